@@ -1,0 +1,25 @@
+// Convert to bin: a text of hexadecimal digits into bytes in TxBuffer and in a bin file.
+#pragma once
+
+#include <string>
+
+#include "Channels.h"
+#include "LinkState.h"
+
+namespace quillon {
+
+inline constexpr char kSourceMissingText[] = "File does not exist\n\rPlease check file name";
+inline constexpr char kFileOpenErrorText[] = "FileOpen error";
+inline constexpr char kFileCreateErrorText[] = "FileCreate error";
+inline constexpr char kConvertedSuffix[] = " bytes converted to binary";
+
+// Error text for a source that would decode to more bytes than TxBuffer holds.
+std::string SourceTooLargeText();
+
+// Reads sourcePath, skipping LF, CR and space, decodes hex digit pairs into link.TxBuffer and
+// writes the decoded bytes to binPath. Reports on the status line or in one error box.
+// A source that would overflow TxBuffer is refused and changes nothing.
+void ConvertToBin(TLinkState& link, const std::string& sourcePath, const std::string& binPath,
+                  IReportChannels& report);
+
+}  // namespace quillon
