@@ -1,0 +1,122 @@
+#include "HexConvert.h"
+
+#include <array>
+#include <cstring>
+#include <optional>
+
+namespace quillon {
+namespace {
+
+// The value of a hexadecimal digit, either case, or nothing for any other character.
+std::optional<BYTE> HexDigitValue(BYTE c) {
+  if (c >= '0' && c <= '9') return static_cast<BYTE>(c - '0');
+  if (c >= 'A' && c <= 'F') return static_cast<BYTE>(c - 'A' + 10);
+  if (c >= 'a' && c <= 'f') return static_cast<BYTE>(c - 'a' + 10);
+  return std::nullopt;
+}
+
+bool IsSkipped(BYTE c) { return c == 0x0A || c == 0x0D || c == 0x20; }
+
+// Decodes the retained text pair by pair as it is read, so nothing of the source is held but
+// the bytes produced. Decoding ends for good at the first pair with a non-digit.
+class PairDecoder {
+ public:
+  enum class State { kDecoding, kStopped, kOverflow };
+
+  void Feed(BYTE c) {
+    if (state_ != State::kDecoding) return;
+    if (!high_) {
+      high_ = c;
+      return;
+    }
+    const auto hi = HexDigitValue(*high_);
+    const auto lo = HexDigitValue(c);
+    high_.reset();
+    if (!hi || !lo) {
+      state_ = State::kStopped;
+      return;
+    }
+    if (count_ == kTxBufferSize) {
+      state_ = State::kOverflow;
+      return;
+    }
+    bytes_[count_++] = static_cast<BYTE>(*hi << 4 | *lo);
+  }
+
+  State state() const { return state_; }
+  int count() const { return count_; }
+  const BYTE* data() const { return bytes_.data(); }
+
+ private:
+  std::array<BYTE, kTxBufferSize> bytes_{};
+  int count_ = 0;
+  std::optional<BYTE> high_;  // first character of the pair in progress
+  State state_ = State::kDecoding;
+};
+
+// Reads the source one byte per call until the end of the file, a failed read (treated alike,
+// silently) or a point after which nothing more can change the outcome.
+void DecodeSource(HANDLE source, PairDecoder& decoder) {
+  BYTE c = 0;
+  DWORD got = 0;
+  while (decoder.state() == PairDecoder::State::kDecoding &&
+         ReadFile(source, &c, 1, &got, nullptr) && got == 1) {
+    if (!IsSkipped(c)) decoder.Feed(c);
+  }
+}
+
+}  // namespace
+
+std::string SourceTooLargeText() {
+  return "Source too large: it decodes to more than " + std::to_string(kTxBufferSize) +
+         " bytes, the size of the transmit buffer";
+}
+
+void ConvertToBin(TLinkState& link, const std::string& sourcePath, const std::string& binPath,
+                  IReportChannels& report) {
+  const DWORD attributes = GetFileAttributesA(sourcePath.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    report.ShowErrorBox(kSourceMissingText);
+    return;
+  }
+  HANDLE source = CreateFileA(sourcePath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (source == INVALID_HANDLE_VALUE) {
+    report.ShowErrorBox(kFileOpenErrorText);
+    return;
+  }
+
+  // Decode into scratch first: a refused source must leave TxBuffer, TxLength and an
+  // existing bin file exactly as they were.
+  PairDecoder decoder;
+  DecodeSource(source, decoder);
+  if (decoder.state() == PairDecoder::State::kOverflow) {
+    CloseHandle(source);
+    report.ShowErrorBox(SourceTooLargeText());
+    return;
+  }
+
+  // The source stays open (unshared) while the bin file is created, so a bin path that names
+  // the source fails here and cannot truncate it.
+  HANDLE bin = CreateFileA(binPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (bin == INVALID_HANDLE_VALUE) {
+    CloseHandle(source);
+    report.ShowErrorBox(kFileCreateErrorText);
+    return;
+  }
+
+  const int converted = decoder.count();
+  std::memcpy(link.TxBuffer, decoder.data(), static_cast<size_t>(converted));
+  // TxLength follows what was decoded, so Send never transmits bytes this conversion did not
+  // produce, and an empty conversion agrees with the empty bin file it leaves.
+  link.TxLength = converted;
+  report.SetStatusLine(std::to_string(converted) + kConvertedSuffix);
+
+  DWORD written = 0;
+  WriteFile(bin, link.TxBuffer, static_cast<DWORD>(converted), &written, nullptr);  // unchecked
+  CloseHandle(source);
+  CloseHandle(bin);
+}
+
+}  // namespace quillon

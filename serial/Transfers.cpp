@@ -1,0 +1,84 @@
+#include <array>
+#include <cstring>
+
+#include "HexConvert.h"
+#include "HexDump.h"
+#include "Serial.h"
+
+namespace quillon {
+namespace {
+
+// Writes the first count bytes of TxBuffer to the port; a failed write counts as 0 sent.
+DWORD WriteTxBuffer(TLinkState& link, DWORD count) {
+  DWORD written = 0;
+  WriteFile(link.PortHandle, link.TxBuffer, count, &written, nullptr);  // the count tells all
+  return written;
+}
+
+}  // namespace
+
+std::string BinFileTooLargeText() {
+  return "Bin file too large: it holds more than " + std::to_string(kTxBufferSize) +
+         " bytes, the size of the transmit buffer";
+}
+
+void Send(TLinkState& link, IReportChannels& report) {
+  const DWORD written = WriteTxBuffer(link, static_cast<DWORD>(link.TxLength));
+  report.SetStatusLine(std::to_string(written) + kTransmittedSuffix);
+}
+
+void SendBinary(TLinkState& link, const std::string& binPath, IReportChannels& report) {
+  HANDLE file = CreateFileA(binPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    report.ShowErrorBox(kFileOpenErrorText);
+    return;
+  }
+
+  // Read into scratch one byte past the buffer's size, so a file that does not fit is known
+  // before anything of it reaches TxBuffer. End of file and a failed read end it alike.
+  std::array<BYTE, kTxBufferSize + 1> scratch;
+  int fileBytes = 0;
+  DWORD got = 0;
+  while (fileBytes < static_cast<int>(scratch.size()) &&
+         ReadFile(file, &scratch[static_cast<size_t>(fileBytes)], 1, &got, nullptr) && got == 1) {
+    ++fileBytes;
+  }
+  if (fileBytes > kTxBufferSize) {
+    CloseHandle(file);
+    report.ShowErrorBox(BinFileTooLargeText());
+    return;
+  }
+
+  std::memcpy(link.TxBuffer, scratch.data(), static_cast<size_t>(fileBytes));
+  // A later Send transmits exactly the file's bytes, never a mix with an older conversion.
+  link.TxLength = fileBytes;
+  const DWORD written = WriteTxBuffer(link, static_cast<DWORD>(fileBytes));
+  report.SetStatusLine(std::to_string(fileBytes) + kReadFromBinaryText + std::to_string(written) +
+                       kTransmittedSuffix);
+  CloseHandle(file);
+}
+
+void Receive(TLinkState& link, IReportChannels& report, ILinkWindow& window) {
+  DWORD count = 0;
+  if (!ReadFile(link.PortHandle, link.RxBuffer, kRxBufferSize, &count, nullptr)) {
+    report.SetStatusLine(kReadFailedText);
+    return;
+  }
+  if (count == 0) {
+    report.SetStatusLine(kZeroBytesReadText);
+    return;
+  }
+  report.SetStatusLine(std::to_string(count) + kBytesReadSuffix);
+  // Read now, not before the read: a change made while it waited applies to these bytes.
+  if (window.EraseDataChecked()) report.ClearDataView();
+  for (const std::string& line : RenderHexDump(link.RxBuffer, static_cast<int>(count))) {
+    report.AppendDataLine(line);
+  }
+}
+
+void StartAcq(ILinkWindow& window) { window.SetAcquisitionTimer(true); }
+
+void StopAcq(ILinkWindow& window) { window.SetAcquisitionTimer(false); }
+
+}  // namespace quillon
