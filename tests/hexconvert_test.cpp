@@ -13,9 +13,9 @@
 namespace quillon {
 namespace {
 
-using testing::ReadWholeFile;
-using testing::RecordingWindow;
-using testing::TempDir;
+using test::ReadWholeFile;
+using test::RecordingWindow;
+using test::TempDir;
 
 constexpr BYTE kFill = 0xEE;         // what TxBuffer holds before each conversion
 constexpr std::int32_t kOldLength = 77;  // TxLength before each conversion
@@ -61,7 +61,7 @@ TEST_P(ConvertSourceTest, DecodesIntoBufferBinFileAndStatus) {
   EXPECT_EQ(link_->TxLength, static_cast<std::int32_t>(c.bytes.size()));
   EXPECT_EQ(Tx(static_cast<int>(c.bytes.size())), c.bytes);
   // Bytes past the decoded ones keep what an earlier writer left.
-  EXPECT_EQ(link_->TxBuffer[c.bytes.size()], kFill);
+  if (c.bytes.size() < kTxBufferSize) EXPECT_EQ(link_->TxBuffer[c.bytes.size()], kFill);
   EXPECT_EQ(ReadWholeFile(bin), c.bytes);
   EXPECT_EQ(ReadWholeFile(src), c.source) << "the source must not change";
 }
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                    std::string(kTxBufferSize, '\x55')},
         SourceCase{"FullBufferThenJunk", std::string(2 * kTxBufferSize, '0') + "XYZ0000",
                    std::string(kTxBufferSize, '\0')}),
-    testing::CaseName());
+    test::CaseName());
 
 struct FailureCase {
   const char* name;
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        d.File("old.bin")};
                     },
                     SourceTooLargeText()}),
-    testing::CaseName());
+    test::CaseName());
 
 TEST_F(ConvertTest, NoBinFileIsCreatedWhenTheSourceIsRefused) {
   const std::string bin = dir_.File("new.bin");

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         DumpCase{"ThirtyTwo", Repeat(0x7E, 32), FullLinesThen(1, "")},
         DumpCase{"ThirtyThree", Repeat(0x7E, 33), FullLinesThen(1, "7E")},
         DumpCase{"FullBuffer", Repeat(0x7E, 4096), FullLinesThen(128, "")}),
-    testing::CaseName());
+    test::CaseName());
 
 TEST(HexDump, FullLineIsEightGroupsEndingInSpaces) {
   std::vector<BYTE> bytes(32);

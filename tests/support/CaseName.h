@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace quillon::testing {
+namespace quillon::test {
 
 struct CaseName {
   template <class Row>
@@ -14,4 +14,17 @@ struct CaseName {
   }
 };
 
-}  // namespace quillon::testing
+}  // namespace quillon::test
+
+namespace quillon {
+namespace {
+
+// Prints a table row by its name in test output, instead of a dump of its bytes.
+template <class Row>
+  requires requires(const Row& row) { row.name; }
+void PrintTo(const Row& row, std::ostream* os) {
+  *os << row.name;
+}
+
+}  // namespace
+}  // namespace quillon

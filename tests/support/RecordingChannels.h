@@ -7,7 +7,7 @@
 #include "Channels.h"
 #include "LinkWindow.h"
 
-namespace quillon::testing {
+namespace quillon::test {
 
 class RecordingWindow : public IReportChannels, public ILinkWindow {
  public:
@@ -32,4 +32,4 @@ class RecordingWindow : public IReportChannels, public ILinkWindow {
   bool eraseData = false;
 };
 
-}  // namespace quillon::testing
+}  // namespace quillon::test

@@ -11,7 +11,7 @@
 
 #include <stdlib.h>
 
-namespace quillon::testing {
+namespace quillon::test {
 
 class TempDir {
  public:
@@ -45,9 +45,11 @@ class TempDir {
 
 // The whole content of a file, or nothing when it cannot be read.
 inline std::optional<std::string> ReadWholeFile(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-}  // namespace quillon::testing
+}  // namespace quillon::test

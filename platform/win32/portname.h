@@ -1,0 +1,13 @@
+// Inside the Win32-shaped layer (exported for its tests): where a Windows port name lives here.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quillon::win32 {
+
+// "COMn" and "\\.\COMn" (n >= 1, any letter case) name /dev/ttyS<n-1>; any other name is
+// returned as the path it already is.
+std::string PortDevicePath(std::string_view name);
+
+}  // namespace quillon::win32

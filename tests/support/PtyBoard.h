@@ -1,0 +1,53 @@
+// GoogleTest fixture: a board on the far end of a pseudo-terminal pair.
+//
+// The code under test opens PortName() as its serial port; the test plays the board through
+// BoardSends / BoardReceives and makes it disappear with BoardDisappears().
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "PtyPair.h"
+
+namespace quillon::test {
+
+class PtyBoard : public ::testing::Test {
+ protected:
+  static constexpr std::chrono::milliseconds kBoardTimeout{2000};
+
+  // The device the program opens as its port.
+  const std::string& PortName() const { return pty_.SlaveName(); }
+  // A slave descriptor of the board's own, for inspecting the line with tcgetattr.
+  int SlaveFd() const { return pty_.SlaveFd(); }
+  PtyPair& Pty() { return pty_; }
+
+  // The board sends bytes to the program; fails the test if they cannot all go.
+  void BoardSends(std::span<const std::uint8_t> bytes) {
+    std::size_t written = 0;
+    ASSERT_TRUE(pty_.WriteAll(bytes, kBoardTimeout, written))
+        << "board sent " << written << " of " << bytes.size() << " bytes";
+  }
+  void BoardSends(std::string_view text) {
+    BoardSends(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  }
+
+  // What the program sent: up to `count` bytes, waiting at most `timeout`.
+  std::vector<std::uint8_t> BoardReceives(std::size_t count,
+                                          std::chrono::milliseconds timeout = kBoardTimeout) {
+    return pty_.ReadExactly(count, timeout);
+  }
+
+  // The board goes away: the program's side of the line hangs up.
+  void BoardDisappears() { pty_.CloseMaster(); }
+
+ private:
+  PtyPair pty_;
+};
+
+}  // namespace quillon::test

@@ -1,0 +1,608 @@
+// The widget layer on Qt's offscreen platform: timer, memo lines, message boxes, escaped
+// errors, the application's title, the file chooser and the form's frame.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Dialogs.h"
+#include "ExtCtrls.h"
+#include "FormLayout.h"
+#include "Forms.h"
+#include "Menus.h"
+#include "StdCtrls.h"
+#include "WinUser.h"
+#include "support/CaseName.h"
+#include "support/TempDir.h"
+#include "testing/ModalScript.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using vcl::testing::ModalScript;
+using vcl::testing::ServeEventsFor;
+using vcl::testing::ServeEventsUntil;
+
+long long MsSince(Clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// ---- TTimer ----
+
+// A timer whose ticks are counted and their times kept.
+struct CountedTimer {
+  explicit CountedTimer(unsigned interval) {
+    timer.SetEnabled(false);
+    timer.SetInterval(interval);
+    timer.SetOnTimer([this](TObject* sender) {
+      EXPECT_EQ(sender, &timer);
+      ticks.push_back(Clock::now());
+    });
+  }
+  TTimer timer{nullptr};
+  std::vector<Clock::time_point> ticks;
+};
+
+TEST(TimerTest, StartsEnabledWithAOneSecondInterval) {
+  TTimer timer(nullptr);
+  EXPECT_TRUE(timer.Enabled());
+  EXPECT_EQ(timer.Interval(), 1000u);
+}
+
+TEST(TimerTest, FirstTickComesAWholeIntervalAfterEnabling) {
+  CountedTimer counted(200);
+  ServeEventsFor(50ms);
+  EXPECT_TRUE(counted.ticks.empty()) << "a disabled timer ticked";
+  const auto enabled = Clock::now();
+  counted.timer.SetEnabled(true);
+  ASSERT_TRUE(ServeEventsUntil([&] { return !counted.ticks.empty(); }, 5s));
+  EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(counted.ticks[0] - enabled)
+                .count(),
+            200);
+}
+
+// Enabling at 0 ms and again at 300 ms: the first tick stays near 400 ms. A restarted rhythm
+// would put it at 700 ms or later, as the second case shows with a real restart.
+TEST(TimerTest, EnablingAnEnabledTimerKeepsTheRhythm) {
+  CountedTimer counted(400);
+  const auto start = Clock::now();
+  counted.timer.SetEnabled(true);
+  ServeEventsUntil([&] { return MsSince(start) >= 300; }, 1s);
+  counted.timer.SetEnabled(true);
+  ASSERT_TRUE(ServeEventsUntil([&] { return !counted.ticks.empty(); }, 5s));
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(counted.ticks[0] - start)
+                .count(),
+            650);
+}
+
+TEST(TimerTest, DisablingAndEnablingRestartsTheRhythm) {
+  CountedTimer counted(400);
+  const auto start = Clock::now();
+  counted.timer.SetEnabled(true);
+  ServeEventsUntil([&] { return MsSince(start) >= 300; }, 1s);
+  counted.timer.SetEnabled(false);
+  counted.timer.SetEnabled(true);
+  ASSERT_TRUE(ServeEventsUntil([&] { return !counted.ticks.empty(); }, 5s));
+  EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(counted.ticks[0] - start)
+                .count(),
+            700);
+}
+
+TEST(TimerTest, DisablingStopsTheTicks) {
+  CountedTimer counted(30);
+  counted.timer.SetEnabled(true);
+  ASSERT_TRUE(ServeEventsUntil([&] { return counted.ticks.size() >= 2; }, 5s));
+  counted.timer.SetEnabled(false);
+  const size_t ticks = counted.ticks.size();
+  ServeEventsFor(200ms);
+  EXPECT_EQ(counted.ticks.size(), ticks);
+  EXPECT_FALSE(counted.timer.Enabled());
+}
+
+// Qt cannot run an interval beyond the signed 32-bit range: the system gives no timer.
+TEST(TimerTest, NoTimerLeftRaisesAndTheTimerCountsAsEnabled) {
+  CountedTimer counted(0x80000000u);
+  try {
+    counted.timer.SetEnabled(true);
+    FAIL() << "no exception";
+  } catch (const EOutOfResources& e) {
+    EXPECT_STREQ(e.what(), "Not enough timers available");
+  }
+  EXPECT_TRUE(counted.timer.Enabled());
+  EXPECT_NO_THROW(counted.timer.SetEnabled(true)) << "the same value must change nothing";
+  counted.timer.SetEnabled(false);
+  EXPECT_THROW(counted.timer.SetEnabled(true), EOutOfResources) << "a new try after a stop";
+}
+
+// ---- TMemo and its lines ----
+
+struct MemoCase {
+  const char* name;
+  std::string initialText;
+  std::function<void(TStrings&)> act;
+  std::vector<std::string> lines;
+  std::string text;
+};
+
+class MemoLinesTest : public ::testing::TestWithParam<MemoCase> {};
+
+TEST_P(MemoLinesTest, LinesAndTextAfterTheOperations) {
+  const MemoCase& c = GetParam();
+  TMemo memo(nullptr);
+  memo.SetText(c.initialText);
+  c.act(*memo.Lines);
+  std::vector<std::string> lines;
+  for (int i = 0; i < memo.Lines->Count(); ++i) lines.push_back((*memo.Lines)[i]);
+  EXPECT_EQ(lines, c.lines);
+  EXPECT_EQ(memo.Text(), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, MemoLinesTest,
+    ::testing::Values(
+        MemoCase{"OneEmptyLineAtStart", "\n", [](TStrings&) {}, {""}, "\n"},
+        MemoCase{"FirstAddStandsAsSecondLine", "\n", [](TStrings& l) { l.Add("5A"); },
+                 {"", "5A"}, "\n5A\n"},
+        MemoCase{"AddKeepsBlanks", "\n", [](TStrings& l) { l.Add(" 01   02   "); },
+                 {"", " 01   02   "}, "\n 01   02   \n"},
+        MemoCase{"EmptyTextAddsAnEmptyLine", "\n",
+                 [](TStrings& l) {
+                   l.Add("A");
+                   l.Add("");
+                 },
+                 {"", "A", ""}, "\nA\n\n"},
+        MemoCase{"ClearEmptiesIt", "\n",
+                 [](TStrings& l) {
+                   l.Add("A");
+                   l.Clear();
+                 },
+                 {}, ""},
+        MemoCase{"AddAfterClearIsTheFirstLine", "\n",
+                 [](TStrings& l) {
+                   l.Clear();
+                   l.Add("B");
+                 },
+                 {"B"}, "B\n"},
+        MemoCase{"AddAfterTypedTextWithoutBreak", "typed",
+                 [](TStrings& l) { l.Add("B"); }, {"typed", "B"}, "typed\nB\n"}),
+    quillon::test::CaseName());
+
+TEST(MemoTest, ReadingOutsideTheLinesThrows) {
+  TMemo memo(nullptr);
+  memo.SetText("\n");
+  EXPECT_THROW(memo.Lines->Strings(1), std::out_of_range);
+  EXPECT_THROW(memo.Lines->Strings(-1), std::out_of_range);
+}
+
+TEST(MemoTest, WrapsWordsAndHasNoScrollBars) {
+  TMemo memo(nullptr);
+  EXPECT_TRUE(memo.WordWrap());
+  EXPECT_EQ(memo.ScrollBars(), TScrollStyle::ssNone);
+}
+
+// ---- simple controls ----
+
+TEST(EditTest, TextIsTheWholeTextBlanksIncluded) {
+  TEdit edit(nullptr);
+  for (const std::string text : {"", "  a b  ", "D:\\temp\\x.asm", "\xC3\xA9t\xC3\xA9"}) {
+    edit.SetText(text);
+    EXPECT_EQ(edit.Text(), text);
+  }
+}
+
+TEST(ButtonTest, ClickRaisesOnClickOnlyWhileEnabled) {
+  TButton button(nullptr);
+  std::vector<TObject*> senders;
+  button.OnClick = [&](TObject* sender) { senders.push_back(sender); };
+  button.Click();
+  button.SetEnabled(false);
+  button.Click();
+  EXPECT_FALSE(button.Enabled());
+  ASSERT_EQ(senders.size(), 1u);
+  EXPECT_EQ(senders[0], &button);
+}
+
+TEST(MenuTest, ClickRaisesOnClickOnlyWhileEnabled) {
+  TMainMenu menu(nullptr);
+  TMenuItem item(nullptr);
+  menu.Items->Add(&item);
+  int clicks = 0;
+  item.OnClick = [&](TObject*) { ++clicks; };
+  item.Click();
+  item.SetEnabled(false);
+  item.Click();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(menu.Items->Count(), 1);
+  EXPECT_EQ(item.Parent(), menu.Items);
+}
+
+TEST(CheckBoxTest, CheckedReadsBack) {
+  TCheckBox box(nullptr);
+  EXPECT_FALSE(box.Checked());
+  box.SetChecked(true);
+  EXPECT_TRUE(box.Checked());
+}
+
+TEST(ComponentTest, OwnerDestroysAndFindsItsComponents) {
+  auto* owner = new TComponent(nullptr);
+  auto* child = new TComponent(owner);
+  child->SetName("Child");
+  EXPECT_EQ(owner->FindComponent("Child"), child);
+  EXPECT_EQ(owner->FindComponent("child"), nullptr);
+  EXPECT_EQ(child->Owner(), owner);
+  delete child;
+  EXPECT_EQ(owner->ComponentCount(), 0);
+  new TComponent(owner);
+  delete owner;  // and with it the second child; the sanitizer build checks for the leak
+}
+
+// ---- MessageBoxA ----
+
+struct BoxCase {
+  const char* name;
+  UINT type;
+  vcl::ModalIcon icon;
+  std::vector<std::string> captions;
+  int pressed;
+};
+
+class MessageBoxTest : public ::testing::TestWithParam<BoxCase> {};
+
+TEST_P(MessageBoxTest, DescribesTheBoxAndReturnsTheButton) {
+  const BoxCase& c = GetParam();
+  ModalScript script;
+  script.Press(c.pressed);
+  EXPECT_EQ(MessageBoxA(nullptr, "FileOpen error", "Error", c.type), c.pressed);
+  ASSERT_EQ(script.Requests().size(), 1u);
+  const vcl::ModalRequest& box = script.Requests()[0];
+  EXPECT_EQ(box.kind, vcl::ModalKind::MessageBox);
+  EXPECT_EQ(box.caption, "Error");
+  EXPECT_EQ(box.text, "FileOpen error");
+  EXPECT_EQ(box.icon, c.icon);
+  std::vector<std::string> captions;
+  for (const vcl::ModalButton& b : box.buttons) captions.push_back(b.caption);
+  EXPECT_EQ(captions, c.captions);
+  EXPECT_EQ(box.defaultButton, box.buttons.at(0).id);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, MessageBoxTest,
+    ::testing::Values(BoxCase{"OkAloneHasNoIcon", MB_OK, vcl::ModalIcon::None, {"OK"}, IDOK},
+                      BoxCase{"OkWithErrorIcon", MB_OK | MB_ICONERROR, vcl::ModalIcon::Error,
+                              {"OK"}, IDOK},
+                      BoxCase{"OkCancel", MB_OKCANCEL, vcl::ModalIcon::None, {"OK", "Cancel"},
+                              IDCANCEL},
+                      BoxCase{"YesNoQuestion", MB_YESNO | MB_ICONQUESTION,
+                              vcl::ModalIcon::Question, {"&Yes", "&No"}, IDNO}),
+    quillon::test::CaseName());
+
+TEST(MessageBoxTest, OkBoxEndsWithOkOnEscape) {
+  ModalScript script;
+  script.Press(IDOK);
+  MessageBoxA(nullptr, "x", "Error", MB_OK);
+  ASSERT_EQ(script.Requests().size(), 1u);
+  EXPECT_EQ(script.Requests()[0].escapeButton, IDOK);
+  EXPECT_EQ(script.Requests()[0].buttons.size(), 1u);
+  EXPECT_EQ(script.Requests()[0].buttons[0].id, IDOK);
+}
+
+TEST(MessageBoxTest, UnknownButtonsShowNothingAndReturnZero) {
+  ModalScript script;
+  EXPECT_EQ(MessageBoxA(nullptr, "x", "y", 0x0000000Fu), 0);
+  EXPECT_TRUE(script.Requests().empty());
+}
+
+TEST(MessageDlgTest, ConfirmationOffersYesDefaultAndNoOnEscape) {
+  ModalScript script;
+  script.Press(mrNo);
+  EXPECT_EQ(MessageDlg("Sure to quit?", TMsgDlgType::mtConfirmation,
+                       {TMsgDlgBtn::mbNo, TMsgDlgBtn::mbYes}, 0),
+            mrNo);
+  ASSERT_EQ(script.Requests().size(), 1u);
+  const vcl::ModalRequest& box = script.Requests()[0];
+  EXPECT_EQ(box.kind, vcl::ModalKind::Confirmation);
+  EXPECT_EQ(box.caption, "Confirm");
+  EXPECT_EQ(box.text, "Sure to quit?");
+  ASSERT_EQ(box.buttons.size(), 2u);
+  EXPECT_EQ(box.buttons[0].caption, "&Yes");  // Yes first, whatever order they were asked in
+  EXPECT_EQ(box.buttons[1].caption, "&No");
+  EXPECT_EQ(box.defaultButton, mrYes);
+  EXPECT_EQ(box.escapeButton, mrNo);
+}
+
+// ---- escaped exceptions and the application's title ----
+
+TEST(ApplicationTest, TitleComesFromThisExecutable) {
+  EXPECT_EQ(Application->Title(), "vcl_test");
+}
+
+struct TitleCase {
+  const char* name;
+  std::string path;
+  std::string title;
+};
+
+class TitleTest : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(TitleTest, FollowsTheFileNameRule) {
+  EXPECT_EQ(vcl::TitleFromFileName(GetParam().path), GetParam().title);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, TitleTest,
+    ::testing::Values(TitleCase{"Plain", "/usr/bin/Quillon", "Quillon"},
+                      TitleCase{"OtherDeliverable", "/opt/q/Quillon-19200", "Quillon-19200"},
+                      TitleCase{"RestLowered", "QUILLON", "Quillon"},
+                      TitleCase{"FirstKept", "quillON", "quillon"},
+                      TitleCase{"UpToFirstStop", "/x/Project1.exe", "Project1"},
+                      TitleCase{"SeveralStops", "a.b.c", "a"},
+                      TitleCase{"StopsInFoldersIgnored", "/v1.2/Tool", "Tool"},
+                      TitleCase{"LeadingStop", ".hidden", ""},
+                      TitleCase{"DigitsAndSigns", "X_9-A", "X_9-a"}),
+    quillon::test::CaseName());
+
+struct FullStopCase {
+  const char* name;
+  std::string message;
+  std::string shown;
+};
+
+class ExceptionBoxTest : public ::testing::TestWithParam<FullStopCase> {};
+
+// An exception escaping a click is shown as the application's box; the program goes on.
+TEST_P(ExceptionBoxTest, EscapedExceptionIsShownAndTheProgramGoesOn) {
+  const FullStopCase& c = GetParam();
+  ModalScript script;
+  script.Press(IDOK);
+  TButton button(nullptr);
+  int clicks = 0;
+  button.OnClick = [&](TObject*) {
+    ++clicks;
+    if (clicks == 1) throw std::runtime_error(c.message);
+  };
+  button.Click();
+  ASSERT_EQ(script.Requests().size(), 1u);
+  const vcl::ModalRequest& box = script.Requests()[0];
+  EXPECT_EQ(box.kind, vcl::ModalKind::ApplicationError);
+  EXPECT_EQ(box.caption, Application->Title());
+  EXPECT_EQ(box.text, c.shown);
+  EXPECT_EQ(box.icon, vcl::ModalIcon::Error);
+  ASSERT_EQ(box.buttons.size(), 1u);
+  EXPECT_EQ(box.buttons[0].caption, "OK");
+  button.Click();
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(script.Requests().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, ExceptionBoxTest,
+    ::testing::Values(FullStopCase{"Letter", "abc", "abc."},
+                      FullStopCase{"AlreadyStop", "abc.", "abc."},
+                      FullStopCase{"Empty", "", ""},
+                      FullStopCase{"BangSortsBeforeStop", "a!", "a!"},
+                      FullStopCase{"DigitSortsAfterStop", "x1", "x1."},
+                      FullStopCase{"CommaSortsBeforeStop", "a,", "a,"},
+                      FullStopCase{"SlashSortsAfterStop", "a/", "a/."},
+                      FullStopCase{"HighByteSortsAfterStop", "caf\xC3\xA9", "caf\xC3\xA9."},
+                      FullStopCase{"NotEnoughTimers", "Not enough timers available",
+                                   "Not enough timers available."}),
+    quillon::test::CaseName());
+
+TEST(ExceptionBoxTest, TimerTicksAndMenuCommandsAreCaughtToo) {
+  ModalScript script;
+  script.Press(IDOK);
+  script.Press(IDOK);
+  TMenuItem item(nullptr);
+  item.OnClick = [](TObject*) { throw std::logic_error("menu"); };
+  item.Click();
+  TTimer timer(nullptr);
+  timer.SetInterval(10);
+  timer.SetOnTimer([&timer](TObject*) {
+    timer.SetEnabled(false);
+    throw std::runtime_error("tick");
+  });
+  ASSERT_TRUE(ServeEventsUntil([&] { return script.Requests().size() == 2; }, 5s));
+  EXPECT_EQ(script.Requests()[0].text, "menu.");
+  EXPECT_EQ(script.Requests()[1].text, "tick.");
+  EXPECT_EQ(script.Unexpected(), 0);
+}
+
+TEST(ExceptionBoxTest, AnExceptionOfNoKnownTypeIsShownToo) {
+  ModalScript script;
+  script.Press(IDOK);
+  TButton button(nullptr);
+  button.OnClick = [](TObject*) { throw 42; };
+  button.Click();
+  ASSERT_EQ(script.Requests().size(), 1u);
+  EXPECT_EQ(script.Requests()[0].kind, vcl::ModalKind::ApplicationError);
+  EXPECT_EQ(script.Requests()[0].text, "Unknown exception.");
+}
+
+// ---- application: main form and message loop ----
+
+// Each test gets an application object of its own, so Terminate does not carry over.
+class OwnApplicationTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Application = &application_; }
+  void TearDown() override { Application = saved_; }
+
+  TApplication* saved_ = Application;
+  TApplication application_;
+};
+
+TEST_F(OwnApplicationTest, FirstFormCreatedIsTheMainForm) {
+  TForm* first = nullptr;
+  TForm* second = nullptr;
+  Application->CreateForm(first);
+  Application->CreateForm(second);
+  EXPECT_EQ(Application->MainForm(), first);
+  EXPECT_EQ(first->Owner(), Application);
+}
+
+TEST_F(OwnApplicationTest, ClosingTheMainFormTerminates) {
+  TForm* mainForm = nullptr;
+  TForm* other = nullptr;
+  Application->CreateForm(mainForm);
+  Application->CreateForm(other);
+  other->Show();
+  other->Close();
+  EXPECT_FALSE(Application->Terminated()) << "only the main form ends the program";
+  mainForm->Show();
+  mainForm->Close();
+  EXPECT_TRUE(Application->Terminated());
+}
+
+TEST_F(OwnApplicationTest, RunServesEventsUntilTerminate) {
+  TForm* mainForm = nullptr;
+  Application->CreateForm(mainForm);
+  TTimer stop(nullptr);
+  int ticks = 0;
+  stop.SetInterval(20);
+  bool shown = false;
+  stop.SetOnTimer([&](TObject*) {
+    shown = mainForm->Visible();
+    if (++ticks == 3) Application->Terminate();
+  });
+  TTimer guard(nullptr);
+  guard.SetInterval(10000);
+  guard.SetOnTimer([](TObject*) { Application->Terminate(); });
+  Application->Run();
+  EXPECT_EQ(ticks, 3);
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_TRUE(shown) << "Run shows the main form";
+  EXPECT_EQ(Application->MainForm(), nullptr);
+  EXPECT_EQ(Application->ComponentCount(), 0) << "the forms are gone when Run returns";
+}
+
+// ---- the form ----
+
+TEST(FormTest, ClientAreaLiesBelowTheMenuBarAndKeepsItsSize) {
+  TForm form(nullptr);
+  TMainMenu* menu = nullptr;
+  TMenuItem* file = nullptr;
+  vcl::CreateMenu(form, menu, "Menu", {{file, "File1", "", "File"}});
+  form.SetClientWidth(710);
+  form.SetClientHeight(589);
+  form.Show();
+  ServeEventsFor(20ms);
+  EXPECT_EQ(form.ClientWidth(), 710);
+  EXPECT_EQ(form.ClientHeight(), 589);
+  EXPECT_GT(form.Height(), 589) << "the menu bar adds to the window";
+}
+
+TEST(FormTest, FontFallsBackToASansFontOfTheRightSize) {
+  TForm form(nullptr);
+  TEdit* edit = nullptr;
+  vcl::CreateControls(form, {{edit, "Edit", vcl::ControlKind::Edit, 0, 0, 50, 21, "", 0, true}});
+  EXPECT_EQ(form.Font().Name(), "Tahoma");
+  EXPECT_EQ(form.Font().Height(), -11);
+  EXPECT_EQ(edit->FontPixelSize(), 11);
+  EXPECT_FALSE(edit->FontFamily().empty());
+}
+
+TEST(FormTest, LabelSizesItselfToItsCaption) {
+  TForm form(nullptr);
+  TLabel* label = nullptr;
+  vcl::CreateControls(form,
+                      {{label, "L", vcl::ControlKind::Label, 26, 24, 1, 1, "asm file", vcl::kNoTab,
+                        true}});
+  EXPECT_EQ(label->Left(), 26);
+  EXPECT_EQ(label->Top(), 24);
+  EXPECT_GT(label->Width(), 20);
+  EXPECT_GE(label->Height(), 11);
+  const int oneWord = label->Width();
+  label->SetCaption("asm file, longer");
+  EXPECT_GT(label->Width(), oneWord);
+}
+
+TEST(FormTest, TabOrderShiftsTheOthersAndDrivesTheTabKey) {
+  TForm form(nullptr);
+  TEdit* a = nullptr;
+  TEdit* b = nullptr;
+  TButton* c = nullptr;
+  using vcl::ControlKind;
+  vcl::CreateControls(form, {{a, "A", ControlKind::Edit, 0, 0, 9, 9, "", 2, true},
+                             {b, "B", ControlKind::Edit, 0, 0, 9, 9, "", 0, true},
+                             {c, "C", ControlKind::Button, 0, 0, 9, 9, "", 1, true}});
+  EXPECT_EQ(b->TabOrder(), 0);
+  EXPECT_EQ(c->TabOrder(), 1);
+  EXPECT_EQ(a->TabOrder(), 2);
+  EXPECT_EQ(form.FindNextControl(b), c);
+  EXPECT_EQ(form.FindNextControl(c), a);
+  a->SetTabOrder(0);
+  EXPECT_EQ(b->TabOrder(), 1);
+  EXPECT_EQ(c->TabOrder(), 2);
+  EXPECT_EQ(form.FindNextControl(a), b);
+}
+
+TEST(FormLayoutTest, KindThatDoesNotMatchTheFieldIsRefused) {
+  TForm form(nullptr);
+  TEdit* edit = nullptr;
+  EXPECT_THROW(
+      vcl::CreateControls(form, {{edit, "E", vcl::ControlKind::Button, 0, 0, 9, 9, "", 0, true}}),
+      std::logic_error);
+}
+
+// ---- TOpenDialog ----
+
+TEST(FilterTest, SplitsDescriptionsAndPatterns) {
+  const auto filters = vcl::ParseFilter("asm files (*.asm)|*.asm|bin files (*.bin)|*.bin");
+  ASSERT_EQ(filters.size(), 2u);
+  EXPECT_EQ(filters[0].description, "asm files (*.asm)");
+  EXPECT_EQ(filters[0].pattern, "*.asm");
+  EXPECT_EQ(filters[1].description, "bin files (*.bin)");
+  EXPECT_EQ(filters[1].pattern, "*.bin");
+  EXPECT_TRUE(vcl::ParseFilter("").empty());
+  EXPECT_EQ(vcl::ParseFilter("All|*.*|dangling").size(), 1u);
+}
+
+TEST(OpenDialogTest, StartsInInitialDirOnlyWhenItExists) {
+  quillon::test::TempDir dir;
+  ModalScript script;
+  script.Cancel();
+  script.Cancel();
+  TOpenDialog dialog(nullptr);
+  dialog.SetInitialDir(dir.path().string());
+  EXPECT_FALSE(dialog.Execute());
+  dialog.SetInitialDir("D:\\temp\\brenholt\\MIPS\\src");
+  EXPECT_FALSE(dialog.Execute());
+  ASSERT_EQ(script.Requests().size(), 2u);
+  EXPECT_EQ(script.Requests()[0].directory, dir.path().string());
+  EXPECT_EQ(script.Requests()[1].directory, std::filesystem::current_path().string());
+}
+
+TEST(OpenDialogTest, RemembersTheConfirmedPathAndFilterButNotACancel) {
+  quillon::test::TempDir dir;
+  const std::string chosen = dir.File("prog.bin");
+  ModalScript script;
+  script.Choose(chosen, 2);
+  script.Cancel();
+  script.Cancel();
+  TOpenDialog dialog(nullptr);
+  dialog.SetFilter("asm files (*.asm)|*.asm|bin files (*.bin)|*.bin");
+  EXPECT_TRUE(dialog.Execute());
+  EXPECT_EQ(dialog.FileName(), chosen);
+  EXPECT_EQ(dialog.FilterIndex(), 2);
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_EQ(dialog.FileName(), chosen);
+  EXPECT_FALSE(dialog.Execute());
+  ASSERT_EQ(script.Requests().size(), 3u);
+  const vcl::ModalRequest& first = script.Requests()[0];
+  EXPECT_EQ(first.kind, vcl::ModalKind::OpenDialog);
+  EXPECT_EQ(first.caption, "Open");
+  EXPECT_EQ(first.filterIndex, 1);
+  EXPECT_EQ(first.fileName, "");
+  EXPECT_FALSE(first.fileMustExist);
+  EXPECT_TRUE(first.sizable);
+  const vcl::ModalRequest& second = script.Requests()[1];
+  EXPECT_EQ(second.fileName, chosen);
+  EXPECT_EQ(second.filterIndex, 2);
+  EXPECT_EQ(second.directory, dir.path().string()) << "opens where the last file was";
+  EXPECT_EQ(script.Requests()[2].fileName, chosen);
+}
+
+}  // namespace
