@@ -61,7 +61,9 @@ TEST_P(ConvertSourceTest, DecodesIntoBufferBinFileAndStatus) {
   EXPECT_EQ(link_->TxLength, static_cast<std::int32_t>(c.bytes.size()));
   EXPECT_EQ(Tx(static_cast<int>(c.bytes.size())), c.bytes);
   // Bytes past the decoded ones keep what an earlier writer left.
-  if (c.bytes.size() < kTxBufferSize) EXPECT_EQ(link_->TxBuffer[c.bytes.size()], kFill);
+  if (c.bytes.size() < kTxBufferSize) {
+    EXPECT_EQ(link_->TxBuffer[c.bytes.size()], kFill);
+  }
   EXPECT_EQ(ReadWholeFile(bin), c.bytes);
   EXPECT_EQ(ReadWholeFile(src), c.source) << "the source must not change";
 }

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -170,8 +171,8 @@ TEST_F(MainWindowTest, EveryControlStartsAsDescribed) {
 
 TEST_F(MainWindowTest, TheTabKeyVisitsTheControlsInTabOrder) {
   const std::vector<std::string> order = {
-      "Edit1",   "Button1", "Button2", "Edit2",   "Edit3",     "Button3", "Edit4",   "Button4",
-      "Memo1",   "Button5", "Button6", "Button7", "CheckBox1", "Button8", "Button9", "Button10"};
+      "Edit1", "Button1", "Button2", "Edit2",   "Edit3",     "Button3", "Edit4",   "Button4",
+      "Memo1", "Button5", "Button6", "Button7", "CheckBox1", "Button8", "Button9", "Button10"};
   for (size_t i = 0; i < order.size(); ++i) {
     auto* from = dynamic_cast<TWinControl*>(Control(order[i]));
     ASSERT_NE(from, nullptr) << order[i];
@@ -254,6 +255,8 @@ struct OpenCase {
   const char* field;
 };
 
+void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
+
 class OpenTest : public MainWindowTest, public ::testing::WithParamInterface<OpenCase> {};
 
 TEST_P(OpenTest, ConfirmedPathGoesIntoTheFieldAndCancelChangesNothing) {
@@ -323,6 +326,8 @@ struct ConvertErrorCase {
   std::string message;
 };
 
+void PrintTo(const ConvertErrorCase& c, std::ostream* os) { *os << c.name; }
+
 class ConvertErrorTest : public MainWindowTest,
                          public ::testing::WithParamInterface<ConvertErrorCase> {};
 
@@ -345,11 +350,12 @@ TEST_P(ConvertErrorTest, ShowsTheErrorBoxOwnedByTheWindow) {
   EXPECT_EQ(Form().Edit2->Text(), "earlier status");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Failures, ConvertErrorTest,
-    ::testing::Values(ConvertErrorCase{"SourceMissing", false, "p.bin", quillon::kSourceMissingText},
-                      ConvertErrorCase{"BinPathEmpty", true, "", quillon::kFileCreateErrorText}),
-    quillon::test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Failures, ConvertErrorTest,
+                         ::testing::Values(ConvertErrorCase{"SourceMissing", false, "p.bin",
+                                                            quillon::kSourceMissingText},
+                                           ConvertErrorCase{"BinPathEmpty", true, "",
+                                                            quillon::kFileCreateErrorText}),
+                         quillon::test::CaseName());
 
 // ---- the reporting channels and what the serial operations may do ----
 
@@ -412,8 +418,8 @@ TEST_F(MainWindowTest, InertControlsChangeNothing) {
 
 TEST_F(MainWindowTest, DisabledTransferButtonsDoNothingBeforeConnect) {
   const auto before = Snapshot();
-  for (TButton* b : {Form().Button3, Form().Button5, Form().Button6, Form().Button7,
-                     Form().Button9}) {
+  for (TButton* b :
+       {Form().Button3, Form().Button5, Form().Button6, Form().Button7, Form().Button9}) {
     b->Click();
   }
   EXPECT_EQ(Snapshot(), before);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -60,9 +61,9 @@ TEST(TimerTest, FirstTickComesAWholeIntervalAfterEnabling) {
   const auto enabled = Clock::now();
   counted.timer.SetEnabled(true);
   ASSERT_TRUE(ServeEventsUntil([&] { return !counted.ticks.empty(); }, 5s));
-  EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(counted.ticks[0] - enabled)
-                .count(),
-            200);
+  EXPECT_GE(
+      std::chrono::duration_cast<std::chrono::milliseconds>(counted.ticks[0] - enabled).count(),
+      200);
 }
 
 // Enabling at 0 ms and again at 300 ms: the first tick stays near 400 ms. A restarted rhythm
@@ -74,8 +75,7 @@ TEST(TimerTest, EnablingAnEnabledTimerKeepsTheRhythm) {
   ServeEventsUntil([&] { return MsSince(start) >= 300; }, 1s);
   counted.timer.SetEnabled(true);
   ASSERT_TRUE(ServeEventsUntil([&] { return !counted.ticks.empty(); }, 5s));
-  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(counted.ticks[0] - start)
-                .count(),
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(counted.ticks[0] - start).count(),
             650);
 }
 
@@ -87,8 +87,7 @@ TEST(TimerTest, DisablingAndEnablingRestartsTheRhythm) {
   counted.timer.SetEnabled(false);
   counted.timer.SetEnabled(true);
   ASSERT_TRUE(ServeEventsUntil([&] { return !counted.ticks.empty(); }, 5s));
-  EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(counted.ticks[0] - start)
-                .count(),
+  EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(counted.ticks[0] - start).count(),
             700);
 }
 
@@ -128,6 +127,8 @@ struct MemoCase {
   std::string text;
 };
 
+void PrintTo(const MemoCase& c, std::ostream* os) { *os << c.name; }
+
 class MemoLinesTest : public ::testing::TestWithParam<MemoCase> {};
 
 TEST_P(MemoLinesTest, LinesAndTextAfterTheOperations) {
@@ -141,35 +142,20 @@ TEST_P(MemoLinesTest, LinesAndTextAfterTheOperations) {
   EXPECT_EQ(memo.Text(), c.text);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Lines, MemoLinesTest,
     ::testing::Values(
-        MemoCase{"OneEmptyLineAtStart", "\n", [](TStrings&) {}, {""}, "\n"},
-        MemoCase{"FirstAddStandsAsSecondLine", "\n", [](TStrings& l) { l.Add("5A"); },
-                 {"", "5A"}, "\n5A\n"},
-        MemoCase{"AddKeepsBlanks", "\n", [](TStrings& l) { l.Add(" 01   02   "); },
-                 {"", " 01   02   "}, "\n 01   02   \n"},
-        MemoCase{"EmptyTextAddsAnEmptyLine", "\n",
-                 [](TStrings& l) {
-                   l.Add("A");
-                   l.Add("");
-                 },
-                 {"", "A", ""}, "\nA\n\n"},
-        MemoCase{"ClearEmptiesIt", "\n",
-                 [](TStrings& l) {
-                   l.Add("A");
-                   l.Clear();
-                 },
-                 {}, ""},
-        MemoCase{"AddAfterClearIsTheFirstLine", "\n",
-                 [](TStrings& l) {
-                   l.Clear();
-                   l.Add("B");
-                 },
-                 {"B"}, "B\n"},
-        MemoCase{"AddAfterTypedTextWithoutBreak", "typed",
-                 [](TStrings& l) { l.Add("B"); }, {"typed", "B"}, "typed\nB\n"}),
+        //       name                           text      operations                                   lines                   whole text
+        MemoCase{"OneEmptyLineAtStart",         "\n",    [](TStrings&) {},                            {""},                   "\n"},
+        MemoCase{"FirstAddStandsAsSecondLine",  "\n",    [](TStrings& l) { l.Add("5A"); },            {"", "5A"},             "\n5A\n"},
+        MemoCase{"AddKeepsBlanks",              "\n",    [](TStrings& l) { l.Add(" 01   02   "); },   {"", " 01   02   "},    "\n 01   02   \n"},
+        MemoCase{"EmptyTextAddsAnEmptyLine",    "\n",    [](TStrings& l) { l.Add("A"); l.Add(""); },  {"", "A", ""},          "\nA\n\n"},
+        MemoCase{"ClearEmptiesIt",              "\n",    [](TStrings& l) { l.Add("A"); l.Clear(); },  {},                     ""},
+        MemoCase{"AddAfterClearIsTheFirstLine", "\n",    [](TStrings& l) { l.Clear(); l.Add("B"); },  {"B"},                  "B\n"},
+        MemoCase{"AddAfterTypedTextWithoutBreak", "typed", [](TStrings& l) { l.Add("B"); },           {"typed", "B"},         "typed\nB\n"}),
     quillon::test::CaseName());
+// clang-format on
 
 TEST(MemoTest, ReadingOutsideTheLinesThrows) {
   TMemo memo(nullptr);
@@ -250,6 +236,8 @@ struct BoxCase {
   int pressed;
 };
 
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
+
 class MessageBoxTest : public ::testing::TestWithParam<BoxCase> {};
 
 TEST_P(MessageBoxTest, DescribesTheBoxAndReturnsTheButton) {
@@ -271,13 +259,15 @@ TEST_P(MessageBoxTest, DescribesTheBoxAndReturnsTheButton) {
 
 INSTANTIATE_TEST_SUITE_P(
     Types, MessageBoxTest,
-    ::testing::Values(BoxCase{"OkAloneHasNoIcon", MB_OK, vcl::ModalIcon::None, {"OK"}, IDOK},
-                      BoxCase{"OkWithErrorIcon", MB_OK | MB_ICONERROR, vcl::ModalIcon::Error,
-                              {"OK"}, IDOK},
-                      BoxCase{"OkCancel", MB_OKCANCEL, vcl::ModalIcon::None, {"OK", "Cancel"},
-                              IDCANCEL},
-                      BoxCase{"YesNoQuestion", MB_YESNO | MB_ICONQUESTION,
-                              vcl::ModalIcon::Question, {"&Yes", "&No"}, IDNO}),
+    ::testing::Values(
+        BoxCase{"OkAloneHasNoIcon", MB_OK, vcl::ModalIcon::None, {"OK"}, IDOK},
+        BoxCase{"OkWithErrorIcon", MB_OK | MB_ICONERROR, vcl::ModalIcon::Error, {"OK"}, IDOK},
+        BoxCase{"OkCancel", MB_OKCANCEL, vcl::ModalIcon::None, {"OK", "Cancel"}, IDCANCEL},
+        BoxCase{"YesNoQuestion",
+                MB_YESNO | MB_ICONQUESTION,
+                vcl::ModalIcon::Question,
+                {"&Yes", "&No"},
+                IDNO}),
     quillon::test::CaseName());
 
 TEST(MessageBoxTest, OkBoxEndsWithOkOnEscape) {
@@ -316,15 +306,15 @@ TEST(MessageDlgTest, ConfirmationOffersYesDefaultAndNoOnEscape) {
 
 // ---- escaped exceptions and the application's title ----
 
-TEST(ApplicationTest, TitleComesFromThisExecutable) {
-  EXPECT_EQ(Application->Title(), "vcl_test");
-}
+TEST(ApplicationTest, TitleComesFromThisExecutable) { EXPECT_EQ(Application->Title(), "vcl_test"); }
 
 struct TitleCase {
   const char* name;
   std::string path;
   std::string title;
 };
+
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
 
 class TitleTest : public ::testing::TestWithParam<TitleCase> {};
 
@@ -350,6 +340,8 @@ struct FullStopCase {
   std::string message;
   std::string shown;
 };
+
+void PrintTo(const FullStopCase& c, std::ostream* os) { *os << c.name; }
 
 class ExceptionBoxTest : public ::testing::TestWithParam<FullStopCase> {};
 
@@ -381,8 +373,7 @@ TEST_P(ExceptionBoxTest, EscapedExceptionIsShownAndTheProgramGoesOn) {
 INSTANTIATE_TEST_SUITE_P(
     Messages, ExceptionBoxTest,
     ::testing::Values(FullStopCase{"Letter", "abc", "abc."},
-                      FullStopCase{"AlreadyStop", "abc.", "abc."},
-                      FullStopCase{"Empty", "", ""},
+                      FullStopCase{"AlreadyStop", "abc.", "abc."}, FullStopCase{"Empty", "", ""},
                       FullStopCase{"BangSortsBeforeStop", "a!", "a!"},
                       FullStopCase{"DigitSortsAfterStop", "x1", "x1."},
                       FullStopCase{"CommaSortsBeforeStop", "a,", "a,"},
@@ -507,9 +498,8 @@ TEST(FormTest, FontFallsBackToASansFontOfTheRightSize) {
 TEST(FormTest, LabelSizesItselfToItsCaption) {
   TForm form(nullptr);
   TLabel* label = nullptr;
-  vcl::CreateControls(form,
-                      {{label, "L", vcl::ControlKind::Label, 26, 24, 1, 1, "asm file", vcl::kNoTab,
-                        true}});
+  vcl::CreateControls(
+      form, {{label, "L", vcl::ControlKind::Label, 26, 24, 1, 1, "asm file", vcl::kNoTab, true}});
   EXPECT_EQ(label->Left(), 26);
   EXPECT_EQ(label->Top(), 24);
   EXPECT_GT(label->Width(), 20);
@@ -519,24 +509,30 @@ TEST(FormTest, LabelSizesItselfToItsCaption) {
   EXPECT_GT(label->Width(), oneWord);
 }
 
+// Created A, B, C, D; the tab key must follow the tab orders, not the order of creation.
 TEST(FormTest, TabOrderShiftsTheOthersAndDrivesTheTabKey) {
   TForm form(nullptr);
   TEdit* a = nullptr;
   TEdit* b = nullptr;
   TButton* c = nullptr;
+  TCheckBox* d = nullptr;
   using vcl::ControlKind;
-  vcl::CreateControls(form, {{a, "A", ControlKind::Edit, 0, 0, 9, 9, "", 2, true},
-                             {b, "B", ControlKind::Edit, 0, 0, 9, 9, "", 0, true},
-                             {c, "C", ControlKind::Button, 0, 0, 9, 9, "", 1, true}});
-  EXPECT_EQ(b->TabOrder(), 0);
+  vcl::CreateControls(form, {{a, "A", ControlKind::Edit, 0, 0, 9, 9, "", 1, true},
+                             {b, "B", ControlKind::Edit, 0, 0, 9, 9, "", 3, true},
+                             {c, "C", ControlKind::Button, 0, 0, 9, 9, "", 0, true},
+                             {d, "D", ControlKind::CheckBox, 0, 0, 9, 9, "", 2, true}});
+  const std::vector<TWinControl*> chain = {c, a, d, b};
+  for (size_t i = 0; i < chain.size(); ++i) {
+    EXPECT_EQ(chain[i]->TabOrder(), static_cast<int>(i)) << chain[i]->Name();
+    EXPECT_EQ(form.FindNextControl(chain[i]), chain[(i + 1) % chain.size()])
+        << "after " << chain[i]->Name();
+  }
+  d->SetTabOrder(0);
   EXPECT_EQ(c->TabOrder(), 1);
   EXPECT_EQ(a->TabOrder(), 2);
-  EXPECT_EQ(form.FindNextControl(b), c);
-  EXPECT_EQ(form.FindNextControl(c), a);
-  a->SetTabOrder(0);
-  EXPECT_EQ(b->TabOrder(), 1);
-  EXPECT_EQ(c->TabOrder(), 2);
-  EXPECT_EQ(form.FindNextControl(a), b);
+  EXPECT_EQ(b->TabOrder(), 3);
+  EXPECT_EQ(form.FindNextControl(d), c);
+  EXPECT_EQ(form.FindNextControl(b), d);
 }
 
 TEST(FormLayoutTest, KindThatDoesNotMatchTheFieldIsRefused) {

@@ -1,0 +1,140 @@
+#include "Controls.h"
+
+#include <QFontInfo>
+#include <algorithm>
+#include <unordered_set>
+
+#include "internal/Peer.h"
+
+namespace {
+
+// Handles given out by live window controls; MessageBoxA accepts nothing else as an owner.
+std::unordered_set<const TWinControl*>& LiveHandles() {
+  static std::unordered_set<const TWinControl*> handles;
+  return handles;
+}
+
+}  // namespace
+
+namespace vcl::internal {
+
+TWinControl* WinControlFromHandle(void* handle) {
+  auto* control = static_cast<TWinControl*>(handle);
+  return LiveHandles().count(control) != 0 ? control : nullptr;
+}
+
+}  // namespace vcl::internal
+
+// ---- TControl ----
+
+TControl::TControl(TComponent* AOwner, std::unique_ptr<vcl::internal::Peer> peer)
+    : TComponent(AOwner), peer_(std::move(peer)) {
+  peer_->Bind(this);
+}
+
+TControl::~TControl() {
+  // The owner destroys its components before its own widget, so a parent still stands here.
+  if (parent_ != nullptr) parent_->RemoveControl(this);
+}
+
+int TControl::Left() const { return peer_->Widget()->x(); }
+int TControl::Top() const { return peer_->Widget()->y(); }
+int TControl::Width() const { return peer_->Widget()->width(); }
+int TControl::Height() const { return peer_->Widget()->height(); }
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  peer_->Widget()->setGeometry(left, top, width, height);
+}
+
+bool TControl::Enabled() const { return !peer_->Widget()->testAttribute(Qt::WA_ForceDisabled); }
+
+void TControl::SetEnabled(bool enabled) { peer_->Widget()->setEnabled(enabled); }
+
+bool TControl::Visible() const { return !peer_->Widget()->isHidden(); }
+
+void TControl::SetVisible(bool visible) { peer_->Widget()->setVisible(visible); }
+
+void TControl::SetParent(TWinControl* parent) {
+  if (parent == parent_) return;
+  QWidget* widget = peer_->Widget();
+  // A control is visible by default; Qt hides a widget that changes parents, so restore it.
+  const bool visible = parent_ == nullptr || !widget->isHidden();
+  if (parent_ != nullptr) parent_->RemoveControl(this);
+  parent_ = parent;
+  widget->setParent(parent != nullptr ? parent->Peer().Client() : nullptr);
+  if (parent != nullptr) {
+    parent->InsertControl(this);
+    widget->setVisible(visible);
+  }
+}
+
+std::string TControl::FontFamily() const {
+  return vcl::internal::FromQ(QFontInfo(peer_->Widget()->font()).family());
+}
+
+int TControl::FontPixelSize() const { return QFontInfo(peer_->Widget()->font()).pixelSize(); }
+
+// ---- TWinControl ----
+
+TWinControl::TWinControl(TComponent* AOwner, std::unique_ptr<vcl::internal::Peer> peer)
+    : TControl(AOwner, std::move(peer)) {
+  LiveHandles().insert(this);
+}
+
+TWinControl::~TWinControl() {
+  LiveHandles().erase(this);
+  // Children owned elsewhere only lose their place here; their owner destroys them.
+  for (TControl* control : std::vector<TControl*>(controls_)) control->SetParent(nullptr);
+}
+
+HWND TWinControl::Handle() const { return const_cast<TWinControl*>(this); }
+
+int TWinControl::TabOrder() const {
+  if (Parent() == nullptr) return -1;
+  const auto& list = Parent()->tabList_;
+  return static_cast<int>(std::find(list.begin(), list.end(), this) - list.begin());
+}
+
+void TWinControl::SetTabOrder(int tabOrder) {
+  if (Parent() == nullptr) return;
+  auto& list = Parent()->tabList_;
+  list.erase(std::find(list.begin(), list.end(), this));
+  // Out of range means last, as when the control was added.
+  const auto place = tabOrder < 0 || static_cast<size_t>(tabOrder) > list.size()
+                         ? list.size()
+                         : static_cast<size_t>(tabOrder);
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(place), this);
+  Parent()->ApplyTabOrder();
+}
+
+void TWinControl::SetParent(TWinControl* parent) { TControl::SetParent(parent); }
+
+TWinControl* TWinControl::FindNextControl(TWinControl* current) const {
+  QWidget* client = Peer().Client();
+  QWidget* start = current->Peer().Widget();
+  for (QWidget* w = start->nextInFocusChain(); w != start; w = w->nextInFocusChain()) {
+    if (w->parentWidget() != client || (w->focusPolicy() & Qt::TabFocus) == 0) continue;
+    if (auto* control = dynamic_cast<TWinControl*>(vcl::internal::Peer::ControlOf(w)))
+      return control;
+  }
+  return nullptr;
+}
+
+void TWinControl::InsertControl(TControl* control) {
+  controls_.push_back(control);
+  if (auto* win = dynamic_cast<TWinControl*>(control)) {
+    tabList_.push_back(win);
+    ApplyTabOrder();
+  }
+}
+
+void TWinControl::RemoveControl(TControl* control) {
+  controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
+  tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), control), tabList_.end());
+}
+
+void TWinControl::ApplyTabOrder() {
+  for (size_t i = 1; i < tabList_.size(); ++i) {
+    QWidget::setTabOrder(tabList_[i - 1]->Peer().Widget(), tabList_[i]->Peer().Widget());
+  }
+}

@@ -1,0 +1,334 @@
+#include "Dialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+#include "Forms.h"
+#include "ModalHook.h"
+#include "WinUser.h"
+#include "internal/Peer.h"
+
+using vcl::internal::FromQ;
+using vcl::internal::ToQ;
+
+namespace vcl {
+
+namespace {
+
+ModalHook& Hook() {
+  static ModalHook hook;
+  return hook;
+}
+
+// The window a box without a named owner belongs to: the active one, else the main form.
+QWidget* DefaultOwner() {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  if (Application != nullptr && Application->MainForm() != nullptr) {
+    return Application->MainForm()->Peer().Widget();
+  }
+  return nullptr;
+}
+
+QMessageBox::Icon QtIcon(ModalIcon icon) {
+  switch (icon) {
+    case ModalIcon::Error:
+      return QMessageBox::Critical;
+    case ModalIcon::Warning:
+      return QMessageBox::Warning;
+    case ModalIcon::Question:
+      return QMessageBox::Question;
+    case ModalIcon::Information:
+      return QMessageBox::Information;
+    case ModalIcon::None:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+// A line feed and a carriage return next to each other, in either order, end one line, as in
+// a Windows message box; Qt would draw the carriage return as a glyph.
+QString DisplayText(const std::string& text) {
+  QString shown = ToQ(text);
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  shown.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+  shown.replace(QChar('\r'), QChar('\n'));
+  return shown;
+}
+
+ModalAnswer RunMessageBox(const ModalRequest& request, QWidget* owner) {
+  QMessageBox box(owner);
+  box.setWindowTitle(ToQ(request.caption));
+  box.setTextFormat(Qt::PlainText);
+  box.setText(DisplayText(request.text));
+  box.setIcon(QtIcon(request.icon));
+  std::map<QAbstractButton*, int> ids;
+  for (const ModalButton& button : request.buttons) {
+    // One role for all keeps the buttons in the order given on every desktop.
+    QPushButton* shown = box.addButton(ToQ(button.caption), QMessageBox::ActionRole);
+    ids[shown] = button.id;
+    if (button.id == request.defaultButton) box.setDefaultButton(shown);
+    if (button.id == request.escapeButton) box.setEscapeButton(shown);
+  }
+  box.exec();
+  const auto chosen = ids.find(box.clickedButton());
+  ModalAnswer answer;
+  answer.button = chosen != ids.end() ? chosen->second : request.escapeButton;
+  return answer;
+}
+
+// "*.asm;*.s" becomes Qt's "description (*.asm *.s)".
+QString QtFilter(const FileFilter& filter) {
+  QString patterns = ToQ(filter.pattern);
+  patterns.replace(QChar(';'), QChar(' '));
+  return ToQ(filter.description) + QStringLiteral(" (") + patterns + QStringLiteral(")");
+}
+
+ModalAnswer RunOpenDialog(const ModalRequest& request, QWidget* owner) {
+  QFileDialog dialog(owner, ToQ(request.caption));
+  // Qt's own chooser honours every option below on every desktop.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  // Shows each filter's description as given, without the patterns Qt needs appended.
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  QStringList filters;
+  for (const FileFilter& filter : request.filters) filters << QtFilter(filter);
+  dialog.setNameFilters(filters);
+  if (request.filterIndex >= 1 && request.filterIndex <= filters.size()) {
+    dialog.selectNameFilter(filters[request.filterIndex - 1]);
+  }
+  dialog.setDirectory(ToQ(request.directory));
+  if (!request.fileName.empty()) dialog.selectFile(ToQ(request.fileName));
+  if (!request.sizable) {
+    dialog.setSizeGripEnabled(false);
+    dialog.setFixedSize(dialog.sizeHint());
+  }
+  ModalAnswer answer;
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
+  answer.accepted = true;
+  answer.fileName = FromQ(dialog.selectedFiles().front());
+  answer.filterIndex = request.filterIndex;
+  const QString chosen = dialog.selectedNameFilter();
+  for (qsizetype i = 0; i < filters.size(); ++i) {
+    if (chosen == filters[i] || chosen == ToQ(request.filters[i].description)) {
+      answer.filterIndex = static_cast<int>(i) + 1;
+    }
+  }
+  return answer;
+}
+
+}  // namespace
+
+namespace internal {
+
+// Every box goes through here; owner is the window the box belongs to, or nullptr.
+ModalAnswer RunModalOwned(const ModalRequest& request, QWidget* owner) {
+  if (Hook()) return Hook()(request);
+  EnsureQtApplication();
+  if (owner == nullptr) owner = DefaultOwner();
+  if (request.kind == ModalKind::OpenDialog) return RunOpenDialog(request, owner);
+  return RunMessageBox(request, owner);
+}
+
+}  // namespace internal
+
+ModalHook SetModalHook(ModalHook hook) {
+  ModalHook previous = std::move(Hook());
+  Hook() = std::move(hook);
+  return previous;
+}
+
+ModalAnswer RunModal(const ModalRequest& request) {
+  return internal::RunModalOwned(request, nullptr);
+}
+
+std::vector<FileFilter> ParseFilter(const std::string& filter) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= filter.size() && !filter.empty()) {
+    const size_t bar = filter.find('|', start);
+    parts.push_back(filter.substr(start, bar == std::string::npos ? bar : bar - start));
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  std::vector<FileFilter> filters;
+  for (size_t i = 0; i + 1 < parts.size(); i += 2) filters.push_back({parts[i], parts[i + 1]});
+  return filters;
+}
+
+}  // namespace vcl
+
+// ---- MessageBoxA ----
+
+namespace {
+
+constexpr UINT kButtonsMask = 0x0000000Fu;
+constexpr UINT kIconMask = 0x000000F0u;
+constexpr char kDefaultBoxCaption[] = "Error";  // what Windows shows for a null caption
+
+vcl::ModalIcon BoxIcon(UINT type) {
+  switch (type & kIconMask) {
+    case MB_ICONERROR:
+      return vcl::ModalIcon::Error;
+    case MB_ICONQUESTION:
+      return vcl::ModalIcon::Question;
+    case MB_ICONWARNING:
+      return vcl::ModalIcon::Warning;
+    case MB_ICONINFORMATION:
+      return vcl::ModalIcon::Information;
+    default:
+      return vcl::ModalIcon::None;
+  }
+}
+
+}  // namespace
+
+int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
+  vcl::ModalRequest request;
+  request.kind = vcl::ModalKind::MessageBox;
+  request.caption = lpCaption != nullptr ? lpCaption : kDefaultBoxCaption;
+  request.text = lpText != nullptr ? lpText : "";
+  request.icon = BoxIcon(uType);
+  switch (uType & kButtonsMask) {
+    case MB_OK:
+      request.buttons = {{IDOK, "OK"}};
+      request.escapeButton = IDOK;
+      break;
+    case MB_OKCANCEL:
+      request.buttons = {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+      request.escapeButton = IDCANCEL;
+      break;
+    case MB_YESNO:
+      // Without a Cancel button neither Esc nor the close button ends the box.
+      request.buttons = {{IDYES, "&Yes"}, {IDNO, "&No"}};
+      break;
+    default:
+      return 0;
+  }
+  request.defaultButton = request.buttons.front().id;
+  TWinControl* owner = vcl::internal::WinControlFromHandle(hWnd);
+  QWidget* ownerWindow = owner != nullptr ? owner->Peer().Widget()->window() : nullptr;
+  return vcl::internal::RunModalOwned(request, ownerWindow).button;
+}
+
+// ---- MessageDlg ----
+
+namespace {
+
+struct ButtonLook {
+  TMsgDlgBtn button;
+  TModalResult result;
+  const char* caption;
+};
+
+// In the order the buttons are shown.
+constexpr ButtonLook kButtonLooks[] = {
+    {TMsgDlgBtn::mbYes, mrYes, "&Yes"},
+    {TMsgDlgBtn::mbNo, mrNo, "&No"},
+    {TMsgDlgBtn::mbOK, mrOk, "OK"},
+    {TMsgDlgBtn::mbCancel, mrCancel, "Cancel"},
+};
+
+bool Contains(TMsgDlgButtons buttons, TMsgDlgBtn button) {
+  for (TMsgDlgBtn b : buttons) {
+    if (b == button) return true;
+  }
+  return false;
+}
+
+std::string DialogCaption(TMsgDlgType type) {
+  switch (type) {
+    case TMsgDlgType::mtWarning:
+      return "Warning";
+    case TMsgDlgType::mtError:
+      return "Error";
+    case TMsgDlgType::mtInformation:
+      return "Information";
+    case TMsgDlgType::mtConfirmation:
+      return "Confirm";
+    case TMsgDlgType::mtCustom:
+      break;
+  }
+  return Application != nullptr ? Application->Title() : std::string();
+}
+
+vcl::ModalIcon DialogIcon(TMsgDlgType type) {
+  switch (type) {
+    case TMsgDlgType::mtWarning:
+      return vcl::ModalIcon::Warning;
+    case TMsgDlgType::mtError:
+      return vcl::ModalIcon::Error;
+    case TMsgDlgType::mtInformation:
+      return vcl::ModalIcon::Information;
+    case TMsgDlgType::mtConfirmation:
+      return vcl::ModalIcon::Question;
+    case TMsgDlgType::mtCustom:
+      break;
+  }
+  return vcl::ModalIcon::None;
+}
+
+}  // namespace
+
+TModalResult MessageDlg(const std::string& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons,
+                        int /*helpCtx: no help system*/) {
+  vcl::ModalRequest request;
+  request.kind = vcl::ModalKind::Confirmation;
+  request.caption = DialogCaption(dlgType);
+  request.text = msg;
+  request.icon = DialogIcon(dlgType);
+  for (const ButtonLook& look : kButtonLooks) {
+    if (Contains(buttons, look.button)) request.buttons.push_back({look.result, look.caption});
+  }
+  if (request.buttons.empty()) return mrNone;
+  request.defaultButton = Contains(buttons, TMsgDlgBtn::mbOK)    ? mrOk
+                          : Contains(buttons, TMsgDlgBtn::mbYes) ? mrYes
+                                                                 : request.buttons.front().id;
+  request.escapeButton = Contains(buttons, TMsgDlgBtn::mbCancel) ? mrCancel
+                         : Contains(buttons, TMsgDlgBtn::mbNo)   ? mrNo
+                         : Contains(buttons, TMsgDlgBtn::mbOK)   ? mrOk
+                                                                 : request.buttons.back().id;
+  return vcl::RunModal(request).button;
+}
+
+// ---- TOpenDialog ----
+
+namespace {
+
+constexpr char kOpenDialogCaption[] = "Open";
+
+bool IsFolder(const std::string& path) {
+  std::error_code error;
+  return !path.empty() && std::filesystem::is_directory(path, error);
+}
+
+}  // namespace
+
+TOpenDialog::TOpenDialog(TComponent* AOwner) : TComponent(AOwner) {}
+
+bool TOpenDialog::Execute() {
+  vcl::ModalRequest request;
+  request.kind = vcl::ModalKind::OpenDialog;
+  request.caption = title_.empty() ? kOpenDialogCaption : title_;
+  request.filters = vcl::ParseFilter(filter_);
+  request.filterIndex = filterIndex_;
+  const std::string lastFolder = std::filesystem::path(fileName_).parent_path().string();
+  std::error_code error;
+  request.directory = IsFolder(lastFolder)    ? lastFolder
+                      : IsFolder(initialDir_) ? initialDir_
+                                              : std::filesystem::current_path(error).string();
+  request.fileName = fileName_;
+  request.fileMustExist = (options_ & ofFileMustExist) != 0;
+  request.sizable = (options_ & ofEnableSizing) != 0;
+  const vcl::ModalAnswer answer = vcl::RunModal(request);
+  if (!answer.accepted) return false;
+  fileName_ = answer.fileName;
+  filterIndex_ = answer.filterIndex;
+  return true;
+}

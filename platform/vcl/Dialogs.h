@@ -1,0 +1,76 @@
+// The file chooser and the message dialog.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "Classes.h"
+#include "ModalHook.h"
+
+enum TOpenOption {
+  ofHideReadOnly = 1 << 0,   // Qt's chooser never offers a read-only box: always met
+  ofFileMustExist = 1 << 1,  // only an existing file can be confirmed
+  ofEnableSizing = 1 << 2,   // the user can resize the chooser
+};
+using TOpenOptions = unsigned;
+
+// The file chooser. Remembers FileName (the last confirmed full path, shown in the name box
+// next time) and FilterIndex (the last filter chosen) from one Execute to the next.
+class TOpenDialog : public TComponent {
+ public:
+  explicit TOpenDialog(TComponent* AOwner);
+
+  // "description|pattern|description|pattern...", patterns separated by ';'.
+  std::string Filter() const { return filter_; }
+  void SetFilter(const std::string& filter) { filter_ = filter; }
+  // 1-based.
+  int FilterIndex() const { return filterIndex_; }
+  void SetFilterIndex(int filterIndex) { filterIndex_ = filterIndex; }
+  // The folder to open in, used only when it names an existing folder.
+  std::string InitialDir() const { return initialDir_; }
+  void SetInitialDir(const std::string& initialDir) { initialDir_ = initialDir; }
+  std::string FileName() const { return fileName_; }
+  void SetFileName(const std::string& fileName) { fileName_ = fileName; }
+  // Window title; empty for the default "Open".
+  std::string Title() const { return title_; }
+  void SetTitle(const std::string& title) { title_ = title; }
+  TOpenOptions Options() const { return options_; }
+  void SetOptions(TOpenOptions options) { options_ = options; }
+
+  // Runs the chooser; true when the user confirmed a file, whose full path is then FileName.
+  // The chooser opens in the folder of FileName when that folder exists, else in InitialDir
+  // when that exists, else in the current folder.
+  bool Execute();
+
+ private:
+  std::string filter_;
+  int filterIndex_ = 1;
+  std::string initialDir_;
+  std::string fileName_;
+  std::string title_;
+  TOpenOptions options_ = ofHideReadOnly | ofEnableSizing;
+};
+
+namespace vcl {
+// The pairs of a filter text in order; a trailing description without pattern is dropped.
+std::vector<FileFilter> ParseFilter(const std::string& filter);
+}  // namespace vcl
+
+enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum class TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel };
+using TMsgDlgButtons = std::initializer_list<TMsgDlgBtn>;
+
+using TModalResult = int;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrOk = 1;
+constexpr TModalResult mrCancel = 2;
+constexpr TModalResult mrYes = 6;
+constexpr TModalResult mrNo = 7;
+
+// A modal message dialog with the type's caption ("Confirm" for mtConfirmation, the
+// application's title for mtCustom) and icon, and the buttons in the order Yes, No, OK, Cancel
+// with the captions "&Yes", "&No", "OK", "Cancel". OK, else Yes, is the default button; Esc and
+// closing choose Cancel, else No, else OK. Returns the chosen button's result.
+TModalResult MessageDlg(const std::string& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons,
+                        int helpCtx);

@@ -1,0 +1,307 @@
+#include "Forms.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPixmap>
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <system_error>
+
+#include "ModalHook.h"
+#include "Resources.h"
+#include "internal/MenuPeer.h"
+#include "internal/Peer.h"
+
+using vcl::internal::FromQ;
+using vcl::internal::Peer;
+using vcl::internal::ToQ;
+
+namespace {
+
+constexpr char kMainIconResource[] = "MAINICON";
+constexpr char kUnknownExceptionText[] = "Unknown exception";
+constexpr char kOkCaption[] = "OK";
+constexpr int kOkId = 1;  // IDOK
+constexpr int kDefaultClientWidth = 320;
+constexpr int kDefaultClientHeight = 240;
+
+std::string ExecutablePath() {
+  std::error_code error;
+  const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : path.string();
+}
+
+// The file name of a path, without folders.
+std::string BaseName(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The main window of a form; it tells the form when it is closed.
+class FormWindow : public QMainWindow {
+ public:
+  std::function<void()> closed;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted() && closed) closed();
+  }
+};
+
+// A form's widget is its window; its controls go into a plain client widget below the menu bar
+// and sit there at absolute positions, with no layout to move them.
+class FormPeer : public Peer {
+ public:
+  FormPeer() : Peer((vcl::internal::EnsureQtApplication(), new FormWindow)) {
+    client_ = new QWidget;
+    Window()->setCentralWidget(client_);
+  }
+  QWidget* Client() const override { return client_.data(); }
+  FormWindow* Window() const { return static_cast<FormWindow*>(Widget()); }
+
+ private:
+  QPointer<QWidget> client_;
+};
+
+FormPeer& PeerOf(const TForm& form) { return static_cast<FormPeer&>(form.Peer()); }
+
+}  // namespace
+
+TApplication* Application = nullptr;
+
+namespace {
+TApplication theApplication;
+}
+
+namespace vcl::internal {
+
+void EnsureQtApplication() {
+  if (QApplication::instance() != nullptr) return;
+  // The program reads no command line: Qt gets the program's name and nothing else.
+  static std::string programName = ExecutablePath();
+  static char* argv[] = {programName.data(), nullptr};
+  static int argc = 1;
+  // Never deleted: Qt cannot be torn down once main has returned, and the process's end
+  // releases it. Run destroys the forms while Qt still serves them.
+  new QApplication(argc, argv);
+  // Closing the main form terminates the application; no other window ends the program.
+  QApplication::setQuitOnLastWindowClosed(false);
+}
+
+}  // namespace vcl::internal
+
+namespace vcl {
+
+std::string TitleFromFileName(const std::string& path) {
+  std::string name = BaseName(path);
+  name = name.substr(0, name.find('.'));
+  for (size_t i = 1; i < name.size(); ++i) {
+    name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+  }
+  return name;
+}
+
+std::string ExceptionBoxText(const std::string& message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
+  return message;
+}
+
+}  // namespace vcl
+
+// ---- TFont ----
+
+void TFont::SetName(const std::string& name) {
+  name_ = name;
+  if (changed_) changed_();
+}
+
+void TFont::SetHeight(int height) {
+  height_ = height;
+  if (changed_) changed_();
+}
+
+// ---- TForm ----
+
+TForm::TForm(TComponent* AOwner)
+    : TWinControl(AOwner, std::make_unique<FormPeer>()),
+      clientWidth_(kDefaultClientWidth),
+      clientHeight_(kDefaultClientHeight) {
+  QWidget* client = Peer().Client();
+  // The client area is painted in the button face colour of the palette.
+  QPalette palette = client->palette();
+  palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+  client->setPalette(palette);
+  client->setAutoFillBackground(true);
+  font_.changed_ = [this] { ApplyFont(); };
+  ApplyFont();
+  ApplyClientSize();
+  PeerOf(*this).Window()->closed = [this] {
+    if (Application != nullptr && Application->MainForm() == this) Application->Terminate();
+  };
+}
+
+TForm::~TForm() {
+  // Controls and menus go before the window that holds their widgets.
+  DestroyComponents();
+  SetMenu(nullptr);
+}
+
+std::string TForm::Caption() const { return FromQ(Peer().Widget()->windowTitle()); }
+
+void TForm::SetCaption(const std::string& caption) {
+  Peer().Widget()->setWindowTitle(ToQ(caption));
+}
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+  QWidget* window = Peer().Widget();
+  window->move(left, top);  // a window's position is that of its frame
+  window->resize(width, height);
+}
+
+int TForm::ClientWidth() const { return Peer().Client()->width(); }
+int TForm::ClientHeight() const { return Peer().Client()->height(); }
+
+void TForm::SetClientWidth(int width) {
+  clientWidth_ = width;
+  ApplyClientSize();
+}
+
+void TForm::SetClientHeight(int height) {
+  clientHeight_ = height;
+  ApplyClientSize();
+}
+
+void TForm::SetMenu(TMainMenu* menu) {
+  if (menu_ == menu) return;
+  if (menu_ != nullptr) menu_->form_ = nullptr;
+  menu_ = menu;
+  if (menu_ != nullptr) {
+    if (menu_->form_ != nullptr) menu_->form_->SetMenu(nullptr);
+    menu_->form_ = this;
+  }
+  ShowMenuBar();
+}
+
+void TForm::ShowMenuBar() {
+  auto* window = PeerOf(*this).Window();
+  QMenuBar* bar = window->menuBar();
+  bar->clear();
+  if (menu_ != nullptr) {
+    for (int i = 0; i < menu_->Items->Count(); ++i) {
+      bar->addAction(menu_->Items->Items(i)->Peer().Shown());
+    }
+  }
+  bar->setVisible(menu_ != nullptr);
+  ApplyClientSize();
+}
+
+void TForm::Show() {
+  ApplyClientSize();
+  Peer().Widget()->show();
+}
+
+void TForm::Close() { Peer().Widget()->close(); }
+
+void TForm::ApplyFont() {
+  QFont font(ToQ(font_.name_));
+  // Without that family, Qt's font matching picks the nearest sans-serif one.
+  font.setStyleHint(QFont::SansSerif);
+  // A negative height is the character height in pixels; a positive one includes the leading,
+  // which Qt does not separate, so both map to the pixel size.
+  font.setPixelSize(font_.height_ < 0 ? -font_.height_ : font_.height_);
+  Peer().Client()->setFont(font);
+}
+
+// The window grows by the menu bar's height so that the client area keeps its size.
+void TForm::ApplyClientSize() {
+  auto* window = PeerOf(*this).Window();
+  int barHeight = 0;
+  if (menu_ != nullptr) {
+    QMenuBar* bar = window->menuBar();
+    barHeight = bar->heightForWidth(clientWidth_);
+    if (barHeight <= 0) barHeight = bar->sizeHint().height();
+  }
+  window->resize(clientWidth_, clientHeight_ + barHeight);
+}
+
+// ---- TApplication ----
+
+TApplication::TApplication()
+    : TComponent(nullptr), title_(vcl::TitleFromFileName(ExecutablePath())) {
+  if (Application == nullptr) Application = this;
+}
+
+TApplication::~TApplication() {
+  DestroyComponents();
+  if (Application == this) Application = nullptr;
+}
+
+void TApplication::Initialize() {
+  vcl::internal::EnsureQtApplication();
+  // The desktop entry of the program carries the executable's name.
+  const std::string name = BaseName(ExecutablePath());
+  QGuiApplication::setDesktopFileName(ToQ(name.substr(0, name.find('.'))));
+  const vcl::ResourceData icon = vcl::FindResource(kMainIconResource);
+  QPixmap picture;
+  if (icon.size != 0 && picture.loadFromData(icon.data, static_cast<unsigned>(icon.size))) {
+    QApplication::setWindowIcon(QIcon(picture));
+  }
+}
+
+void TApplication::Run() {
+  if (mainForm_ != nullptr) mainForm_->Show();
+  if (!terminated_) QApplication::exec();
+  terminated_ = true;
+  // The program ends: the forms and their controls go, which stops their timers.
+  mainForm_ = nullptr;
+  DestroyComponents();
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  // Ends the main loop and any modal loop inside it; outside a loop this does nothing.
+  QCoreApplication::exit(0);
+}
+
+void TApplication::ProcessMessages() {
+  vcl::internal::EnsureQtApplication();
+  QCoreApplication::processEvents();
+}
+
+TIcon TApplication::Icon() const {
+  if (QCoreApplication::instance() == nullptr) return {};
+  const QIcon icon = QApplication::windowIcon();
+  const auto sizes = icon.availableSizes();
+  if (sizes.isEmpty()) return {};
+  return TIcon{sizes.front().width(), sizes.front().height()};
+}
+
+void TApplication::HandleException(TObject* /*Sender*/) {
+  if (!std::current_exception()) return;
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    ShowException(e);
+  } catch (...) {
+    ShowExceptionMessage(kUnknownExceptionText);
+  }
+}
+
+void TApplication::ShowException(const std::exception& e) { ShowExceptionMessage(e.what()); }
+
+void TApplication::ShowExceptionMessage(const std::string& message) {
+  vcl::ModalRequest request;
+  request.kind = vcl::ModalKind::ApplicationError;
+  request.caption = title_;
+  request.text = vcl::ExceptionBoxText(message);
+  request.icon = vcl::ModalIcon::Error;
+  request.buttons = {{kOkId, kOkCaption}};
+  request.defaultButton = kOkId;
+  request.escapeButton = kOkId;
+  vcl::RunModal(request);
+}

@@ -1,0 +1,137 @@
+// Forms and the application object.
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Controls.h"
+#include "Menus.h"
+
+// A font by name and height. A negative height is the character height in pixels; a name the
+// system lacks falls back to the nearest sans-serif font it has.
+class TFont {
+ public:
+  std::string Name() const { return name_; }
+  void SetName(const std::string& name);
+  int Height() const { return height_; }
+  void SetHeight(int height);
+
+ private:
+  friend class TForm;
+  std::string name_ = "Tahoma";
+  int height_ = -11;
+  std::function<void()> changed_;
+};
+
+// A top-level window. Its client area lies below the menu bar and holds the controls at fixed
+// pixel positions; the window can be resized, the controls keep their places. The client area
+// is painted in the button-face colour of the palette.
+class TForm : public TWinControl {
+ public:
+  explicit TForm(TComponent* AOwner);
+  ~TForm() override;
+
+  std::string Caption() const;
+  void SetCaption(const std::string& caption);
+  // Left and Top place the window's frame on the screen.
+  void SetBounds(int left, int top, int width, int height) override;
+  int ClientWidth() const;
+  int ClientHeight() const;
+  void SetClientWidth(int width);
+  void SetClientHeight(int height);
+  TFont& Font() { return font_; }
+  TMainMenu* Menu() const { return menu_; }
+  void SetMenu(TMainMenu* menu);
+
+  void Show();
+  // Closes the window; closing the application's main form terminates the application.
+  void Close();
+
+ private:
+  friend class TMainMenu;
+  void ShowMenuBar();
+  void ApplyFont();
+  void ApplyClientSize();
+
+  TFont font_;
+  TMainMenu* menu_ = nullptr;
+  int clientWidth_;
+  int clientHeight_;
+};
+
+// The picture of the application icon, as loaded.
+struct TIcon {
+  int Width = 0;
+  int Height = 0;
+  bool Empty() const { return Width == 0 || Height == 0; }
+};
+
+// The application: its forms, its message loop, its title and its reporting of escaped errors.
+class TApplication : public TComponent {
+ public:
+  TApplication();
+  ~TApplication() override;
+
+  // Prepares the window system and loads the icon resource "MAINICON", if the program has one,
+  // as the icon of every window.
+  void Initialize();
+
+  // On Windows this hands the taskbar button from the hidden application window to the main
+  // form. Linux has no hidden application window: every top-level window, the main form
+  // included, is its own taskbar entry with its own title and icon, so the value changes
+  // nothing here.
+  bool MainFormOnTaskBar = false;
+
+  // Creates a form owned by the application; the first one created becomes the main form.
+  template <class Form>
+  void CreateForm(Form*& reference) {
+    reference = new Form(this);
+    if (mainForm_ == nullptr) mainForm_ = reference;
+  }
+  TForm* MainForm() const { return mainForm_; }
+
+  // Shows the main form and serves events until Terminate, then destroys the application's
+  // forms. Windows can start a program maximised or minimised by its show command; Linux passes
+  // no such command, so the main form always appears normally, at its designed position.
+  void Run();
+  // Ends the message loop (at once if it runs, else before it would start).
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+  // Serves the events that are waiting, then returns.
+  void ProcessMessages();
+
+  // The executable's file name up to its first full stop, first character as it is, the rest
+  // in lower case.
+  std::string Title() const { return title_; }
+  void SetTitle(const std::string& title) { title_ = title; }
+  TIcon Icon() const;
+
+  // Called inside a catch block: shows the exception being handled with ShowException.
+  void HandleException(TObject* Sender);
+  // The application's error box: error icon, one OK button, the title as caption, and the
+  // message with a full stop appended when it is not empty and its last character sorts after
+  // "." (bytes compared unsigned).
+  void ShowException(const std::exception& e);
+
+ private:
+  void ShowExceptionMessage(const std::string& message);
+
+  TForm* mainForm_ = nullptr;
+  bool terminated_ = false;
+  std::string title_;
+};
+
+// The application object of the program.
+extern TApplication* Application;
+
+namespace vcl {
+
+// The application title for an executable path (see TApplication::Title).
+std::string TitleFromFileName(const std::string& path);
+
+// The text of the application's error box for an exception message.
+std::string ExceptionBoxText(const std::string& message);
+
+}  // namespace vcl

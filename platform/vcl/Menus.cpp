@@ -1,0 +1,96 @@
+#include "Menus.h"
+
+#include <algorithm>
+
+#include "Forms.h"
+#include "internal/MenuPeer.h"
+#include "internal/Peer.h"
+
+namespace vcl::internal {
+
+MenuPeer::MenuPeer() : command_((EnsureQtApplication(), new QAction)) {}
+
+MenuPeer::~MenuPeer() {
+  delete submenu_.data();
+  delete command_;
+}
+
+QMenu* MenuPeer::Submenu(bool create) {
+  if (!submenu_ && create) {
+    submenu_ = new QMenu;
+    submenu_->setTitle(command_->text());
+    submenu_->setEnabled(command_->isEnabled());
+  }
+  return submenu_.data();
+}
+
+}  // namespace vcl::internal
+
+using vcl::internal::ToQ;
+
+// ---- TMenuItem ----
+
+TMenuItem::TMenuItem(TComponent* AOwner)
+    : TComponent(AOwner), peer_(std::make_unique<vcl::internal::MenuPeer>()) {
+  QObject::connect(peer_->Command(), &QAction::triggered, [this] { Click(); });
+}
+
+TMenuItem::~TMenuItem() {
+  for (TMenuItem* item : items_) item->parent_ = nullptr;
+  if (parent_ != nullptr) parent_->Remove(this);
+}
+
+void TMenuItem::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  peer_->Command()->setText(ToQ(caption));
+  if (QMenu* submenu = peer_->Submenu(false)) submenu->setTitle(ToQ(caption));
+}
+
+void TMenuItem::SetEnabled(bool enabled) {
+  enabled_ = enabled;
+  peer_->Command()->setEnabled(enabled);
+  if (QMenu* submenu = peer_->Submenu(false)) submenu->setEnabled(enabled);
+}
+
+void TMenuItem::Add(TMenuItem* item) {
+  if (item->parent_ != nullptr) item->parent_->Remove(item);
+  item->parent_ = this;
+  items_.push_back(item);
+  Rebuild();
+}
+
+void TMenuItem::Click() {
+  if (enabled_) vcl::Dispatch(OnClick, this);
+}
+
+void TMenuItem::Remove(TMenuItem* item) {
+  items_.erase(std::remove(items_.begin(), items_.end(), item), items_.end());
+  item->parent_ = nullptr;
+  Rebuild();
+}
+
+void TMenuItem::Rebuild() {
+  if (QMenu* submenu = peer_->Submenu(!items_.empty())) {
+    submenu->clear();
+    for (TMenuItem* item : items_) submenu->addAction(item->peer_->Shown());
+  }
+  // A submenu that appeared changes how this item shows in the menu above.
+  if (parent_ != nullptr) parent_->Rebuild();
+  if (menu_ != nullptr) menu_->RebuildBar();
+}
+
+// ---- TMainMenu ----
+
+TMainMenu::TMainMenu(TComponent* AOwner) : TComponent(AOwner), Items(new TMenuItem(nullptr)) {
+  Items->menu_ = this;
+}
+
+TMainMenu::~TMainMenu() {
+  if (form_ != nullptr) form_->SetMenu(nullptr);
+  Items->menu_ = nullptr;
+  delete Items;
+}
+
+void TMainMenu::RebuildBar() {
+  if (form_ != nullptr) form_->ShowMenuBar();
+}
