@@ -12,12 +12,11 @@ class TWinControl;
 
 namespace vcl::internal {
 
-// Text is single-byte in the program; on Linux that byte encoding is UTF-8, the encoding of the
-// file system, so a path typed into a field reaches the file it names.
-inline QString ToQ(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-inline std::string FromQ(const QString& text) { return text.toUtf8().toStdString(); }
+// Text is single-byte in the program and a Linux file name is any bytes, mostly UTF-8. Valid
+// UTF-8 shows as its characters; every byte that is not part of valid UTF-8 travels as the lone
+// surrogate U+DC00 + byte, so a path read back from a field is byte for byte the one put there.
+QString ToQ(const std::string& text);
+std::string FromQ(const QString& text);
 
 // Creates the process's QApplication if there is none yet. Every widget needs it first.
 void EnsureQtApplication();
