@@ -1,0 +1,303 @@
+// Soak run: the real main window (offscreen) runs acquisition for a long time against the virtual
+// board streaming its test pattern at line rate, and every byte the board sent must be shown in
+// the data view once, in order.
+//
+// Usage: soak [SECONDS] [--board PATH]     (default 600 seconds, the board built beside it)
+// Prints bytes sent, bytes shown, bytes lost and the process's resident memory at start and end;
+// exits 0 only when nothing was lost, doubled or reordered and no box came up.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BoardPattern.h"
+#include "Forms.h"
+#include "Serial.h"
+#include "Unit1.h"
+#include "testing/ModalScript.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kDefaultSeconds = 600;
+constexpr int kLineRate = 3840;  // bytes per second at 38400 baud, 8N1
+constexpr auto kDrainLimit = 10s;
+constexpr auto kProgressEvery = 60s;
+constexpr std::size_t kFullLineLength = 88;  // 32 bytes: 8 groups of 8 digits and 3 spaces
+
+// Resident memory of this process in kB, from /proc/self/status.
+long ResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+// The virtual board as a child process: it prints its device first, then streams.
+class BoardProcess {
+ public:
+  BoardProcess(const std::string& program, std::uint64_t count, const std::string& reportFile) {
+    int out[2];
+    if (pipe(out) != 0) throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::string countText = std::to_string(count);
+    const std::string rateText = std::to_string(kLineRate);
+    std::vector<std::string> args = {program,       "--pattern",     "--rate",
+                                     rateText,      "--count",       countText,
+                                     "--wait-open", "--report-file", reportFile};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int spawned =
+        posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+      close(out[0]);
+      throw std::runtime_error("cannot start " + program);
+    }
+    // The first line of its output names the device.
+    char c = 0;
+    while (read(out[0], &c, 1) == 1 && c != '\n') device_ += c;
+    close(out[0]);
+    if (device_.empty()) throw std::runtime_error(program + " named no device");
+  }
+  ~BoardProcess() { Stop(); }
+
+  const std::string& Device() const { return device_; }
+  bool Running() {
+    if (pid_ <= 0) return false;
+    return waitpid(pid_, nullptr, WNOHANG) == 0;
+  }
+  void Stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string device_;
+};
+
+// "sent=N received=M", as the board writes it when it ends.
+std::optional<std::uint64_t> SentFromReport(const std::string& path) {
+  std::ifstream in(path);
+  std::string word;
+  while (in >> word) {
+    if (word.rfind("sent=", 0) == 0) return std::stoull(word.substr(5));
+  }
+  return std::nullopt;
+}
+
+// Reads the data view's lines as they come, back into bytes, and checks them against the
+// pattern from its start.
+class ViewChecker {
+ public:
+  explicit ViewChecker(TMemo& memo) : memo_(memo) {}
+
+  // Takes the lines appended since the last call; false at the first byte that is not the
+  // pattern's (lost, doubled or out of order) or a character that is no hex digit.
+  bool TakeNewLines() {
+    const int count = memo_.Lines->Count();
+    for (; next_ < count; ++next_) {
+      const std::string line = memo_.Lines->Strings(next_);
+      if (line.size() < kFullLineLength) ++reads_;  // every dump ends with its one short line
+      for (char c : line) {
+        if (c == ' ') continue;
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return Fail("not a hex digit");
+        const int nibble =
+            std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (c & ~0x20) - 'A' + 10;
+        if (!high_) {
+          high_ = nibble;
+          continue;
+        }
+        const auto byte = static_cast<std::uint8_t>(*high_ << 4 | nibble);
+        high_.reset();
+        if (byte != quillon::board::PatternByteAt(shown_)) return Fail("pattern broken");
+        ++shown_;
+      }
+    }
+    return true;
+  }
+
+  std::uint64_t Shown() const { return shown_; }
+  std::uint64_t Reads() const { return reads_; }
+  const std::string& Error() const { return error_; }
+
+ private:
+  bool Fail(const std::string& what) {
+    std::ostringstream text;
+    text << what << " at byte " << shown_ << " (line " << next_ << ")";
+    error_ = text.str();
+    return false;
+  }
+
+  TMemo& memo_;
+  int next_ = 1;  // the view starts with one empty line of its own
+  std::optional<int> high_;
+  std::uint64_t shown_ = 0;
+  std::uint64_t reads_ = 0;
+  std::string error_;
+};
+
+std::string BoardBesideThisProgram() {
+#ifdef QUILLON_BOARD_PROGRAM
+  return QUILLON_BOARD_PROGRAM;
+#else
+  return "quillon-board";
+#endif
+}
+
+}  // namespace
+
+int Soak(int seconds, const std::string& boardProgram);
+
+int main(int argc, char** argv) {
+  int seconds = kDefaultSeconds;
+  std::string boardProgram = BoardBesideThisProgram();
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--board" && i + 1 < argc) {
+      boardProgram = argv[++i];
+    } else if (!arg.empty() && std::isdigit(static_cast<unsigned char>(arg[0]))) {
+      seconds = std::stoi(arg);
+    } else {
+      std::cerr << "usage: soak [SECONDS] [--board PATH]\n";
+      return 2;
+    }
+  }
+  setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/0);
+  try {
+    return Soak(seconds, boardProgram);
+  } catch (const std::exception& e) {
+    std::cerr << "soak: " << e.what() << '\n';
+    return 1;
+  }
+}
+
+int Soak(int seconds, const std::string& boardProgram) {
+  char reportTemplate[] = "/tmp/quillon-soak-XXXXXX";
+  const int reportFd = mkstemp(reportTemplate);
+  if (reportFd < 0) return 1;
+  close(reportFd);
+  const std::string reportFile = reportTemplate;
+  const std::uint64_t toSend = static_cast<std::uint64_t>(kLineRate) * seconds;
+
+  vcl::testing::ModalScript boxes;  // any box is recorded (and fails the run), never shown
+  // An application object of this run's own, so the window goes at the end of the run, while the
+  // toolkit is still up.
+  TApplication application;
+  TApplication* const saved = Application;
+  Application = &application;
+  struct Restore {
+    TApplication* saved;
+    ~Restore() {
+      Form1 = nullptr;
+      Application = saved;
+    }
+  } restore{saved};
+  Application->CreateForm(Form1);
+  TForm1& form = *Form1;
+  form.Show();
+  Application->ProcessMessages();
+  const long rssStart = ResidentKb();
+
+  BoardProcess board(boardProgram, toSend, reportFile);
+  form.Edit4->SetText(board.Device());
+  form.Button4->Click();
+  if (!boxes.Requests().empty()) {
+    std::cerr << "Connect to " << board.Device() << " failed: " << boxes.Requests()[0].text << '\n';
+    return 1;
+  }
+  form.Button6->Click();
+  std::cout << "soak: " << seconds << " s of acquisition on " << board.Device() << ", board sends "
+            << toSend << " bytes at " << kLineRate << " bytes/s" << std::endl;
+
+  ViewChecker checker(*form.Memo1);
+  bool intact = true;
+  const auto start = Clock::now();
+  auto nextProgress = start + kProgressEvery;
+  while (intact && Clock::now() - start < std::chrono::seconds(seconds)) {
+    vcl::testing::ServeEventsFor(100ms);
+    intact = checker.TakeNewLines();
+    if (Clock::now() >= nextProgress) {
+      nextProgress += kProgressEvery;
+      std::cout << "  "
+                << std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count()
+                << " s: " << checker.Shown() << " bytes shown, VmRSS " << ResidentKb() << " kB"
+                << std::endl;
+    }
+  }
+  // The board ends its stream on time; the ticks take what is still on the line.
+  form.Edit2->SetText("");
+  vcl::testing::ServeEventsUntil(
+      [&] {
+        intact = intact && checker.TakeNewLines();
+        return !intact || form.Edit2->Text() == quillon::kZeroBytesReadText;
+      },
+      kDrainLimit);
+  form.Button7->Click();
+  intact = intact && checker.TakeNewLines();
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+  const long rssEnd = ResidentKb();
+  const bool boardAlive = board.Running();
+  board.Stop();
+  const auto sent = SentFromReport(reportFile);
+  std::remove(reportFile.c_str());
+
+  const std::uint64_t sentBytes = sent.value_or(0);
+  const std::int64_t lost =
+      static_cast<std::int64_t>(sentBytes) - static_cast<std::int64_t>(checker.Shown());
+  std::cout << "duration:        " << elapsed.count() / 1000.0 << " s (asked " << seconds << " s)\n"
+            << "bytes sent:      " << (sent ? std::to_string(sentBytes) : "unknown (no report)")
+            << "\nbytes shown:     " << checker.Shown() << "\nbytes lost:      " << lost
+            << "\nreads with data: " << checker.Reads()
+            << "\nlines in view:   " << form.Memo1->Lines->Count()
+            << "\nVmRSS start:     " << rssStart << " kB"
+            << "\nVmRSS end:       " << rssEnd << " kB" << std::endl;
+  bool ok = true;
+  if (!intact) {
+    std::cout << "FAILED: " << checker.Error() << '\n';
+    ok = false;
+  }
+  if (!boardAlive || !sent) {
+    std::cout << "FAILED: the board ended early or left no report\n";
+    ok = false;
+  }
+  if (lost != 0 || sentBytes != toSend) {
+    std::cout << "FAILED: " << sentBytes << " of " << toSend << " bytes sent, " << lost
+              << " lost\n";
+    ok = false;
+  }
+  if (!boxes.Requests().empty()) {
+    std::cout << "FAILED: a box came up: " << boxes.Requests()[0].text << '\n';
+    ok = false;
+  }
+  std::cout << (ok ? "OK" : "FAILED") << std::endl;
+  return ok ? 0 : 1;
+}

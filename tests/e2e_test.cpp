@@ -1,0 +1,389 @@
+// The real main window on Qt's offscreen platform, driven as a user would drive it (typing into
+// the fields, clicking the buttons, letting Timer1 tick) against a board on a pseudo-terminal.
+//
+// TLinkState is program-wide: every test starts and ends with it zero-filled and the port that
+// the last Connect left open closed, so the tests do not depend on their order.
+#include <gtest/gtest.h>
+#include <termios.h>
+
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Forms.h"
+#include "HexConvert.h"
+#include "LinkState.h"
+#include "PtyPair.h"
+#include "Serial.h"
+#include "Unit1.h"
+#include "support/CaseName.h"
+#include "support/PtyBoard.h"
+#include "support/TempDir.h"
+#include "testing/ModalScript.h"
+
+namespace quillon {
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+using Clock = std::chrono::steady_clock;
+using test::TempDir;
+using vcl::testing::ModalScript;
+using vcl::testing::ServeEventsFor;
+using vcl::testing::ServeEventsUntil;
+
+constexpr auto kTick = 1000ms;              // Timer1's interval
+constexpr int kLineRateBytesPerSec = 3840;  // 38400 baud, 8N1: ten bits a byte
+
+// Bytes that repeat nowhere within a run, so a lost, doubled or swapped block shows.
+Bytes Pattern(std::size_t count, std::uint32_t seed = 1) {
+  Bytes bytes(count);
+  std::uint32_t x = seed;
+  for (auto& b : bytes) {
+    x = x * 1664525u + 1013904223u;
+    b = static_cast<std::uint8_t>(x >> 24);
+  }
+  return bytes;
+}
+
+// Hex text that the conversion turns into exactly these bytes.
+std::string HexText(const Bytes& bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  for (std::uint8_t b : bytes) {
+    text += kDigits[b >> 4];
+    text += kDigits[b & 15];
+  }
+  return text;
+}
+
+std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+void ResetLinkState() {
+  HANDLE port = LinkState.PortHandle;
+  if (port != nullptr && port != INVALID_HANDLE_VALUE) CloseHandle(port);
+  std::memset(&LinkState, 0, sizeof LinkState);
+  std::memset(&LinkDcb, 0, sizeof LinkDcb);
+}
+
+class EndToEndTest : public test::PtyBoard {
+ protected:
+  void SetUp() override {
+    ResetLinkState();
+    Application = &application_;
+    Application->CreateForm(Form1);
+    form_ = Form1;
+    form_->Show();
+  }
+  void TearDown() override {
+    EXPECT_EQ(script_.Unexpected(), 0)
+        << "a modal box nobody expected: "
+        << (script_.Requests().empty() ? std::string() : script_.Requests().back().text);
+    ResetLinkState();
+    Form1 = nullptr;
+    Application = saved_;
+  }
+
+  TForm1& Form() { return *form_; }
+  std::string Status() { return form_->Edit2->Text(); }
+
+  // Types the pseudo-terminal's name into Edit4 and clicks Connect; no error box may come.
+  void ConnectTo(const std::string& portName) {
+    const std::size_t boxes = script_.Requests().size();
+    Form().Edit4->SetText(portName);
+    Form().Button4->Click();
+    ASSERT_EQ(script_.Requests().size(), boxes)
+        << script_.Requests().back().text << ": " << LastErrorText(GetLastError());
+  }
+  void ConnectToBoard() { ConnectTo(PortName()); }
+
+  // Writes the source file, types both paths and clicks Convert to bin.
+  void Convert(const Bytes& bytes) {
+    Form().Edit1->SetText(dir_.Write("prog.asm", HexText(bytes) + "\r\n"));
+    Form().Edit3->SetText(dir_.File("prog.bin"));
+    Form().Button2->Click();
+    ASSERT_EQ(Status(), std::to_string(bytes.size()) + kConvertedSuffix);
+  }
+
+  std::vector<std::string> MemoLines() {
+    std::vector<std::string> lines;
+    for (int i = 0; i < Form().Memo1->Lines->Count(); ++i) {
+      lines.push_back(Form().Memo1->Lines->Strings(i));
+    }
+    return lines;
+  }
+
+  // The bytes that the data view's lines from `first` on show, read back from their digits.
+  Bytes ShownBytes(int first) {
+    std::string digits;
+    for (int i = first; i < Form().Memo1->Lines->Count(); ++i) {
+      for (char c : Form().Memo1->Lines->Strings(i)) {
+        if (c == ' ') continue;
+        EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(c))) << "line " << i << ": " << c;
+        digits += c;
+      }
+    }
+    EXPECT_EQ(digits.size() % 2, 0u);
+    Bytes bytes;
+    for (std::size_t i = 0; i + 1 < digits.size(); i += 2) {
+      bytes.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
+    }
+    return bytes;
+  }
+
+  // Serves events (Timer1 ticks among them) until the status line says `text`; returns when,
+  // or nothing when it did not within `timeout`.
+  std::optional<Clock::time_point> WaitForStatus(const std::string& text,
+                                                 std::chrono::milliseconds timeout = 3s) {
+    if (!ServeEventsUntil([&] { return Status() == text; }, timeout)) return std::nullopt;
+    return Clock::now();
+  }
+
+  TApplication* saved_ = Application;
+  TApplication application_;
+  TForm1* form_ = nullptr;
+  ModalScript script_;
+  TempDir dir_;
+};
+
+std::chrono::milliseconds Since(Clock::time_point start, Clock::time_point end = Clock::now()) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(end - start);
+}
+
+// ---- Convert, Connect, Send ----
+
+TEST_F(EndToEndTest, ConvertConnectAndSendReachTheBoard) {
+  const Bytes bytes = {0xC0, 0xFF, 0xEE, 0x01, 0x7F};
+  ASSERT_NO_FATAL_FAILURE(Convert(bytes));
+  EXPECT_EQ(test::ReadWholeFile(dir_.File("prog.bin")), AsText(bytes));
+
+  TButton* const transfer[] = {Form().Button3, Form().Button5, Form().Button6, Form().Button7,
+                               Form().Button9};
+  for (TButton* b : transfer) EXPECT_FALSE(b->Enabled()) << b->Name();
+  Form().Edit2->SetText("typed by the user");
+  ASSERT_NO_FATAL_FAILURE(ConnectToBoard());
+  for (TButton* b : transfer) EXPECT_TRUE(b->Enabled()) << b->Name();
+  EXPECT_EQ(Status(), "typed by the user") << "a successful Connect reports nothing";
+
+  Form().Button3->Click();
+  EXPECT_EQ(Status(), "5 bytes transmitted");
+  EXPECT_EQ(BoardReceives(bytes.size()), bytes);
+  EXPECT_TRUE(BoardReceives(1, 100ms).empty()) << "nothing beyond the converted bytes";
+}
+
+struct SendBinaryCase {
+  const char* name;
+  std::size_t size;
+};
+
+class EndToEndSendBinaryTest : public EndToEndTest,
+                               public ::testing::WithParamInterface<SendBinaryCase> {};
+
+TEST_P(EndToEndSendBinaryTest, SendsTheFileAndALaterSendRepeatsExactlyIt) {
+  ASSERT_NO_FATAL_FAILURE(ConnectToBoard());
+  // A conversion of 10 bytes first: none of its bytes may go out after the file's.
+  ASSERT_NO_FATAL_FAILURE(Convert(Pattern(10, 7)));
+  const Bytes file = Pattern(GetParam().size, 3);
+  Form().Edit3->SetText(dir_.Write("data.bin", AsText(file)));
+
+  Form().Button9->Click();
+  const std::string n = std::to_string(file.size());
+  EXPECT_EQ(Status(), n + " bytes read from binary file " + n + " bytes transmitted");
+  EXPECT_EQ(BoardReceives(file.size()), file);
+
+  Form().Button3->Click();
+  EXPECT_EQ(Status(), n + " bytes transmitted");
+  EXPECT_EQ(BoardReceives(file.size()), file);
+  EXPECT_TRUE(BoardReceives(1, 100ms).empty()) << "no tail of the older conversion";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, EndToEndSendBinaryTest,
+                         ::testing::Values(SendBinaryCase{"FourBytes", 4},
+                                           SendBinaryCase{"FullTransmitBuffer", kTxBufferSize}),
+                         test::CaseName());
+
+// The board stops taking output: the write runs into its 200 ms time-out.
+TEST_F(EndToEndTest, WriteThatTimesOutReportsTheSmallerCount) {
+  ASSERT_NO_FATAL_FAILURE(ConnectToBoard());
+  const Bytes bytes = Pattern(kTxBufferSize);
+  ASSERT_NO_FATAL_FAILURE(Convert(bytes));
+  ASSERT_EQ(tcflow(SlaveFd(), TCOOFF), 0) << std::strerror(errno);
+  const auto start = Clock::now();
+  Form().Button3->Click();
+  const auto elapsed = Since(start);
+  ASSERT_EQ(tcflow(SlaveFd(), TCOON), 0) << std::strerror(errno);
+
+  const std::size_t sent = std::stoul(Status());
+  EXPECT_LT(sent, bytes.size());
+  EXPECT_EQ(Status(), std::to_string(sent) + " bytes transmitted");
+  EXPECT_GE(elapsed, 150ms) << "the write waited for its time-out";
+  // What the count says went out, and nothing more, reaches the board once output resumes.
+  EXPECT_EQ(BoardReceives(bytes.size(), 500ms), Bytes(bytes.begin(), bytes.begin() + sent));
+}
+
+// ---- Receive ----
+
+TEST_F(EndToEndTest, ReceiveOfAFewBytesReturnsAtTheTimeOutWithOneLine) {
+  ASSERT_NO_FATAL_FAILURE(ConnectToBoard());
+  BoardSends(Bytes{1, 2, 3, 4, 5});
+  const auto start = Clock::now();
+  Form().Button5->Click();
+  const auto elapsed = Since(start);
+
+  EXPECT_EQ(Status(), "5 bytes read");
+  EXPECT_EQ(MemoLines(), (std::vector<std::string>{"", "01020304   05"}));
+  EXPECT_GE(elapsed, 150ms) << "a short read returns at the 200 ms time-out";
+  EXPECT_LT(elapsed, 2s);
+}
+
+TEST_F(EndToEndTest, ReceiveTakesAFullBufferAtOnceAndLeavesTheRest) {
+  ASSERT_NO_FATAL_FAILURE(ConnectToBoard());
+  const Bytes sent = Pattern(5000);
+  BoardSends(sent);
+  std::this_thread::sleep_for(50ms);  // let all of it reach the program's side
+
+  const auto start = Clock::now();
+  Form().Button5->Click();
+  const auto elapsed = Since(start);
+  EXPECT_EQ(Status(), "4096 bytes read");
+  EXPECT_LT(elapsed, 200ms) << "a full buffer does not wait for the time-out";
+  ASSERT_EQ(Form().Memo1->Lines->Count(), 1 + 129);
+  EXPECT_EQ(Form().Memo1->Lines->Strings(1).size(), 88u);
+  EXPECT_EQ(Form().Memo1->Lines->Strings(129), "")
+      << "4096 bytes fill whole lines: the last is empty";
+  EXPECT_EQ(ShownBytes(1), Bytes(sent.begin(), sent.begin() + 4096));
+
+  Form().Button5->Click();
+  EXPECT_EQ(Status(), "904 bytes read");
+  EXPECT_EQ(ShownBytes(1), sent);
+}
+
+TEST_F(EndToEndTest, EraseDataKeepsOnlyTheLatestDumpAndAQuietLineChangesNothing) {
+  ASSERT_NO_FATAL_FAILURE(ConnectToBoard());
+  Form().Button5->Click();
+  EXPECT_EQ(Status(), "Zero bytes read");
+  EXPECT_EQ(MemoLines(), std::vector<std::string>{""});
+
+  BoardSends(Bytes{0xAA});
+  Form().Button5->Click();
+  Form().CheckBox1->SetChecked(true);
+  BoardSends(Bytes{0xDE, 0xAD, 0xBE, 0xEF, 0x42});
+  Form().Button5->Click();
+  EXPECT_EQ(Status(), "5 bytes read");
+  EXPECT_EQ(MemoLines(), std::vector<std::string>{"DEADBEEF   42"});
+
+  Form().Button5->Click();
+  EXPECT_EQ(Status(), "Zero bytes read");
+  EXPECT_EQ(MemoLines(), std::vector<std::string>{"DEADBEEF   42"}) << "even with Erase data";
+}
+
+// ---- acquisition ----
+
+// Each tick shows what the board sent since the one before, so the lines tell the reads apart.
+TEST_F(EndToEndTest, AcquisitionTicksOnceASecondAndAClickOnReceiveIsOneMoreRead) {
+  ASSERT_NO_FATAL_FAILURE(ConnectToBoard());
+  BoardSends(Bytes{0x11});
+  const auto start = Clock::now();
+  Form().Button6->Click();
+  EXPECT_TRUE(Form().Timer1->Enabled());
+  EXPECT_EQ(Status(), "") << "no Receive at once";
+
+  ServeEventsFor(600ms);
+  EXPECT_EQ(Status(), "") << "no tick before a whole interval";
+  Form().Button6->Click();  // already on: the rhythm goes on unchanged
+
+  const auto first = WaitForStatus("1 bytes read");
+  ASSERT_TRUE(first) << "no tick came; status: " << Status();
+  // The tick at 1000 ms, then a read that waits 200 ms; a restarted rhythm would tick at 1600.
+  EXPECT_GE(Since(start, *first), kTick);
+  EXPECT_LT(Since(start, *first), 1550ms);
+
+  BoardSends(Bytes{0x22, 0x33});
+  Form().Button5->Click();
+  EXPECT_EQ(Status(), "2 bytes read") << "a click reads at once";
+
+  BoardSends(Bytes{0x44, 0x44, 0x44});
+  const auto second = WaitForStatus("3 bytes read");
+  ASSERT_TRUE(second) << "status: " << Status();
+  EXPECT_GE(Since(*first, *second), 800ms);
+  EXPECT_LT(Since(*first, *second), 1300ms);
+  EXPECT_EQ(MemoLines(), (std::vector<std::string>{"", "11", "2233", "444444"}));
+
+  Form().Button7->Click();
+  EXPECT_FALSE(Form().Timer1->Enabled());
+  BoardSends(Bytes{0x55});
+  ServeEventsFor(1300ms);
+  EXPECT_EQ(Status(), "3 bytes read") << "no tick after Stop Acq";
+  Form().Button7->Click();  // already off: nothing happens
+  EXPECT_FALSE(Form().Timer1->Enabled());
+  Form().Button5->Click();
+  EXPECT_EQ(Status(), "1 bytes read") << "the byte waited for the next Receive";
+}
+
+TEST_F(EndToEndTest, BoardThatDisappearsFailsEveryTickUntilAnotherConnect) {
+  ASSERT_NO_FATAL_FAILURE(ConnectToBoard());
+  Form().Button6->Click();
+  BoardSends(Bytes{0x5A});
+  ASSERT_TRUE(WaitForStatus("1 bytes read"));
+
+  BoardDisappears();
+  Pty().ReleaseSlave();
+  for (int tick = 0; tick < 2; ++tick) {
+    Form().Edit2->SetText("");
+    ASSERT_TRUE(WaitForStatus("ReadFile failed", 2s)) << "tick " << tick << ": " << Status();
+  }
+  EXPECT_EQ(MemoLines(), (std::vector<std::string>{"", "5A"}));
+  EXPECT_TRUE(Form().Timer1->Enabled()) << "a failed read leaves acquisition on";
+
+  PtyPair board;
+  ASSERT_NO_FATAL_FAILURE(ConnectTo(board.SlaveName()));
+  ASSERT_TRUE(board.WriteAll(Bytes{0xA5, 0x01}));
+  ASSERT_TRUE(WaitForStatus("2 bytes read", 2500ms)) << Status();
+  EXPECT_EQ(MemoLines(), (std::vector<std::string>{"", "5A", "A501"}));
+  Form().Button7->Click();
+}
+
+// The board streams at line rate while acquisition runs: every byte is shown once, in order.
+TEST_F(EndToEndTest, StreamAtLineRateIsShownWhole) {
+  constexpr int kSeconds = 5;
+  constexpr int kChunksPerSecond = 10;
+  constexpr std::size_t kChunk = kLineRateBytesPerSec / kChunksPerSecond;
+  const Bytes stream = Pattern(kLineRateBytesPerSec * kSeconds, 11);
+
+  ASSERT_NO_FATAL_FAILURE(ConnectToBoard());
+  Form().Button6->Click();
+  std::atomic<bool> boardDone = false;
+  std::atomic<bool> boardFailed = false;
+  std::thread board([&] {
+    const auto begin = Clock::now();
+    for (std::size_t k = 0; k * kChunk < stream.size(); ++k) {
+      std::this_thread::sleep_until(begin + k * (1000ms / kChunksPerSecond));
+      const std::span<const std::uint8_t> chunk(stream.data() + k * kChunk, kChunk);
+      if (!Pty().WriteAll(chunk, 2s)) boardFailed = true;
+    }
+    boardDone = true;
+  });
+  const bool streamed = ServeEventsUntil([&] { return boardDone.load(); }, 15s);
+  board.join();
+  ASSERT_TRUE(streamed);
+  ASSERT_FALSE(boardFailed) << "the program's side stopped taking the stream";
+
+  // Drain: ticks go on until one finds the line quiet.
+  Form().Edit2->SetText("");
+  ASSERT_TRUE(WaitForStatus("Zero bytes read", 3500ms)) << Status();
+  Form().Button7->Click();
+
+  const Bytes shown = ShownBytes(1);
+  ASSERT_EQ(shown.size(), stream.size());
+  EXPECT_EQ(shown, stream);
+}
+
+}  // namespace
+}  // namespace quillon
