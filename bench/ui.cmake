@@ -5,13 +5,13 @@ endif()
 
 add_executable(ui_bench ui_bench.cpp)
 target_link_libraries(ui_bench PRIVATE quillon_ui quillon_vcl
-                      "$<LINK_LIBRARY:WHOLE_ARCHIVE,quillon_line_38400>" benchmark::benchmark)
+                      quillon_line_38400 benchmark::benchmark)
 
 # Not part of CI: run it with bench/soak.sh for as long as wanted.
 if(TARGET quillon-board)
   add_executable(soak soak.cpp)
   target_link_libraries(soak PRIVATE quillon_ui quillon_board
-                        "$<LINK_LIBRARY:WHOLE_ARCHIVE,quillon_line_38400>")
+                        quillon_line_38400)
   target_compile_definitions(soak PRIVATE "QUILLON_BOARD_PROGRAM=\"$<TARGET_FILE:quillon-board>\"")
   add_dependencies(soak quillon-board)
 else()

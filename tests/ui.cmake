@@ -2,5 +2,5 @@
 quillon_add_test(vcl_test SOURCES vcl_test.cpp LIBS quillon_vcl
                  PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 quillon_add_test(ui_test SOURCES ui_test.cpp
-                 LIBS quillon_ui quillon_ui_icon "$<LINK_LIBRARY:WHOLE_ARCHIVE,quillon_line_38400>"
+                 LIBS quillon_ui quillon_ui_icon quillon_line_38400
                  PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
