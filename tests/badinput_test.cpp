@@ -37,6 +37,7 @@
 #include "Unit1.h"
 #include "WinUser.h"
 #include "support/CaseName.h"
+#include "support/LinkReset.h"
 #include "support/PtyBoard.h"
 #include "support/TempDir.h"
 #include "testing/ModalScript.h"
@@ -47,6 +48,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::ReadWholeFile;
+using test::ResetLinkState;
 using test::TempDir;
 using vcl::testing::ModalScript;
 
@@ -158,13 +160,6 @@ struct LinkSnapshot {
 LinkSnapshot TakeLinkSnapshot() {
   return {std::string(reinterpret_cast<const char*>(LinkState.TxBuffer), kTxBufferSize),
           LinkState.TxLength, LinkState.PortHandle};
-}
-
-void ResetLinkState() {
-  HANDLE port = LinkState.PortHandle;
-  if (port != nullptr && port != INVALID_HANDLE_VALUE) CloseHandle(port);
-  std::memset(&LinkState, 0, sizeof LinkState);
-  std::memset(&LinkDcb, 0, sizeof LinkDcb);
 }
 
 // ---- guards around a click ----

@@ -24,6 +24,7 @@
 #include "Serial.h"
 #include "Unit1.h"
 #include "support/CaseName.h"
+#include "support/LinkReset.h"
 #include "support/PtyBoard.h"
 #include "support/TempDir.h"
 #include "testing/ModalScript.h"
@@ -34,6 +35,7 @@ namespace {
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 using Clock = std::chrono::steady_clock;
+using test::ResetLinkState;
 using test::TempDir;
 using vcl::testing::ModalScript;
 using vcl::testing::ServeEventsFor;
@@ -65,13 +67,6 @@ std::string HexText(const Bytes& bytes) {
 }
 
 std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
-void ResetLinkState() {
-  HANDLE port = LinkState.PortHandle;
-  if (port != nullptr && port != INVALID_HANDLE_VALUE) CloseHandle(port);
-  std::memset(&LinkState, 0, sizeof LinkState);
-  std::memset(&LinkDcb, 0, sizeof LinkDcb);
-}
 
 class EndToEndTest : public test::PtyBoard {
  protected:

@@ -20,12 +20,14 @@
 #include <vector>
 
 #include "comm.h"
+#include "support/ChildProcess.h"
 #include "support/PtyBoard.h"
 #include "support/TempDir.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using quillon::test::ExitCodeOfChild;
 using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::milliseconds;
 
@@ -43,17 +45,6 @@ constexpr Milliseconds kWellBeforeLongTimeout{1500};
 // The uid a root test process drops to, to try an open as an ordinary user would.
 constexpr uid_t kUnprivilegedUid = 65534;
 constexpr int kCannotDropPrivileges = 200;
-
-// Runs `body` in a forked child process; returns its exit code, or -1 if it did not exit.
-int ExitCodeOfChild(const std::function<int()>& body) {
-  const pid_t pid = fork();
-  if (pid == 0) _exit(body());
-  if (pid < 0) return -1;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // ERROR_SUCCESS if the port opens (it is closed again at once), or the last error.
 DWORD OpenError(const std::string& name) {

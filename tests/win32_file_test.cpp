@@ -18,12 +18,14 @@
 #include <vector>
 
 #include "portname.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 #include "windows.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using quillon::test::ExitCodeOfChild;
 
 // An open that blocks would hang the suite; the alarm ends it as a failure instead.
 constexpr unsigned kBlockedOpenAlarmSeconds = 5;
@@ -56,17 +58,6 @@ DWORD OpenError(const std::string& path, DWORD access = GENERIC_READ, DWORD shar
   if (handle == INVALID_HANDLE_VALUE) return GetLastError();
   CloseHandle(handle);
   return ERROR_SUCCESS;
-}
-
-// Runs `body` in a forked child process; returns its exit code, or -1 if it did not exit.
-int ExitCodeOfChild(const std::function<int()>& body) {
-  const pid_t pid = fork();
-  if (pid == 0) _exit(body());
-  if (pid < 0) return -1;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // OpenError in another process. The last-error values concerned all fit an exit code.
