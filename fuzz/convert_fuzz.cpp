@@ -2,6 +2,7 @@
 // the bytes reported, and the count follows the pair rule.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -47,17 +48,43 @@ std::vector<unsigned char> Expected(const uint8_t* data, size_t size) {
   return out;
 }
 
-std::string Folder() {
-  static std::string dir = [] {
-    char pattern[] = "/tmp/quillon-fuzz-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    return std::string(pattern);
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+void RemoveFolder();
+
+std::string TempRoot() {
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+}
+
+// A private folder under $TMPDIR (or /tmp), removed with its two files when the run ends.
+const std::string& Folder() {
+  static const std::string dir = [] {
+    std::string pattern = TempRoot() + "/quillon-fuzz-XXXXXX";
+    Check(mkdtemp(pattern.data()) != nullptr);
+    return pattern;
   }();
+  static const bool removedAtExit = std::atexit(RemoveFolder) == 0;
+  Check(removedAtExit);
   return dir;
 }
 
-void Check(bool ok) {
-  if (!ok) std::abort();
+void RemoveFolder() {
+  unlink((Folder() + "/src.asm").c_str());
+  unlink((Folder() + "/out.bin").c_str());
+  rmdir(Folder().c_str());
+}
+
+// Writes the input as a new file: truncating the previous one would cost a flush on ext4
+// (its replace-by-truncate safeguard) and cut the run rate more than tenfold.
+void WriteSource(const std::string& path, const uint8_t* data, size_t size) {
+  unlink(path.c_str());
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  out.close();
+  Check(out.good());
 }
 
 }  // namespace
@@ -65,16 +92,14 @@ void Check(bool ok) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string src = Folder() + "/src.asm";
   const std::string bin = Folder() + "/out.bin";
-  {
-    std::ofstream out(src, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  WriteSource(src, data, size);
   unlink(bin.c_str());
 
   // Fill every field with a pattern so a write past TxBuffer shows in its neighbours.
   auto link = std::make_unique<quillon::TLinkState>();
   std::memset(link.get(), 0xA5, sizeof *link);
-  const auto before = std::make_unique<quillon::TLinkState>(*link);
+  const auto before = std::make_unique<quillon::TLinkState>();
+  std::memcpy(before.get(), link.get(), sizeof *link);  // padding too, for the memcmp below
 
   Recorder report;
   quillon::ConvertToBin(*link, src, bin, report);
@@ -92,7 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(report.error.empty());
   Check(report.status == std::to_string(expected.size()) + quillon::kConvertedSuffix);
   Check(link->TxLength == static_cast<int32_t>(expected.size()));
-  Check(std::memcmp(link->TxBuffer, expected.data(), expected.size()) == 0);
+  // std::equal, not memcmp: an empty vector's data() may be null, which memcmp may not take.
+  Check(std::equal(expected.begin(), expected.end(), link->TxBuffer));
   Check(std::memcmp(link->TxBuffer + expected.size(), before->TxBuffer + expected.size(),
                     kTxBufferSize - expected.size()) == 0);
   std::ifstream in(bin, std::ios::binary);

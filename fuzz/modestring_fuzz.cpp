@@ -20,5 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // An accepted string leaves values that a later SetCommState can be judged on.
   if (dcb.ByteSize < 5 || dcb.ByteSize > 8) std::abort();
   if (dcb.Parity > SPACEPARITY || dcb.StopBits > TWOSTOPBITS) std::abort();
+  if (dcb.fDtrControl > DTR_CONTROL_HANDSHAKE) std::abort();
+  // A rate it names is 110 to 19200 in short form, or 3 to 9 digits without a leading zero;
+  // the fill pattern's rate has 10 digits, so a changed rate is one the string named.
+  if (dcb.BaudRate != before.BaudRate && (dcb.BaudRate < 100 || dcb.BaudRate > 999'999'999)) {
+    std::abort();
+  }
   return 0;
 }

@@ -4,7 +4,8 @@
 set -euo pipefail
 
 build_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev fonts-dejavu-core)
-test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+# llvm: llvm-symbolizer, which names functions and lines in the fuzz targets' sanitizer reports.
+test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm
            xvfb xauth)
 
 want=("${build_pkgs[@]}")
