@@ -38,6 +38,7 @@
 #include "WinUser.h"
 #include "support/CaseName.h"
 #include "support/LinkReset.h"
+#include "support/MainWindow.h"
 #include "support/PtyBoard.h"
 #include "support/TempDir.h"
 #include "testing/ModalScript.h"
@@ -362,9 +363,6 @@ class BadInputTest : public test::PtyBoard, public ::testing::WithParamInterface
  protected:
   void SetUp() override {
     ResetLinkState();
-    Application = &application_;
-    Application->CreateForm(Form1);
-    form_ = Form1;
     form_->Show();
     // Others may pass through the folder (not list it), so with the rights of another user a
     // file's own permission bits are what decide.
@@ -375,8 +373,6 @@ class BadInputTest : public test::PtyBoard, public ::testing::WithParamInterface
   void TearDown() override {
     RestorePermissions(dir_.path());
     ResetLinkState();
-    Form1 = nullptr;
-    Application = saved_;
   }
 
   TForm1& Form() { return *form_; }
@@ -514,9 +510,8 @@ class BadInputTest : public test::PtyBoard, public ::testing::WithParamInterface
     }
   }
 
-  TApplication* saved_ = Application;
-  TApplication application_;
-  TForm1* form_ = nullptr;
+  test::MainWindow window_;
+  TForm1* form_ = window_.Form();
   ModalScript script_;
   TempDir dir_;
 };

@@ -25,6 +25,7 @@
 #include "Unit1.h"
 #include "support/CaseName.h"
 #include "support/LinkReset.h"
+#include "support/MainWindow.h"
 #include "support/PtyBoard.h"
 #include "support/TempDir.h"
 #include "testing/ModalScript.h"
@@ -72,9 +73,6 @@ class EndToEndTest : public test::PtyBoard {
  protected:
   void SetUp() override {
     ResetLinkState();
-    Application = &application_;
-    Application->CreateForm(Form1);
-    form_ = Form1;
     form_->Show();
   }
   void TearDown() override {
@@ -82,8 +80,6 @@ class EndToEndTest : public test::PtyBoard {
         << "a modal box nobody expected: "
         << (script_.Requests().empty() ? std::string() : script_.Requests().back().text);
     ResetLinkState();
-    Form1 = nullptr;
-    Application = saved_;
   }
 
   TForm1& Form() { return *form_; }
@@ -141,9 +137,8 @@ class EndToEndTest : public test::PtyBoard {
     return Clock::now();
   }
 
-  TApplication* saved_ = Application;
-  TApplication application_;
-  TForm1* form_ = nullptr;
+  test::MainWindow window_;
+  TForm1* form_ = window_.Form();
   ModalScript script_;
   TempDir dir_;
 };

@@ -15,6 +15,7 @@
 #include "Unit1.h"
 #include "WinUser.h"
 #include "support/CaseName.h"
+#include "support/MainWindow.h"
 #include "support/TempDir.h"
 #include "testing/ModalScript.h"
 
@@ -31,16 +32,9 @@ constexpr char kBinPath[] = "D:\\temp\\brenholt\\MIPS\\src\\test01.bin";
 // Each test gets its own application object and main window, as the program entry makes them.
 class MainWindowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Application = &application_;
-    Application->CreateForm(Form1);
-    form_ = Form1;
-  }
   void TearDown() override {
     EXPECT_EQ(script_.Unexpected(), 0) << "a modal box nobody expected";
     EXPECT_EQ(script_.Unanswered(), 0) << "a modal box that did not come";
-    Form1 = nullptr;
-    Application = saved_;
   }
 
   TForm1& Form() { return *form_; }
@@ -68,9 +62,8 @@ class MainWindowTest : public ::testing::Test {
     return state;
   }
 
-  TApplication* saved_ = Application;
-  TApplication application_;
-  TForm1* form_ = nullptr;
+  quillon::test::MainWindow window_;
+  TForm1* form_ = window_.Form();
   ModalScript script_;
 };
 
