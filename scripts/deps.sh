@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing Quillon need, when missing.
-# Usage: scripts/deps.sh [build|test]   (build: compiler, CMake, Qt; test: also test tools)
+# Usage: scripts/deps.sh [build|display|test]
+#   build: compiler, CMake, Qt; display: also a virtual display; test: also the test tools.
 set -euo pipefail
 
 build_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev fonts-dejavu-core)
 # llvm: llvm-symbolizer, which names functions and lines in the fuzz targets' sanitizer reports.
-test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm
-           xvfb xauth)
+test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm)
+display_pkgs=(xvfb xauth)
 
 want=("${build_pkgs[@]}")
-if [ "${1:-build}" = test ]; then want+=("${test_pkgs[@]}"); fi
+case "${1:-build}" in
+  build) ;;
+  display) want+=("${display_pkgs[@]}") ;;
+  test) want+=("${display_pkgs[@]}" "${test_pkgs[@]}") ;;
+  *) echo "usage: $0 [build|display|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${want[@]}"; do

@@ -11,7 +11,7 @@ program=build/release/ui/Quillon
 [ "${1:-}" = --19200 ] && program=build/release/ui/Quillon-19200
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found; starting Quillon on a virtual one (xvfb-run)." >&2
-  scripts/deps.sh test >/dev/null
+  scripts/deps.sh display >/dev/null
   exec xvfb-run -a "$program"
 fi
 exec "$program"
