@@ -74,14 +74,18 @@ void ReportSize(benchmark::State& state, TForm1& form, int linesBefore) {
 }
 
 // RenderHexDump of a full read and its 129 AppendDataLine calls, as Receive makes them.
+void ReceiveTick(TForm1& form, const BYTE* bytes) {
+  for (const std::string& line : quillon::RenderHexDump(bytes, quillon::kRxBufferSize)) {
+    form.AppendDataLine(line);
+  }
+}
+
 void BM_ReceiveTickAppend(benchmark::State& state) {
   TForm1& form = Windows().WithLines(static_cast<int>(state.range(0)));
   const BYTE* bytes = FullRead();
   const int linesBefore = form.Memo1->Lines->Count();
   for (auto _ : state) {
-    for (const std::string& line : quillon::RenderHexDump(bytes, quillon::kRxBufferSize)) {
-      form.AppendDataLine(line);
-    }
+    ReceiveTick(form, bytes);
   }
   ReportSize(state, form, linesBefore);
 }
@@ -98,9 +102,7 @@ void BM_ReceiveTickAppendAndPaint(benchmark::State& state) {
   const BYTE* bytes = FullRead();
   const int linesBefore = form.Memo1->Lines->Count();
   for (auto _ : state) {
-    for (const std::string& line : quillon::RenderHexDump(bytes, quillon::kRxBufferSize)) {
-      form.AppendDataLine(line);
-    }
+    ReceiveTick(form, bytes);
     Application->ProcessMessages();
   }
   ReportSize(state, form, linesBefore);

@@ -1,11 +1,7 @@
 // The user32 message box, written over a modal Qt message box.
-//
-// HWND and LPCSTR match the Win32-shaped layer's windows.h, so both headers can meet in one file.
 #pragma once
 
-using HWND = void*;
-using LPCSTR = const char*;
-using UINT = unsigned int;
+#include "windows.h"
 
 // Buttons (the low four bits of the type).
 constexpr UINT MB_OK = 0x00000000u;

@@ -12,6 +12,7 @@ using BOOL = int;
 using BYTE = std::uint8_t;
 using WORD = std::uint16_t;
 using DWORD = std::uint32_t;
+using UINT = unsigned int;
 using LPDWORD = DWORD*;
 using LPVOID = void*;
 using LPCVOID = const void*;
