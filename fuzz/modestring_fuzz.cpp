@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "comm.h"
+#include "Win32Comm.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);  // stops at a zero byte

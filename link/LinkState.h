@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "comm.h"
+#include "Win32Comm.h"
 
 namespace quillon {
 

@@ -6,7 +6,7 @@
 #include "Channels.h"
 #include "LinkState.h"
 #include "LinkWindow.h"
-#include "comm.h"
+#include "Win32Comm.h"
 
 namespace quillon {
 

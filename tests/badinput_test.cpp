@@ -35,7 +35,7 @@
 #include "LinkState.h"
 #include "Serial.h"
 #include "Unit1.h"
-#include "WinUser.h"
+#include "Win32User.h"
 #include "support/CaseName.h"
 #include "support/LinkReset.h"
 #include "support/MainWindow.h"

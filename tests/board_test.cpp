@@ -22,10 +22,10 @@
 #include <utility>
 #include <vector>
 
-#include "comm.h"
+#include "Win32Comm.h"
 #include "support/CaseName.h"
 #include "support/TempDir.h"
-#include "windows.h"
+#include "Win32Api.h"
 
 namespace quillon::board {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "comm.h"
+#include "Win32Comm.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "LinkState.h"
 #include "Serial.h"
 #include "Unit1.h"
-#include "WinUser.h"
+#include "Win32User.h"
 #include "support/CaseName.h"
 #include "support/MainWindow.h"
 #include "support/TempDir.h"

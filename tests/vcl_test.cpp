@@ -15,7 +15,7 @@
 #include "Forms.h"
 #include "Menus.h"
 #include "StdCtrls.h"
-#include "WinUser.h"
+#include "Win32User.h"
 #include "support/CaseName.h"
 #include "support/TempDir.h"
 #include "testing/ModalScript.h"

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "comm.h"
+#include "Win32Comm.h"
 #include "support/ChildProcess.h"
 #include "support/PtyBoard.h"
 #include "support/TempDir.h"

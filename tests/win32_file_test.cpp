@@ -20,7 +20,7 @@
 #include "portname.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
-#include "windows.h"
+#include "Win32Api.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "HexConvert.h"
 #include "LinkState.h"
 #include "Serial.h"
-#include "WinUser.h"
+#include "Win32User.h"
 
 TForm1* Form1 = nullptr;
 

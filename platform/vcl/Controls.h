@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Classes.h"
-#include "WinUser.h"
+#include "Win32User.h"
 
 namespace vcl::internal {
 class Peer;

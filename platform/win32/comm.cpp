@@ -1,7 +1,7 @@
 // The serial-port calls. Every one but BuildCommDCBA works only on a handle to a terminal
 // device and fails with ERROR_NOT_SUPPORTED on any other open handle (a file, /dev/null), so a
 // file opened by mistake as a port is stopped at the first of them.
-#include "comm.h"
+#include "Win32Comm.h"
 
 #include <sys/ioctl.h>
 #include <termios.h>

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "comm.h"
+#include "Win32Comm.h"
 
 namespace quillon::win32 {
 

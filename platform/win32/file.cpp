@@ -14,7 +14,7 @@
 #include "lasterror.h"
 #include "portname.h"
 #include "serialio.h"
-#include "windows.h"
+#include "Win32Api.h"
 
 using quillon::win32::Fail;
 using quillon::win32::FailWithErrno;

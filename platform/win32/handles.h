@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "comm.h"
+#include "Win32Comm.h"
 #include "posixio.h"
 
 namespace quillon::win32 {

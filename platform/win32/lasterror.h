@@ -1,7 +1,7 @@
 // Inside the Win32-shaped layer: how a POSIX failure becomes a last-error value.
 #pragma once
 
-#include "windows.h"
+#include "Win32Api.h"
 
 namespace quillon::win32 {
 

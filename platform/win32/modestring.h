@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "comm.h"
+#include "Win32Comm.h"
 
 namespace quillon::win32 {
 

@@ -1,7 +1,7 @@
 // Inside the Win32-shaped layer: ReadFile and WriteFile on a terminal, timed like a Windows port.
 #pragma once
 
-#include "comm.h"
+#include "Win32Comm.h"
 
 namespace quillon::win32 {
 

@@ -11,7 +11,7 @@
 
 #include "Forms.h"
 #include "ModalHook.h"
-#include "WinUser.h"
+#include "Win32User.h"
 #include "internal/Peer.h"
 
 using vcl::internal::FromQ;

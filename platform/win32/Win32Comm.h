@@ -1,7 +1,7 @@
 // The Win32-shaped serial-port calls and records, written over termios.
 #pragma once
 
-#include "windows.h"
+#include "Win32Api.h"
 
 // Baud rates.
 constexpr DWORD CBR_110 = 110;

@@ -1,7 +1,7 @@
-// The user32 message box, written over a modal Qt message box.
+// The user32 message box: its constants and MessageBoxA, which the widget layer implements.
 #pragma once
 
-#include "windows.h"
+#include "Win32Api.h"
 
 // Buttons (the low four bits of the type).
 constexpr UINT MB_OK = 0x00000000u;
