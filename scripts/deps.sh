@@ -1,20 +1,24 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing Quillon need, when missing.
-# Usage: scripts/deps.sh [build|display|test]
-#   build: compiler, CMake, Qt; display: also a virtual display; test: also the test tools.
+# Usage: scripts/deps.sh [build|display|test|windows]
+#   build: compiler, CMake, Qt; display: also a virtual display; test: also the test tools and
+#   what the Windows build and its tests need; windows: the Windows build alone.
 set -euo pipefail
 
 build_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev fonts-dejavu-core)
 # llvm: llvm-symbolizer, which names functions and lines in the fuzz targets' sanitizer reports.
 test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm)
 display_pkgs=(xvfb xauth)
+# The Windows programs: cross compiler, Wine to run their tests, and Tahoma for the prefix.
+windows_pkgs=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine)
 
 want=("${build_pkgs[@]}")
 case "${1:-build}" in
   build) ;;
   display) want+=("${display_pkgs[@]}") ;;
-  test) want+=("${display_pkgs[@]}" "${test_pkgs[@]}") ;;
-  *) echo "usage: $0 [build|display|test]" >&2; exit 2 ;;
+  test) want+=("${display_pkgs[@]}" "${test_pkgs[@]}" "${windows_pkgs[@]}") ;;
+  windows) want+=("${display_pkgs[@]}" "${windows_pkgs[@]}") ;;
+  *) echo "usage: $0 [build|display|test|windows]" >&2; exit 2 ;;
 esac
 
 missing=()

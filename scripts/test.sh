@@ -19,5 +19,8 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan
 ctest --preset asan -j2
 
+echo "== Windows programs (mingw-w64) and their tests under Wine"
+scripts/windows.sh test
+
 echo "== Fuzz (30 s per target)"
 scripts/fuzz.sh 30

@@ -8,6 +8,7 @@
 
 #include "support/CaseName.h"
 #include "support/RecordingChannels.h"
+#include "support/ErrorText.h"
 #include "support/TempDir.h"
 
 namespace quillon {

@@ -5,20 +5,31 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
-
-#include <stdlib.h>
 
 namespace quillon::test {
 
 class TempDir {
  public:
+  // create_directory fails for a name that exists, so the folder is ours alone, as with
+  // mkdtemp, on every platform.
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quillon-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    const auto base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const auto candidate = base / ("quillon-" + std::to_string(random() % 100000000));
+      std::error_code ec;
+      if (std::filesystem::create_directory(candidate, ec)) {
+        path_ = candidate;
+        return;
+      }
+    }
+    throw std::runtime_error("no scratch folder could be made in " + base.string());
   }
   ~TempDir() {
     std::error_code ec;

@@ -1,0 +1,4 @@
+// On Windows MessageBoxA is user32's own.
+#pragma once
+
+#include <windows.h>

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the Windows programs with mingw-w64 on Debian, and with "test" runs their tests under
+# Wine (a prefix of their own, build/wine-prefix, and a virtual display when there is none).
+# Usage: scripts/windows.sh [build|test]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/deps.sh windows
+cmake --preset windows >/dev/null
+cmake --build --preset windows
+
+[ "${1:-build}" = test ] || exit 0
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset windows -j2
+fi
+ctest --preset windows -j2
