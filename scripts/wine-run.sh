@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine in Quillon's own prefix, made on first use.
 # Usage: scripts/wine-run.sh program.exe [arguments...]
+#        scripts/wine-run.sh --prefix-only    (makes the prefix when missing, runs nothing)
 # The prefix is $QUILLON_WINEPREFIX, by default build/wine-prefix of this checkout. It gets
 # Tahoma from fonts-wine (Debian's Wine does not read /usr/share/wine/fonts) and a virtual
 # desktop, so windows close at once without a window manager.
@@ -38,6 +39,7 @@ flock 9
 [ -f "$WINEPREFIX/.quillon-ready" ] || make_prefix
 flock -u 9
 exec 9>&-
+[ "${1:-}" = --prefix-only ] && exit 0
 
 # One wineserver, and the system processes it starts, serve the programs of a test run one
 # after the other instead of starting and stopping for each; they go 30 s after the last

@@ -1,3 +1,35 @@
 # The suites that run on the Windows build, through Wine (the toolchain's emulator).
 quillon_add_test(hexconvert_test SOURCES hexconvert_test.cpp LIBS quillon_link quillon_serial)
 quillon_add_test(hexdump_test SOURCES hexdump_test.cpp LIBS quillon_link quillon_serial)
+
+# The serial operations against the Linux virtual board, mapped into the Wine prefix as a COM
+# port by scripts/wine-board.sh. QUILLON_BOARD is the Linux quillon-board (the ci preset builds
+# it; scripts/windows.sh passes it in). Each group of tests gets a board of its own, in the mode
+# the group needs, and a COM port of its own, so that groups may run at the same time.
+set(QUILLON_BOARD "" CACHE FILEPATH
+    "The Linux quillon-board that the serial suites under Wine talk to")
+add_executable(serial_wine_test serial_wine_test.cpp ${PROJECT_SOURCE_DIR}/tools/BoardPattern.cpp)
+target_include_directories(serial_wine_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
+                           ${PROJECT_SOURCE_DIR}/tools)
+target_link_libraries(serial_wine_test PRIVATE quillon_serial quillon_line_38400 GTest::gtest
+                      GTest::gtest_main)
+
+# quillon_add_board_test(<name> <target> <COMn> <gtest filter> <board options...>)
+function(quillon_add_board_test name target port filter)
+  add_test(NAME ${name}
+           COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-board.sh ${QUILLON_BOARD} ${port} ${ARGN}
+                   -- $<TARGET_FILE:${target}> --gtest_filter=${filter})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+endfunction()
+
+if(QUILLON_BOARD)
+  quillon_add_board_test(serial_wine_echo serial_wine_test COM4 "EchoBoard.*:Sizes/EchoSend.*"
+                         --echo)
+  # The counts match kCountedBytes and kLineRateBytes of the suite.
+  quillon_add_board_test(serial_wine_counted serial_wine_test COM5 "CountedBoard.*"
+                         --pattern --count 10000 --rate 1000000000)
+  quillon_add_board_test(serial_wine_line_rate serial_wine_test COM6 "LineRateBoard.*"
+                         --pattern --count 15360 --wait-open)
+else()
+  message(WARNING "QUILLON_BOARD is not set: the serial suites under Wine are not run")
+endif()
