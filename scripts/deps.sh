@@ -9,8 +9,9 @@ build_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev fonts-dejavu-core)
 # llvm: llvm-symbolizer, which names functions and lines in the fuzz targets' sanitizer reports.
 test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm)
 display_pkgs=(xvfb xauth)
-# The Windows programs: cross compiler, Wine to run their tests, and Tahoma for the prefix.
-windows_pkgs=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine)
+# The Windows programs: cross compiler, Wine to run their tests, Tahoma for the prefix, and
+# makensis for the installer (file checks that it is a 64-bit program).
+windows_pkgs=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine nsis file)
 
 want=("${build_pkgs[@]}")
 case "${1:-build}" in

@@ -1,20 +1,58 @@
 #!/usr/bin/env bash
-# Builds the Windows programs with mingw-w64 on Debian; with "test" also runs their tests under
-# Wine (a prefix of their own, build/wine-prefix, and a virtual display when there is none).
-# Usage: scripts/windows.sh [build|test]
+# The Windows programs, cross-built with mingw-w64 on Debian, their packages and their tests.
+# Usage: scripts/windows.sh [build|package|test]
+#   build    Quillon.exe and Quillon-19200.exe (and the test programs) in build/windows
+#   package  also the zip and the 64-bit installer, in build/windows/packages
+#   test     also runs the test suites under Wine (a prefix of their own, build/wine-prefix, and a
+#            virtual display when there is none), then installs, starts and uninstalls the
+#            installer's programs there
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 mode="${1:-build}"
+case "$mode" in
+  build | package | test) ;;
+  *) echo "usage: $0 [build|package|test]" >&2; exit 2 ;;
+esac
+
 scripts/deps.sh windows
 cmake --preset windows >/dev/null
 cmake --build --preset windows
+[ "$mode" = build ] && exit 0
 
-[ "$mode" = test ] || exit 0
+# The window programs exist once the Win32 backend of the widget layer is built.
+programs=()
+grep -q '^QUILLON_BUILD_UI:BOOL=ON' build/windows/CMakeCache.txt && programs=(Quillon.exe Quillon-19200.exe)
+
+cpack --preset windows
+zip=$(ls build/windows/packages/Quillon-*-win64.zip)
+installer=${zip%.zip}.exe
+# The zip holds one folder with the programs and the README, and nothing else.
+top=$(basename "$zip" .zip)
+expected=$(printf '%s\n' "${programs[@]}" README.md | sed "s|^|$top/|" | sort)
+listed=$(cmake -E tar tf "$zip" | sort)
+if [ "$listed" != "$expected" ]; then
+  printf 'The zip holds:\n%s\nexpected:\n%s\n' "$listed" "$expected" >&2
+  exit 1
+fi
+echo "$zip: $(echo $listed)"
+echo "$installer: $(file -b "$installer")"
+[ "$mode" = package ] && exit 0
+
 # The serial suites under Wine talk to the Linux virtual board, which the ci preset builds.
 cmake --preset ci >/dev/null
 cmake --build --preset ci --target quillon-board
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset windows -j2
+
+with_display() {
+  if [ -n "${DISPLAY:-}" ]; then
+    "$@"
+  else
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+  fi
+}
+with_display ctest --preset windows -j2
+if [ ${#programs[@]} -eq 0 ]; then
+  echo "No window programs in this build: the installer test is left out"
+  exit 0
 fi
-ctest --preset windows -j2
+with_display scripts/wine-install-test.sh "$installer" build/windows/tests/start_check.exe

@@ -33,3 +33,7 @@ if(QUILLON_BOARD)
 else()
   message(WARNING "QUILLON_BOARD is not set: the serial suites under Wine are not run")
 endif()
+
+# Starts a program, waits for its main window and closes it: scripts/wine-install-test.sh runs
+# it on the programs that the installer put in place.
+add_executable(start_check start_check.cpp)
