@@ -36,7 +36,7 @@ void BM_ConvertFullBuffer(benchmark::State& state) {
   const std::string src = dir.Write("full.asm", text);
   const std::string bin = dir.File("full.bin");
   auto link = std::make_unique<TLinkState>();
-  test::RecordingWindow report;
+  test::RecordingChannels report;
   for (auto _ : state) {
     ConvertToBin(*link, src, bin, report);
   }

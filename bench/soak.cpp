@@ -165,13 +165,7 @@ class ViewChecker {
   std::string error_;
 };
 
-std::string BoardBesideThisProgram() {
-#ifdef QUILLON_BOARD_PROGRAM
-  return QUILLON_BOARD_PROGRAM;
-#else
-  return "quillon-board";
-#endif
-}
+std::string BoardBesideThisProgram() { return QUILLON_BOARD_PROGRAM; }
 
 }  // namespace
 

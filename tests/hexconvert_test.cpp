@@ -15,7 +15,7 @@ namespace quillon {
 namespace {
 
 using test::ReadWholeFile;
-using test::RecordingWindow;
+using test::RecordingChannels;
 using test::TempDir;
 
 constexpr BYTE kFill = 0xEE;         // what TxBuffer holds before each conversion
@@ -38,7 +38,7 @@ class ConvertTest : public ::testing::Test {
   }
 
   std::unique_ptr<TLinkState> link_ = std::make_unique<TLinkState>();
-  RecordingWindow report_;
+  RecordingChannels report_;
   TempDir dir_;
 };
 

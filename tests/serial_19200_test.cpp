@@ -8,7 +8,7 @@
 #include "LineSettings.h"
 #include "Serial.h"
 #include "support/PtyBoard.h"
-#include "support/RecordingChannels.h"
+#include "support/RecordingWindow.h"
 
 namespace quillon {
 namespace {

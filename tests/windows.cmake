@@ -1,6 +1,6 @@
 # The suites that run on the Windows build, through Wine (the toolchain's emulator).
-quillon_add_test(hexconvert_test SOURCES hexconvert_test.cpp LIBS quillon_link quillon_serial)
-quillon_add_test(hexdump_test SOURCES hexdump_test.cpp LIBS quillon_link quillon_serial)
+quillon_add_test(hexconvert_test SOURCES hexconvert_test.cpp LIBS quillon_link)
+quillon_add_test(hexdump_test SOURCES hexdump_test.cpp LIBS quillon_link)
 
 # The serial operations against the Linux virtual board, mapped into the Wine prefix as a COM
 # port by scripts/wine-board.sh. QUILLON_BOARD is the Linux quillon-board (the ci preset builds

@@ -1,2 +1,0 @@
-quillon_add_test(hexconvert_test SOURCES hexconvert_test.cpp LIBS quillon_link quillon_serial)
-quillon_add_test(hexdump_test SOURCES hexdump_test.cpp LIBS quillon_link quillon_serial)
