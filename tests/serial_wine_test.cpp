@@ -22,7 +22,7 @@
 #include "Serial.h"
 #include "support/CaseName.h"
 #include "support/ErrorText.h"
-#include "support/RecordingChannels.h"
+#include "support/RecordingWindow.h"
 #include "support/TempDir.h"
 
 namespace quillon {
