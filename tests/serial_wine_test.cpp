@@ -10,8 +10,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -20,6 +18,7 @@
 #include "HexConvert.h"
 #include "HexDump.h"
 #include "Serial.h"
+#include "support/BoardTally.h"
 #include "support/CaseName.h"
 #include "support/ErrorText.h"
 #include "support/RecordingWindow.h"
@@ -35,47 +34,7 @@ using Clock = std::chrono::steady_clock;
 // Only a hang reaches this.
 constexpr auto kDeadline = 60s;
 
-std::string Env(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
-// What the board should report at the end of the run, summed over the tests.
-struct Tally {
-  std::uint64_t boardSent = 0;
-  std::uint64_t boardReceived = 0;
-};
-Tally tally;
-
-class TallyWriter : public ::testing::Environment {
- public:
-  void TearDown() override {
-    const std::string path = Env("QUILLON_TEST_TALLY");
-    if (path.empty()) return;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << "sent=" << tally.boardSent << " received=" << tally.boardReceived << '\n';
-  }
-};
-const auto* const kTallyWriter = ::testing::AddGlobalTestEnvironment(new TallyWriter);
-
-std::string Hex(const Bytes& bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  for (const std::uint8_t b : bytes) {
-    text += kDigits[b >> 4];
-    text += kDigits[b & 15];
-  }
-  return text;
-}
-
-// Every byte value, 0x11 and 0x13 among them, then more of a pattern that depends on position.
-Bytes Mixed(std::size_t count) {
-  Bytes bytes(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    bytes[i] = static_cast<std::uint8_t>(i < 256 ? i : i * 7 + i / 256);
-  }
-  return bytes;
-}
+const auto* const kTallyWriter = ::testing::AddGlobalTestEnvironment(new test::TallyWriter);
 
 Bytes PatternBytes(std::uint64_t first, std::size_t count) {
   Bytes bytes(count);
@@ -86,7 +45,7 @@ Bytes PatternBytes(std::uint64_t first, std::size_t count) {
 class BoardTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    port_ = Env("QUILLON_TEST_PORT");
+    port_ = test::BoardPort();
     ASSERT_FALSE(port_.empty()) << "QUILLON_TEST_PORT names the board's COM port; run this "
                                    "suite through scripts/wine-board.sh";
   }
@@ -104,7 +63,8 @@ class BoardTest : public ::testing::Test {
   }
 
   void Convert(const Bytes& bytes) {
-    ConvertToBin(*link_, dir_.Write("src.asm", Hex(bytes)), dir_.File("src.bin"), window_);
+    ConvertToBin(*link_, dir_.Write("src.asm", test::HexText(bytes)), dir_.File("src.bin"),
+                 window_);
     ASSERT_TRUE(window_.errors.empty()) << window_.errors.front();
     ASSERT_EQ(link_->TxLength, static_cast<int>(bytes.size()));
   }
@@ -215,13 +175,13 @@ class EchoSend : public EchoBoard, public ::testing::WithParamInterface<SendCase
 
 TEST_P(EchoSend, SendTransmitsTheConvertedBytesAndReceiveShowsTheEcho) {
   ConnectToBoard();
-  const Bytes bytes = Mixed(GetParam().count);
+  const Bytes bytes = test::MixedBytes(GetParam().count);
   Convert(bytes);
 
   Send(*link_, window_);
   EXPECT_EQ(window_.status, std::to_string(bytes.size()) + " bytes transmitted");
-  tally.boardReceived += bytes.size();
-  tally.boardSent += bytes.size();
+  test::Tally().boardReceived += bytes.size();
+  test::Tally().boardSent += bytes.size();
 
   EXPECT_EQ(ReceiveUntil(bytes.size()), bytes);
   ExpectQuietLine();
@@ -229,8 +189,8 @@ TEST_P(EchoSend, SendTransmitsTheConvertedBytesAndReceiveShowsTheEcho) {
 
 TEST_P(EchoSend, SendBinaryTransmitsTheFileAndSendRepeatsIt) {
   ConnectToBoard();
-  Convert(Mixed(10));  // an older conversion that must not come out again
-  const Bytes file = Mixed(GetParam().count);
+  Convert(test::MixedBytes(10));  // an older conversion that must not come out again
+  const Bytes file = test::MixedBytes(GetParam().count);
   const std::string bin = dir_.Write("file.bin", std::string(file.begin(), file.end()));
 
   SendBinary(*link_, bin, window_);
@@ -243,8 +203,8 @@ TEST_P(EchoSend, SendBinaryTransmitsTheFileAndSendRepeatsIt) {
   EXPECT_EQ(window_.status, n + " bytes transmitted");
   EXPECT_EQ(ReceiveUntil(file.size()), file);
   ExpectQuietLine();
-  tally.boardReceived += 2 * file.size();
-  tally.boardSent += 2 * file.size();
+  test::Tally().boardReceived += 2 * file.size();
+  test::Tally().boardSent += 2 * file.size();
 }
 
 // One byte; every byte value once; more than one Receive takes; the whole transmit buffer.
@@ -264,7 +224,7 @@ using CountedBoard = BoardTest;
 TEST_F(CountedBoard, ReceiveReadsExactlyWhatTheBoardSentInOrder) {
   ConnectToBoard();
   const Bytes got = ReceiveUntil(kCountedBytes);
-  tally.boardSent += kCountedBytes;
+  test::Tally().boardSent += kCountedBytes;
   ASSERT_EQ(got.size(), kCountedBytes);
   EXPECT_EQ(board::FirstPatternMismatch(got, 0), got.size());
   EXPECT_GE(reads_, 3) << "at most 4096 bytes a Receive";
@@ -286,11 +246,11 @@ TEST_F(LineRateBoard, AcquisitionReadsTheWholeStreamWithNothingLost) {
   const Bytes got = ReceiveUntil(kLineRateBytes);
   StopAcq(window_);
   EXPECT_FALSE(window_.timerEnabled);
-  tally.boardSent += kLineRateBytes;
+  test::Tally().boardSent += kLineRateBytes;
 
   ASSERT_EQ(got.size(), kLineRateBytes);
   EXPECT_EQ(board::FirstPatternMismatch(got, 0), got.size())
-      << "first wrong byte; the stream starts " << Hex(PatternBytes(0, 16));
+      << "first wrong byte; the stream starts " << test::HexText(PatternBytes(0, 16));
   ExpectQuietLine();
 }
 
