@@ -23,14 +23,33 @@ function(quillon_add_board_test name target port filter)
 endfunction()
 
 if(QUILLON_BOARD)
+  # COMn for ports 1 to 9; from 10 up, the device name that Windows needs for them.
   quillon_add_board_test(serial_wine_echo serial_wine_test COM4 "EchoBoard.*:Sizes/EchoSend.*"
                          --echo)
   # The counts match kCountedBytes and kLineRateBytes of the suite.
-  quillon_add_board_test(serial_wine_counted serial_wine_test COM5 "CountedBoard.*"
+  quillon_add_board_test(serial_wine_counted serial_wine_test "\\\\.\\COM12" "CountedBoard.*"
                          --pattern --count 10000 --rate 1000000000)
   quillon_add_board_test(serial_wine_line_rate serial_wine_test COM6 "LineRateBoard.*"
                          --pattern --count 15360 --wait-open)
-else()
+endif()
+
+# The same through the real main window (needs the window code, and a display for Wine).
+if(QUILLON_BUILD_UI)
+  add_executable(e2e_wine_test e2e_wine_test.cpp ${PROJECT_SOURCE_DIR}/tools/BoardPattern.cpp)
+  target_include_directories(e2e_wine_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
+                             ${PROJECT_SOURCE_DIR}/tools)
+  target_link_libraries(e2e_wine_test PRIVATE quillon_ui quillon_ui_icon quillon_line_38400
+                        GTest::gtest GTest::gtest_main)
+  if(QUILLON_BOARD)
+    quillon_add_board_test(e2e_wine_echo e2e_wine_test "\\\\.\\COM14"
+                           "WindowEchoBoard*:Sizes/WindowEchoBoardSend.*" --echo)
+    quillon_add_board_test(e2e_wine_counted e2e_wine_test "\\\\.\\COM15"
+                           "WindowCountedBoard.*" --pattern --count 10000 --rate 1000000000)
+    quillon_add_board_test(e2e_wine_line_rate e2e_wine_test "\\\\.\\COM16"
+                           "WindowLineRateBoard.*" --pattern --count 15360 --wait-open)
+  endif()
+endif()
+if(NOT QUILLON_BOARD)
   message(WARNING "QUILLON_BOARD is not set: the serial suites under Wine are not run")
 endif()
 
