@@ -16,6 +16,11 @@ case "$mode" in
 esac
 
 scripts/deps.sh windows
+# The tests' windows, and the Wine desktop that the test programs share, need one display for
+# the whole run: a virtual one when there is none.
+if [ "$mode" = test ] && [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$mode"
+fi
 cmake --preset windows >/dev/null
 cmake --build --preset windows
 [ "$mode" = build ] && exit 0
@@ -24,12 +29,15 @@ cmake --build --preset windows
 programs=()
 grep -q '^QUILLON_BUILD_UI:BOOL=ON' build/windows/CMakeCache.txt && programs=(Quillon.exe Quillon-19200.exe)
 
+rm -rf build/windows/packages
 cpack --preset windows
 zip=$(ls build/windows/packages/Quillon-*-win64.zip)
 installer=${zip%.zip}.exe
-# The zip holds one folder with the programs and the README, and nothing else.
+# The zip holds one folder with the programs, the README and the licence, and nothing else.
+documents=(README.md)
+[ -f LICENSE ] && documents+=(LICENSE)
 top=$(basename "$zip" .zip)
-expected=$(printf '%s\n' "${programs[@]}" README.md | sed "s|^|$top/|" | sort)
+expected=$(printf '%s\n' "${programs[@]}" "${documents[@]}" | sed "s|^|$top/|" | sort)
 listed=$(cmake -E tar tf "$zip" | sort)
 if [ "$listed" != "$expected" ]; then
   printf 'The zip holds:\n%s\nexpected:\n%s\n' "$listed" "$expected" >&2
@@ -43,16 +51,9 @@ echo "$installer: $(file -b "$installer")"
 cmake --preset ci >/dev/null
 cmake --build --preset ci --target quillon-board
 
-with_display() {
-  if [ -n "${DISPLAY:-}" ]; then
-    "$@"
-  else
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
-  fi
-}
-with_display ctest --preset windows -j2
+ctest --preset windows -j2
 if [ ${#programs[@]} -eq 0 ]; then
   echo "No window programs in this build: the installer test is left out"
   exit 0
 fi
-with_display scripts/wine-install-test.sh "$installer" build/windows/tests/start_check.exe
+scripts/wine-install-test.sh "$installer" build/windows/tests/start_check.exe

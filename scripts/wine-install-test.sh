@@ -23,6 +23,7 @@ file -b "$installer" | grep -q '^PE32+ ' || fail "$installer is not a 64-bit (PE
 
 programs=(Quillon.exe Quillon-19200.exe)
 installed=(Quillon.exe Quillon-19200.exe README.md Uninstall.exe)
+[ -f "$root/LICENSE" ] && installed+=(LICENSE)
 shortcuts=(Quillon.lnk "Quillon (19200 baud).lnk" Uninstall.lnk)
 dir="$WINEPREFIX/drive_c/Program Files/Quillon"
 windir='C:\Program Files\Quillon'
