@@ -212,8 +212,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WindowEchoBoardSend,
 
 // --- A board that sends a counted run of its pattern at once ---------------------------------
 
-// Must match the --count that tests/windows.cmake gives the board for this group.
-constexpr std::size_t kCountedBytes = 10000;
+// As many as tests/windows.cmake tells the board to send.
+constexpr std::size_t kCountedBytes = QUILLON_COUNTED_BYTES;
 
 using WindowCountedBoard = WindowTest;
 
@@ -229,8 +229,8 @@ TEST_F(WindowCountedBoard, ReceiveShowsExactlyWhatTheBoardSentInOrder) {
 
 // --- A board that sends at 38400 baud ---------------------------------------------------------
 
-// Four seconds of the line; must match the --count of tests/windows.cmake for this group.
-constexpr std::size_t kLineRateBytes = 4 * 3840;
+// Four seconds of the line, as tests/windows.cmake tells the board.
+constexpr std::size_t kLineRateBytes = QUILLON_LINE_RATE_BYTES;
 
 using WindowLineRateBoard = WindowTest;
 

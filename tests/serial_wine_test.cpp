@@ -216,8 +216,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, EchoSend,
 
 // --- A board that sends a counted run of its pattern at once ---------------------------------
 
-// Must match the --count that scripts/wine-board.sh gives the board for this group.
-constexpr std::size_t kCountedBytes = 10000;
+// As many as tests/windows.cmake tells the board to send.
+constexpr std::size_t kCountedBytes = QUILLON_COUNTED_BYTES;
 
 using CountedBoard = BoardTest;
 
@@ -233,8 +233,8 @@ TEST_F(CountedBoard, ReceiveReadsExactlyWhatTheBoardSentInOrder) {
 
 // --- A board that sends at 38400 baud ---------------------------------------------------------
 
-// Four seconds of the line; must match the --count of scripts/wine-board.sh for this group.
-constexpr std::size_t kLineRateBytes = 4 * 3840;
+// Four seconds of the line, as tests/windows.cmake tells the board.
+constexpr std::size_t kLineRateBytes = QUILLON_LINE_RATE_BYTES;
 
 using LineRateBoard = BoardTest;
 

@@ -8,11 +8,18 @@ quillon_add_test(hexdump_test SOURCES hexdump_test.cpp LIBS quillon_link)
 # the group needs, and a COM port of its own, so that groups may run at the same time.
 set(QUILLON_BOARD "" CACHE FILEPATH
     "The Linux quillon-board that the serial suites under Wine talk to")
+# What the pattern boards send: a counted run as fast as the line takes it, and four seconds'
+# worth at 38400 baud (3840 bytes a second). The suites get the same figures.
+set(QUILLON_COUNTED_BYTES 10000)
+set(QUILLON_LINE_RATE_BYTES 15360)
+set(QUILLON_BOARD_COUNTS QUILLON_COUNTED_BYTES=${QUILLON_COUNTED_BYTES}
+                         QUILLON_LINE_RATE_BYTES=${QUILLON_LINE_RATE_BYTES})
 add_executable(serial_wine_test serial_wine_test.cpp ${PROJECT_SOURCE_DIR}/tools/BoardPattern.cpp)
 target_include_directories(serial_wine_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
                            ${PROJECT_SOURCE_DIR}/tools)
 target_link_libraries(serial_wine_test PRIVATE quillon_serial quillon_line_38400 GTest::gtest
                       GTest::gtest_main)
+target_compile_definitions(serial_wine_test PRIVATE ${QUILLON_BOARD_COUNTS})
 
 # quillon_add_board_test(<name> <target> <COMn> <gtest filter> <board options...>)
 function(quillon_add_board_test name target port filter)
@@ -26,11 +33,10 @@ if(QUILLON_BOARD)
   # COMn for ports 1 to 9; from 10 up, the device name that Windows needs for them.
   quillon_add_board_test(serial_wine_echo serial_wine_test COM4 "EchoBoard.*:Sizes/EchoSend.*"
                          --echo)
-  # The counts match kCountedBytes and kLineRateBytes of the suite.
   quillon_add_board_test(serial_wine_counted serial_wine_test "\\\\.\\COM12" "CountedBoard.*"
-                         --pattern --count 10000 --rate 1000000000)
+                         --pattern --count ${QUILLON_COUNTED_BYTES} --rate 1000000000)
   quillon_add_board_test(serial_wine_line_rate serial_wine_test COM6 "LineRateBoard.*"
-                         --pattern --count 15360 --wait-open)
+                         --pattern --count ${QUILLON_LINE_RATE_BYTES} --wait-open)
 endif()
 
 # The same through the real main window (needs the window code, and a display for Wine).
@@ -40,13 +46,15 @@ if(QUILLON_BUILD_UI)
                              ${PROJECT_SOURCE_DIR}/tools)
   target_link_libraries(e2e_wine_test PRIVATE quillon_ui quillon_ui_icon quillon_line_38400
                         GTest::gtest GTest::gtest_main)
+  target_compile_definitions(e2e_wine_test PRIVATE ${QUILLON_BOARD_COUNTS})
   if(QUILLON_BOARD)
     quillon_add_board_test(e2e_wine_echo e2e_wine_test "\\\\.\\COM14"
                            "WindowEchoBoard*:Sizes/WindowEchoBoardSend.*" --echo)
-    quillon_add_board_test(e2e_wine_counted e2e_wine_test "\\\\.\\COM15"
-                           "WindowCountedBoard.*" --pattern --count 10000 --rate 1000000000)
+    quillon_add_board_test(e2e_wine_counted e2e_wine_test "\\\\.\\COM15" "WindowCountedBoard.*"
+                           --pattern --count ${QUILLON_COUNTED_BYTES} --rate 1000000000)
     quillon_add_board_test(e2e_wine_line_rate e2e_wine_test "\\\\.\\COM16"
-                           "WindowLineRateBoard.*" --pattern --count 15360 --wait-open)
+                           "WindowLineRateBoard.*" --pattern --count ${QUILLON_LINE_RATE_BYTES}
+                           --wait-open)
   endif()
 endif()
 if(NOT QUILLON_BOARD)
