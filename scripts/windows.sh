@@ -51,6 +51,10 @@ echo "$installer: $(file -b "$installer")"
 cmake --preset ci >/dev/null
 cmake --build --preset ci --target quillon-board
 
+# The prefix's wineserver and desktop outlive the test programs by 30 s; they end with the run,
+# before its virtual display does.
+stop_wine() { WINEPREFIX="$PWD/build/wine-prefix" wineserver -k 2>/dev/null || true; }
+trap stop_wine EXIT
 ctest --preset windows -j2
 if [ ${#programs[@]} -eq 0 ]; then
   echo "No window programs in this build: the installer test is left out"
