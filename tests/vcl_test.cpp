@@ -24,6 +24,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+
+// Only a hang reaches it.
+constexpr auto kHang = 30s;
 using vcl::testing::ModalScript;
 using vcl::testing::ServeEventsFor;
 using vcl::testing::ServeEventsUntil;
@@ -60,33 +63,36 @@ TEST(TimerTest, FirstTickComesAWholeIntervalAfterEnabling) {
   EXPECT_TRUE(counted.ticks.empty()) << "a disabled timer ticked";
   const auto enabled = Clock::now();
   counted.timer.SetEnabled(true);
-  ASSERT_TRUE(ServeEventsUntil([&] { return !counted.ticks.empty(); }, 5s));
+  ASSERT_TRUE(ServeEventsUntil([&] { return !counted.ticks.empty(); }, kHang));
   EXPECT_GE(
       std::chrono::duration_cast<std::chrono::milliseconds>(counted.ticks[0] - enabled).count(),
       200);
 }
 
-// Enabling at 0 ms and again at 300 ms: the first tick stays near 400 ms. A restarted rhythm
-// would put it at 700 ms or later, as the second case shows with a real restart.
+// Enabling at 0 ms and again at 300 ms or later keeps the first tick at 400 ms: it comes before
+// that of a timer of the same interval started just before the second enabling. A restarted
+// rhythm would tick after it. Only the order is checked, which load cannot change.
 TEST(TimerTest, EnablingAnEnabledTimerKeepsTheRhythm) {
   CountedTimer counted(400);
+  CountedTimer reference(400);
   const auto start = Clock::now();
   counted.timer.SetEnabled(true);
-  ServeEventsUntil([&] { return MsSince(start) >= 300; }, 1s);
+  ServeEventsUntil([&] { return MsSince(start) >= 300; }, kHang);
+  reference.timer.SetEnabled(true);
   counted.timer.SetEnabled(true);
-  ASSERT_TRUE(ServeEventsUntil([&] { return !counted.ticks.empty(); }, 5s));
-  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(counted.ticks[0] - start).count(),
-            650);
+  ASSERT_TRUE(ServeEventsUntil([&] { return !reference.ticks.empty(); }, kHang));
+  ASSERT_FALSE(counted.ticks.empty()) << "the timer enabled again ticked after the reference";
+  EXPECT_LE(counted.ticks[0], reference.ticks[0]);
 }
 
 TEST(TimerTest, DisablingAndEnablingRestartsTheRhythm) {
   CountedTimer counted(400);
   const auto start = Clock::now();
   counted.timer.SetEnabled(true);
-  ServeEventsUntil([&] { return MsSince(start) >= 300; }, 1s);
+  ServeEventsUntil([&] { return MsSince(start) >= 300; }, kHang);
   counted.timer.SetEnabled(false);
   counted.timer.SetEnabled(true);
-  ASSERT_TRUE(ServeEventsUntil([&] { return !counted.ticks.empty(); }, 5s));
+  ASSERT_TRUE(ServeEventsUntil([&] { return !counted.ticks.empty(); }, kHang));
   EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(counted.ticks[0] - start).count(),
             700);
 }
@@ -94,7 +100,7 @@ TEST(TimerTest, DisablingAndEnablingRestartsTheRhythm) {
 TEST(TimerTest, DisablingStopsTheTicks) {
   CountedTimer counted(30);
   counted.timer.SetEnabled(true);
-  ASSERT_TRUE(ServeEventsUntil([&] { return counted.ticks.size() >= 2; }, 5s));
+  ASSERT_TRUE(ServeEventsUntil([&] { return counted.ticks.size() >= 2; }, kHang));
   counted.timer.SetEnabled(false);
   const size_t ticks = counted.ticks.size();
   ServeEventsFor(200ms);
@@ -415,7 +421,7 @@ TEST(ExceptionBoxTest, TimerTicksAndMenuCommandsAreCaughtToo) {
     timer.SetEnabled(false);
     throw std::runtime_error("tick");
   });
-  ASSERT_TRUE(ServeEventsUntil([&] { return script.Requests().size() == 2; }, 5s));
+  ASSERT_TRUE(ServeEventsUntil([&] { return script.Requests().size() == 2; }, kHang));
   EXPECT_EQ(script.Requests()[0].text, "menu.");
   EXPECT_EQ(script.Requests()[1].text, "tick.");
   EXPECT_EQ(script.Unexpected(), 0);
@@ -498,10 +504,10 @@ TEST(FormTest, ClientAreaLiesBelowTheMenuBarAndKeepsItsSize) {
   form.SetClientWidth(710);
   form.SetClientHeight(589);
   form.Show();
-  ServeEventsFor(20ms);
+  EXPECT_TRUE(ServeEventsUntil([&] { return form.Height() > 589; }, kHang))
+      << "the menu bar adds to the window";
   EXPECT_EQ(form.ClientWidth(), 710);
   EXPECT_EQ(form.ClientHeight(), 589);
-  EXPECT_GT(form.Height(), 589) << "the menu bar adds to the window";
 }
 
 TEST(FormTest, FontFallsBackToASansFontOfTheRightSize) {
