@@ -29,7 +29,6 @@
 #include "support/LineFacts.h"
 #include "testing/ModalScript.h"
 
-
 namespace {
 
 using namespace std::chrono_literals;
@@ -72,7 +71,8 @@ class ViewChecker {
     const int count = memo_.Lines->Count();
     for (; next_ < count; ++next_) {
       const std::string line = memo_.Lines->Strings(next_);
-      if (line.size() < quillon::test::kFullDumpLineLength) ++reads_;  // every dump ends with its one short line
+      if (line.size() < quillon::test::kFullDumpLineLength)
+        ++reads_;  // every dump ends with its one short line
       for (char c : line) {
         if (c == ' ') continue;
         if (!std::isxdigit(static_cast<unsigned char>(c))) return Fail("not a hex digit");

@@ -21,13 +21,13 @@
 #include <utility>
 #include <vector>
 
+#include "Win32Api.h"
 #include "Win32Comm.h"
 #include "support/BoardProcess.h"
 #include "support/CaseName.h"
 #include "support/LineFacts.h"
 #include "support/TempDir.h"
 #include "support/WaitUntil.h"
-#include "Win32Api.h"
 
 namespace quillon::board {
 namespace {

@@ -92,20 +92,19 @@ TEST_P(ConnectStepTest, ShowsTheFailedStepAndKeepsTheButtonsDisabled) {
   EXPECT_EQ(window_.statusWrites, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, ConnectStepTest,
-    ::testing::Values(
-        // The fixture itself: the same line and port, nothing made to fail.
-        StepRow{"NothingFails", test::kLine38400, Fault::kNone, ""},
-        StepRow{"LineHangsUpAfterTheOpen", test::kLine38400, Fault::kLineHangsUpAfterOpen,
-                "GetCommState() failed"},
-        StepRow{"ParityTheParserRefuses", "baud=38400 parity=q data=8 stop=1", Fault::kNone,
-                "BuildCommDCB() failed"},
-        StepRow{"RateTermiosCannotSet", "baud=14400 parity=n data=8 stop=1", Fault::kNone,
-                "SetCommState() failed"},
-        StepRow{"DriverRefusesTheTimeouts", test::kLine38400, Fault::kDriverRefusesTimeouts,
-                "SetCommTimeouts() failed"}),
-    test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Steps, ConnectStepTest,
+                         ::testing::Values(
+                             // The fixture itself: the same line and port, nothing made to fail.
+                             StepRow{"NothingFails", test::kLine38400, Fault::kNone, ""},
+                             StepRow{"LineHangsUpAfterTheOpen", test::kLine38400,
+                                     Fault::kLineHangsUpAfterOpen, "GetCommState() failed"},
+                             StepRow{"ParityTheParserRefuses", "baud=38400 parity=q data=8 stop=1",
+                                     Fault::kNone, "BuildCommDCB() failed"},
+                             StepRow{"RateTermiosCannotSet", "baud=14400 parity=n data=8 stop=1",
+                                     Fault::kNone, "SetCommState() failed"},
+                             StepRow{"DriverRefusesTheTimeouts", test::kLine38400,
+                                     Fault::kDriverRefusesTimeouts, "SetCommTimeouts() failed"}),
+                         test::CaseName());
 
 }  // namespace
 }  // namespace quillon

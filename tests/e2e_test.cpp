@@ -17,14 +17,14 @@
 #include <thread>
 #include <vector>
 
+#include "BoardOptions.h"
+#include "ExtCtrls.h"
 #include "Forms.h"
 #include "HexConvert.h"
 #include "LinkState.h"
 #include "PtyPair.h"
 #include "Serial.h"
 #include "Unit1.h"
-#include "BoardOptions.h"
-#include "ExtCtrls.h"
 #include "support/CaseName.h"
 #include "support/LineFacts.h"
 #include "support/LinkReset.h"

@@ -38,8 +38,8 @@ class SerialTest : public test::PtyBoard {
  protected:
   void ConnectToBoard() {
     Connect(*link_, dcb_, PortName(), window_, window_);
-    ASSERT_TRUE(window_.errors.empty()) << window_.errors.front() << ": "
-                                        << LastErrorText(GetLastError());
+    ASSERT_TRUE(window_.errors.empty())
+        << window_.errors.front() << ": " << LastErrorText(GetLastError());
   }
   void Convert(const std::string& hex) {
     ConvertToBin(*link_, dir_.Write("src.asm", hex), dir_.File("src.bin"), window_);
@@ -189,7 +189,8 @@ TEST_P(SendTest, TransmitsTheConvertedBytesAndNothingMore) {
 INSTANTIATE_TEST_SUITE_P(
     Conversions, SendTest,
     ::testing::Values(SendRow{"BeforeAnyConversion", nullptr, {}, "0 bytes transmitted"},
-                      SendRow{"ThreeBytes", "0a1b 2c\r\n", {0x0A, 0x1B, 0x2C}, "3 bytes transmitted"}),
+                      SendRow{
+                          "ThreeBytes", "0a1b 2c\r\n", {0x0A, 0x1B, 0x2C}, "3 bytes transmitted"}),
     test::CaseName());
 
 // Send binary writes the whole file, from empty to a full transmit buffer.
@@ -213,10 +214,10 @@ TEST_P(SendBinaryTest, TransmitsTheWholeFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SendBinaryTest,
-    ::testing::Values(
-        SendBinaryRow{"Empty", 0, "0 bytes read from binary file 0 bytes transmitted"},
-        SendBinaryRow{"FullTransmitBuffer", 8192,
-                      "8192 bytes read from binary file 8192 bytes transmitted"}),
+    ::testing::Values(SendBinaryRow{"Empty", 0,
+                                    "0 bytes read from binary file 0 bytes transmitted"},
+                      SendBinaryRow{"FullTransmitBuffer", 8192,
+                                    "8192 bytes read from binary file 8192 bytes transmitted"}),
     test::CaseName());
 
 TEST_F(SerialTest, SendBinaryTransmitsTheFileAndLaterSendRepeatsExactlyIt) {
@@ -331,7 +332,8 @@ TEST_F(SerialTest, ReceiveTakesAtMost4096AndLeavesTheRest) {
 
   Receive(*link_, window_, window_);
   EXPECT_EQ(window_.status, "4096 bytes read");
-  EXPECT_EQ(Bytes(link_->RxBuffer, link_->RxBuffer + 4096), Bytes(sent.begin(), sent.begin() + 4096));
+  EXPECT_EQ(Bytes(link_->RxBuffer, link_->RxBuffer + 4096),
+            Bytes(sent.begin(), sent.begin() + 4096));
   EXPECT_EQ(window_.dataView.size(), 1u + 129u);
 
   ASSERT_NO_FATAL_FAILURE(WaitForBytesOnLine(904));

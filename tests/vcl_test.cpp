@@ -190,13 +190,13 @@ TEST(EditTest, TextIsTheWholeTextBlanksIncluded) {
 TEST(EditTest, BytesThatAreNotUtf8ComeBackUnchanged) {
   TEdit edit(nullptr);
   const std::string texts[] = {
-      "out\xFFname.bin",          // a lone high byte
-      "\xC0\x80",                 // an overlong form of NUL
-      "\xED\xA0\x80",             // an encoded surrogate
-      "\xE2\x82",                 // a sequence cut short
-      "\xF0\x9F\x94\x8C plug",    // a character beyond the first plane
-      "\xF4\x90\x80\x80",         // past U+10FFFF
-      "\xED\xB2\x80",             // the bytes of U+DC80, the first escape itself
+      "out\xFFname.bin",        // a lone high byte
+      "\xC0\x80",               // an overlong form of NUL
+      "\xED\xA0\x80",           // an encoded surrogate
+      "\xE2\x82",               // a sequence cut short
+      "\xF0\x9F\x94\x8C plug",  // a character beyond the first plane
+      "\xF4\x90\x80\x80",       // past U+10FFFF
+      "\xED\xB2\x80",           // the bytes of U+DC80, the first escape itself
       std::string("\x80\x81\xFE\xFF\x00z", 6),
   };
   for (const std::string& text : texts) {

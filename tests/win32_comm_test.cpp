@@ -480,17 +480,16 @@ TEST_P(QuietLine, ReadGivesZeroBytesAtItsTimeout) {
   EXPECT_GE(read.elapsed, row.atLeast);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Timeouts, QuietLine,
-    ::testing::Values(
-        // The program's settings: 200 ms in all.
-        QuietRow{{0, 0, kReadTotalMs, 0, 0}, 4096, kReadTotal},
-        // 10 ms a byte for 16 bytes plus 100 ms: 260 ms.
-        QuietRow{{0, 10, 100, 0, 0}, 16, 260ms},
-        // Only what is queued: at once.
-        QuietRow{{MAXDWORD, 0, 0, 0, 0}, 4096, 0ms},
-        // The first byte to come within 300 ms.
-        QuietRow{{MAXDWORD, MAXDWORD, 300, 0, 0}, 4096, 300ms}));
+INSTANTIATE_TEST_SUITE_P(Timeouts, QuietLine,
+                         ::testing::Values(
+                             // The program's settings: 200 ms in all.
+                             QuietRow{{0, 0, kReadTotalMs, 0, 0}, 4096, kReadTotal},
+                             // 10 ms a byte for 16 bytes plus 100 ms: 260 ms.
+                             QuietRow{{0, 10, 100, 0, 0}, 16, 260ms},
+                             // Only what is queued: at once.
+                             QuietRow{{MAXDWORD, 0, 0, 0, 0}, 4096, 0ms},
+                             // The first byte to come within 300 ms.
+                             QuietRow{{MAXDWORD, MAXDWORD, 300, 0, 0}, 4096, 300ms}));
 
 // --- Writing ------------------------------------------------------------------------------
 

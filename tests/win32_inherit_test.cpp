@@ -52,8 +52,8 @@ TEST_P(InheritTest, DescriptorIsClosedOnExec) {
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
     const int n = std::stoi(entry.path().filename().string());
     std::error_code ec;
-    if (n != before && std::filesystem::read_symlink(entry.path(), ec) ==
-                           std::filesystem::canonical(path)) {
+    if (n != before &&
+        std::filesystem::read_symlink(entry.path(), ec) == std::filesystem::canonical(path)) {
       fd = n;
     }
   }
@@ -73,10 +73,10 @@ TEST_P(InheritTest, DescriptorIsClosedOnExec) {
 
 INSTANTIATE_TEST_SUITE_P(
     Opens, InheritTest,
-    ::testing::Values(
-        OpenRow{"File", [](const TempDir& d, const quillon::PtyPair&) { return d.Write("f", "x"); }},
-        OpenRow{"Port",
-                [](const TempDir&, const quillon::PtyPair& p) { return p.SlaveName(); }}),
+    ::testing::Values(OpenRow{"File", [](const TempDir& d,
+                                         const quillon::PtyPair&) { return d.Write("f", "x"); }},
+                      OpenRow{"Port", [](const TempDir&,
+                                         const quillon::PtyPair& p) { return p.SlaveName(); }}),
     quillon::test::CaseName());
 
 }  // namespace

@@ -56,8 +56,10 @@ class PtyBoard : public ::testing::Test {
   void WaitForBytesOnLine(int count) {
     count = std::min(count, kLineHolds);
     int waiting = 0;
-    ASSERT_TRUE(WaitUntil([&] { return ioctl(SlaveFd(), FIONREAD, &waiting) == 0 && waiting >= count; }))
-        << waiting << " of " << count << " bytes on the line";
+    ASSERT_TRUE(WaitUntil([&] {
+      return ioctl(SlaveFd(), FIONREAD, &waiting) == 0 && waiting >= count;
+    })) << waiting
+        << " of " << count << " bytes on the line";
   }
 
   // The board goes away: the program's side of the line hangs up.
