@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh test
 export QT_QPA_PLATFORM=offscreen
 
+echo "== Format (clang-format, the checked-in .clang-format)"
+scripts/format-check.sh
+
 echo "== Build and test (warnings are errors)"
 cmake --preset ci >/dev/null
 cmake --build --preset ci
