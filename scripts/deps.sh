@@ -4,7 +4,8 @@
 #   build: compiler, CMake, Qt; display: also a virtual display; test: also the test tools.
 set -euo pipefail
 
-build_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev fonts-dejavu-core)
+# fonts-wine: the Tahoma that the main window is designed with.
+build_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev fonts-dejavu-core fonts-wine)
 # llvm: llvm-symbolizer, which names functions and lines in the fuzz targets' sanitizer reports.
 test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm)
 display_pkgs=(xvfb xauth)

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QIcon>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -9,6 +11,8 @@
 #include <cctype>
 #include <filesystem>
 #include <functional>
+#include <iostream>
+#include <set>
 #include <system_error>
 
 #include "ModalHook.h"
@@ -39,6 +43,41 @@ std::string ExecutablePath() {
 std::string BaseName(const std::string& path) {
   const auto slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Faces that Debian installs outside fontconfig's folders, for families that forms name. The
+// Tahoma of fonts-wine has the metrics that the designed layouts were made with.
+struct KnownFace {
+  const char* family;
+  const char* file;
+};
+constexpr KnownFace kKnownFaces[] = {
+    {"Tahoma", "/usr/share/wine/fonts/tahoma.ttf"},
+    {"Tahoma", "/usr/share/wine/fonts/tahomabd.ttf"},
+};
+
+// Whether Qt knows family after making a known face of it available, when the system does not
+// already have it. Tried once per family.
+bool ProvideFamily(const QString& family) {
+  static std::set<QString> tried;
+  if (QFontDatabase::hasFamily(family)) return true;
+  if (!tried.insert(family).second) return false;
+  for (const KnownFace& face : kKnownFaces) {
+    if (family.compare(QLatin1String(face.family), Qt::CaseInsensitive) != 0) continue;
+    std::error_code error;
+    if (std::filesystem::exists(face.file, error)) {
+      QFontDatabase::addApplicationFont(QString::fromUtf8(face.file));
+    }
+  }
+  return QFontDatabase::hasFamily(family);
+}
+
+// Says once per family which face stands in for a family the system lacks.
+void ReportFallback(const QString& family, const QFont& font) {
+  static std::set<QString> reported;
+  if (!reported.insert(family).second) return;
+  std::cerr << BaseName(ExecutablePath()) << ": font \"" << family.toStdString()
+            << "\" not found, using \"" << QFontInfo(font).family().toStdString() << "\"\n";
 }
 
 // The main window of a form; it tells the form when it is closed.
@@ -208,13 +247,16 @@ void TForm::Show() {
 void TForm::Close() { Peer().Widget()->close(); }
 
 void TForm::ApplyFont() {
-  QFont font(ToQ(font_.name_));
+  const QString family = ToQ(font_.name_);
+  const bool found = ProvideFamily(family);
+  QFont font(family);
   // Without that family, Qt's font matching picks the nearest sans-serif one.
   font.setStyleHint(QFont::SansSerif);
   // A negative height is the character height in pixels; a positive one includes the leading,
   // which Qt does not separate, so both map to the pixel size.
   font.setPixelSize(font_.height_ < 0 ? -font_.height_ : font_.height_);
   Peer().Client()->setFont(font);
+  if (!found) ReportFallback(family, font);
 }
 
 // The window grows by the menu bar's height so that the client area keeps its size.
