@@ -29,8 +29,9 @@ enum class Feed { LineByLine, OneEditPerTick };
 
 // One shown main window at a time, its data view filled to a given size through the same
 // channel that Receive uses. The benchmark library runs a function several times to settle its
-// iteration count; the window outlives those runs, so it is filled only once and keeps growing
-// by the lines that the timed ticks append (the counters report how many it held at the end).
+// iteration count; the window outlives those runs. The timed ticks make the view grow; once it
+// holds a tenth more lines than asked, it is filled anew with the clock stopped, so every tick
+// meets a view of the size asked (the counters report the sizes at the end).
 class FilledWindow {
  public:
   TForm1& WithLines(int lines, Feed feed) {
@@ -44,6 +45,13 @@ class FilledWindow {
       feed_ = feed;
     }
     return *form_;
+  }
+  void KeepSize(benchmark::State& state) {
+    if (form_->Memo1->Lines->Count() <= lines_ + lines_ / 10) return;
+    state.PauseTiming();
+    Fill(*form_, lines_);
+    Application->ProcessMessages();
+    state.ResumeTiming();
   }
   void Drop() { form_.reset(); }
 
@@ -85,6 +93,12 @@ long ResidentKb() {
   return -1;
 }
 
+// What the heap has handed out, in bytes, capacity that was never touched included.
+size_t AllocatedBytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
 void ReportSize(benchmark::State& state, TForm1& form, int linesBefore) {
   state.counters["lines_before"] = linesBefore;
   state.counters["lines_after"] = form.Memo1->Lines->Count();
@@ -110,6 +124,7 @@ void BM_ReceiveTickAppend(benchmark::State& state, Feed feed) {
   const int linesBefore = form.Memo1->Lines->Count();
   for (auto _ : state) {
     ReceiveTick(form, bytes, feed);
+    window->KeepSize(state);
   }
   ReportSize(state, form, linesBefore);
 }
@@ -123,6 +138,7 @@ void BM_ReceiveTickAppendAndPaint(benchmark::State& state, Feed feed) {
   for (auto _ : state) {
     ReceiveTick(form, bytes, feed);
     Application->ProcessMessages();
+    window->KeepSize(state);
   }
   ReportSize(state, form, linesBefore);
 }
@@ -145,17 +161,17 @@ void BM_ResidentPerLine(benchmark::State& state, Feed feed) {
     const int linesBefore = form.Memo1->Lines->Count();
     malloc_trim(0);
     const long before = ResidentKb();
-    const size_t heapBefore = mallinfo2().uordblks + mallinfo2().hblkhd;
+    const size_t allocatedBefore = AllocatedBytes();
     for (int tick = 0; tick < state.range(0); ++tick) {
       ReceiveTick(form, bytes, feed);
       Application->ProcessMessages();
     }
     const long after = ResidentKb();
-    state.counters["heap_per_line"] =
-        static_cast<double>(mallinfo2().uordblks + mallinfo2().hblkhd - heapBefore) /
-        (form.Memo1->Lines->Count() - linesBefore);
+    const size_t allocatedAfter = AllocatedBytes();
     const int lines = form.Memo1->Lines->Count() - linesBefore;
     state.counters["lines"] = lines;
+    state.counters["allocated_per_line"] =
+        static_cast<double>(allocatedAfter - allocatedBefore) / lines;
     state.counters["growth_MB"] = static_cast<double>(after - before) / 1024.0;
     state.counters["bytes_per_line"] = static_cast<double>(after - before) * 1024.0 / lines;
   }

@@ -7,7 +7,8 @@ set -euo pipefail
 # fonts-wine: the Tahoma that the main window is designed with.
 build_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev fonts-dejavu-core fonts-wine)
 # llvm: llvm-symbolizer, which names functions and lines in the fuzz targets' sanitizer reports.
-test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm)
+# libx11-dev: the start-up benchmark watches the display for the window.
+test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm libx11-dev)
 display_pkgs=(xvfb xauth)
 
 want=("${build_pkgs[@]}")

@@ -103,6 +103,10 @@ class TMemo : public TWinControl {
   void SetWordWrap(bool wordWrap);
   TScrollStyle ScrollBars() const { return scrollBars_; }
   void SetScrollBars(TScrollStyle scrollBars);
+  // The rows of the view that line index of Lines takes in a shown memo, laid out at its current
+  // width and font: 1 when it fits, more where word wrap breaks it (without word wrap always 1).
+  // std::out_of_range outside 0 .. Lines->Count() - 1.
+  int LineRowCount(int index) const;
 
  private:
   TScrollStyle scrollBars_ = TScrollStyle::ssNone;

@@ -1,5 +1,6 @@
 #include "StdCtrls.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFontMetrics>
@@ -127,7 +128,13 @@ void TLabel::AdjustSize() {
   QLabel* label = WidgetOf<QLabel>(*this);
   const QFontMetrics metrics(label->font());
   const QSize text = metrics.size(0, label->text());
-  label->resize(text.width(), std::max(text.height(), metrics.height()));
+  // The width is the advance of the widest line, as a text extent on Windows measures it; the
+  // layout's size rounds a fractional width up and would make the label a pixel wider.
+  int width = 0;
+  for (const QString& line : label->text().split(QChar('\n'))) {
+    width = std::max(width, metrics.horizontalAdvance(line));
+  }
+  label->resize(width, std::max(text.height(), metrics.height()));
 }
 
 // ---- TEdit ----
@@ -179,6 +186,11 @@ TMemo::TMemo(TComponent* AOwner)
   edit->setUndoRedoEnabled(false);
   // Tab moves to the next control, as in an edit field.
   edit->setTabChangesFocus(true);
+  // Plain text as an edit control shows it: glyph by glyph, without kerning or ligatures. Only
+  // this property is set; the face and size still come from the form.
+  QFont unshaped;
+  unshaped.setStyleStrategy(QFont::PreferNoShaping);
+  edit->setFont(unshaped);
   SetWordWrap(true);
   SetScrollBars(TScrollStyle::ssNone);
 }
@@ -204,6 +216,17 @@ bool TMemo::WordWrap() const {
 void TMemo::SetWordWrap(bool wordWrap) {
   WidgetOf<QPlainTextEdit>(*this)->setLineWrapMode(wordWrap ? QPlainTextEdit::WidgetWidth
                                                             : QPlainTextEdit::NoWrap);
+}
+
+int TMemo::LineRowCount(int index) const {
+  if (index < 0 || index >= Lines->Count()) {
+    throw std::out_of_range("Line index out of bounds (" + std::to_string(index) + ")");
+  }
+  auto* edit = WidgetOf<MemoWidget>(*this);
+  const QTextBlock block = edit->document()->findBlockByNumber(index);
+  // Asking for the block's extent lays it out if it is not yet.
+  edit->document()->documentLayout()->blockBoundingRect(block);
+  return block.layout()->lineCount();
 }
 
 void TMemo::SetScrollBars(TScrollStyle scrollBars) {
