@@ -1,12 +1,14 @@
 // Start-up time: from the exec of a program to its first window mapped on the X display, for
 // each program given, RUNS times, the programs taking turns so that both meet the same load.
 // Prints every run and the median of each program, and the ratio of each median to the last
-// program's (the reference).
+// program's (the reference); the same for the CPU time each program used up to its window,
+// which a busy machine disturbs less than the wall-clock time.
 //
 // Usage: startup RUNS PROGRAM... (on an X display without a window manager, e.g. xvfb-run)
 #include <X11/Xlib.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/select.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -48,20 +50,29 @@ bool WaitForMap(Display* display, double start) {
   }
 }
 
-// Milliseconds from the spawn of program to its window mapped, or a negative value.
-double TimeOneStart(Display* display, const std::string& program) {
+struct Start {
+  double ms = -1;     // from the spawn to the window mapped; negative when none came
+  double cpuMs = -1;  // the program's CPU time (user and system) up to then
+};
+
+Start TimeOneStart(Display* display, const std::string& program) {
   XSync(display, True);  // drops what earlier runs left
   std::string path = program;
   char* argv[] = {path.data(), nullptr};
   pid_t pid = 0;
   const double start = Now();
-  if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
+  if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) != 0) return {};
   const bool shown = WaitForMap(display, start);
   const double elapsed = (Now() - start) * 1000.0;
   kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
+  rusage usage{};
+  wait4(pid, nullptr, 0, &usage);
   XSync(display, True);
-  return shown ? elapsed : -1;
+  if (!shown) return {};
+  const auto ms = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
+  };
+  return {elapsed, ms(usage.ru_utime) + ms(usage.ru_stime)};
 }
 
 double Median(std::vector<double> values) {
@@ -86,21 +97,27 @@ int main(int argc, char** argv) {
   }
   XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
   std::vector<std::vector<double>> times(programs.size());
+  std::vector<std::vector<double>> cpuTimes(programs.size());
   for (int run = 0; run < runs; ++run) {
     for (size_t p = 0; p < programs.size(); ++p) {
-      const double ms = TimeOneStart(display, programs[p]);
-      if (ms < 0) {
+      const Start s = TimeOneStart(display, programs[p]);
+      if (s.ms < 0) {
         std::fprintf(stderr, "startup: %s showed no window\n", programs[p].c_str());
         return 1;
       }
-      times[p].push_back(ms);
-      std::printf("run %2d  %8.1f ms  %s\n", run + 1, ms, programs[p].c_str());
+      times[p].push_back(s.ms);
+      cpuTimes[p].push_back(s.cpuMs);
+      std::printf("run %2d  %8.1f ms  (CPU %6.1f ms)  %s\n", run + 1, s.ms, s.cpuMs,
+                  programs[p].c_str());
     }
   }
   const double reference = Median(times.back());
+  const double cpuReference = Median(cpuTimes.back());
   for (size_t p = 0; p < programs.size(); ++p) {
     const double median = Median(times[p]);
-    std::printf("median %8.1f ms  %.2fx  %s\n", median, median / reference, programs[p].c_str());
+    const double cpuMedian = Median(cpuTimes[p]);
+    std::printf("median %8.1f ms  %.2fx  (CPU %6.1f ms  %.2fx)  %s\n", median, median / reference,
+                cpuMedian, cpuMedian / cpuReference, programs[p].c_str());
   }
   XCloseDisplay(display);
   return 0;

@@ -1,14 +1,17 @@
 #include "Forms.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QIcon>
+#include <QImageReader>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPixmap>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -80,6 +83,25 @@ void ReportFallback(const QString& family, const QFont& font) {
             << "\" not found, using \"" << QFontInfo(font).family().toStdString() << "\"\n";
 }
 
+// The picture of an icon resource. A PNG goes straight to Qt's own PNG reader: left to guess,
+// Qt would first load every image format plugin it has to ask each whether it reads the data,
+// which costs the start-up more than the rest of the icon.
+QImage ReadIcon(const vcl::ResourceData& icon) {
+  if (icon.size == 0) return {};
+  constexpr unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(icon.data),
+                                                   static_cast<qsizetype>(icon.size));
+  QBuffer buffer;
+  buffer.setData(bytes);
+  QImageReader reader(&buffer);
+  if (icon.size >= sizeof kPngSignature &&
+      std::memcmp(icon.data, kPngSignature, sizeof kPngSignature) == 0) {
+    reader.setFormat("png");
+    reader.setAutoDetectImageFormat(false);
+  }
+  return reader.read();
+}
+
 // The main window of a form; it tells the form when it is closed.
 class FormWindow : public QMainWindow {
  public:
@@ -127,6 +149,9 @@ void EnsureQtApplication() {
   static int argc = 1;
   // Never deleted: Qt cannot be torn down once main has returned, and the process's end
   // releases it. Run destroys the forms while Qt still serves them.
+  // A form's menu bar belongs to its window, as on Windows; no desktop-wide menu bar takes it,
+  // and none is looked for over the session bus.
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
   new QApplication(argc, argv);
   // Closing the main form terminates the application; no other window ends the program.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -289,10 +314,8 @@ void TApplication::Initialize() {
   const std::string name = BaseName(ExecutablePath());
   QGuiApplication::setDesktopFileName(ToQ(name.substr(0, name.find('.'))));
   const vcl::ResourceData icon = vcl::FindResource(kMainIconResource);
-  QPixmap picture;
-  if (icon.size != 0 && picture.loadFromData(icon.data, static_cast<unsigned>(icon.size))) {
-    QApplication::setWindowIcon(QIcon(picture));
-  }
+  const QImage picture = ReadIcon(icon);
+  if (!picture.isNull()) QApplication::setWindowIcon(QIcon(QPixmap::fromImage(picture)));
 }
 
 void TApplication::Run() {
