@@ -5,9 +5,11 @@
 #   what the Windows build and its tests need; windows: the Windows build alone.
 set -euo pipefail
 
-build_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev fonts-dejavu-core)
+# fonts-wine: the Tahoma that the main window is designed with.
+build_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev fonts-dejavu-core fonts-wine)
 # llvm: llvm-symbolizer, which names functions and lines in the fuzz targets' sanitizer reports.
-test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm)
+# libx11-dev: the start-up benchmark watches the display for the window.
+test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm libx11-dev)
 display_pkgs=(xvfb xauth)
 # The Windows programs: cross compiler, Wine to run their tests, and Tahoma for the prefix.
 windows_pkgs=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine)

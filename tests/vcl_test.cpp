@@ -159,7 +159,13 @@ INSTANTIATE_TEST_SUITE_P(
         MemoCase{"EmptyTextAddsAnEmptyLine",    "\n",    [](TStrings& l) { l.Add("A"); l.Add(""); },  {"", "A", ""},          "\nA\n\n"},
         MemoCase{"ClearEmptiesIt",              "\n",    [](TStrings& l) { l.Add("A"); l.Clear(); },  {},                     ""},
         MemoCase{"AddAfterClearIsTheFirstLine", "\n",    [](TStrings& l) { l.Clear(); l.Add("B"); },  {"B"},                  "B\n"},
-        MemoCase{"AddAfterTypedTextWithoutBreak", "typed", [](TStrings& l) { l.Add("B"); },           {"typed", "B"},         "typed\nB\n"}),
+        MemoCase{"AddAfterTypedTextWithoutBreak", "typed", [](TStrings& l) { l.Add("B"); },           {"typed", "B"},         "typed\nB\n"},
+        // Lines added inside an update bracket are there at once for whoever reads them.
+        MemoCase{"ReadInsideAnOpenBracket",     "\n",    [](TStrings& l) { l.BeginUpdate(); l.Add("A"); l.Add("B"); }, {"", "A", "B"}, "\nA\nB\n"},
+        MemoCase{"BracketsNest",                "\n",    [](TStrings& l) { l.BeginUpdate(); l.BeginUpdate(); l.Add("A"); l.EndUpdate(); l.Add(""); l.EndUpdate(); l.Add("C"); }, {"", "A", "", "C"}, "\nA\n\nC\n"},
+        MemoCase{"EndWithoutBeginDoesNothing",  "\n",    [](TStrings& l) { l.EndUpdate(); l.BeginUpdate(); l.Add("A"); l.EndUpdate(); }, {"", "A"}, "\nA\n"},
+        MemoCase{"ClearInsideABracket",         "\n",    [](TStrings& l) { l.BeginUpdate(); l.Add("A"); l.Clear(); l.Add("B"); l.EndUpdate(); }, {"B"}, "B\n"},
+        MemoCase{"BracketAfterTypedText",       "typed", [](TStrings& l) { l.BeginUpdate(); l.Add("B"); l.Add("C"); l.EndUpdate(); }, {"typed", "B", "C"}, "typed\nB\nC\n"}),
     quillon::test::CaseName());
 // clang-format on
 
@@ -174,6 +180,26 @@ TEST(MemoTest, WrapsWordsAndHasNoScrollBars) {
   TMemo memo(nullptr);
   EXPECT_TRUE(memo.WordWrap());
   EXPECT_EQ(memo.ScrollBars(), TScrollStyle::ssNone);
+}
+
+TEST(MemoTest, RowsOfALineFollowWordWrap) {
+  TForm form(nullptr);
+  TMemo* shown = nullptr;
+  vcl::CreateControls(form,
+                      {{shown, "Memo", vcl::ControlKind::Memo, 0, 0, 120, 200, "\n", 0, true}});
+  form.Show();
+  TMemo& memo = *shown;
+  memo.Lines->Add("A");
+  std::string longLine;
+  for (int i = 0; i < 40; ++i) longLine += "word ";
+  memo.Lines->Add(longLine);
+  EXPECT_EQ(memo.LineRowCount(0), 1) << "an empty line still takes a row";
+  EXPECT_EQ(memo.LineRowCount(1), 1);
+  EXPECT_GT(memo.LineRowCount(2), 1);
+  memo.SetWordWrap(false);
+  EXPECT_EQ(memo.LineRowCount(2), 1);
+  EXPECT_THROW(memo.LineRowCount(3), std::out_of_range);
+  EXPECT_THROW(memo.LineRowCount(-1), std::out_of_range);
 }
 
 // ---- simple controls ----

@@ -26,6 +26,18 @@ constexpr char kOneEmptyLine[] = "\n";  // the data view starts with one empty l
 constexpr char kErrorCaption[] = "Error";
 constexpr char kQuitQuestion[] = "Sure to quit?";
 
+// Brackets the appends to the data view of one operation: the view takes them as one change.
+class DataViewBatch {
+ public:
+  explicit DataViewBatch(TStrings& lines) : lines_(lines) { lines_.BeginUpdate(); }
+  ~DataViewBatch() { lines_.EndUpdate(); }
+  DataViewBatch(const DataViewBatch&) = delete;
+  DataViewBatch& operator=(const DataViewBatch&) = delete;
+
+ private:
+  TStrings& lines_;
+};
+
 }  // namespace
 
 TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
@@ -130,6 +142,7 @@ void TForm1::Button4Click(TObject* /*Sender*/) {
 }
 
 void TForm1::Button5Click(TObject* /*Sender*/) {
+  const DataViewBatch batch(*Memo1->Lines);
   quillon::Receive(quillon::LinkState, *this, *this);
 }
 

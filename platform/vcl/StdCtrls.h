@@ -58,6 +58,12 @@ class TMemo;
 
 // The lines of a memo. A line break ends a line; a text that ends without one still has its
 // last line. Appending costs the same however many lines the memo already holds.
+//
+// BeginUpdate and EndUpdate bracket a batch of changes; brackets nest. Inside one, Add may hold
+// the new lines back from the view, which then shows them, as one change, at the outermost
+// EndUpdate. What the memo holds is never held back: Count, Strings and the memo's Text see
+// every line added so far, inside a bracket or not. After the lines of an Add, or of a bracket,
+// reach the view, the caret stands after the last line and the view shows it.
 class TStrings {
  public:
   explicit TStrings(TMemo& memo) : memo_(memo) {}
@@ -72,6 +78,9 @@ class TStrings {
   void Add(const std::string& line);
   // Removes every line.
   void Clear();
+  void BeginUpdate();
+  // Ends a bracket; a closing EndUpdate without its BeginUpdate does nothing.
+  void EndUpdate();
 
  private:
   TMemo& memo_;
@@ -94,6 +103,10 @@ class TMemo : public TWinControl {
   void SetWordWrap(bool wordWrap);
   TScrollStyle ScrollBars() const { return scrollBars_; }
   void SetScrollBars(TScrollStyle scrollBars);
+  // The rows of the view that line index of Lines takes in a shown memo, laid out at its current
+  // width and font: 1 when it fits, more where word wrap breaks it (without word wrap always 1).
+  // std::out_of_range outside 0 .. Lines->Count() - 1.
+  int LineRowCount(int index) const;
 
  private:
   TScrollStyle scrollBars_ = TScrollStyle::ssNone;

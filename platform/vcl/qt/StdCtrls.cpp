@@ -1,5 +1,6 @@
 #include "StdCtrls.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFontMetrics>
@@ -7,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -36,6 +38,58 @@ class LabelWidget : public QLabel {
   void changeEvent(QEvent* event) override {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange && fontChanged) fontChanged();
+  }
+};
+
+// The memo's widget. Lines added inside an update bracket wait in pending, already joined with
+// their line breaks, and go into the document as one edit: one change for the layout, one move
+// of the caret and one scroll of the view per batch instead of one per line.
+class MemoWidget : public QPlainTextEdit {
+ public:
+  QString pending;
+  int updateCount = 0;
+
+  // The line break that a new line needs first: none when the text is empty or ends with one.
+  bool EndsOpenLine() const {
+    if (!pending.isEmpty()) return false;  // pending always ends with a line break
+    return !document()->lastBlock().text().isEmpty();
+  }
+
+  void Flush() {
+    if (pending.isEmpty()) return;
+    const QTextBlock shownBefore = firstVisibleBlock();
+    const int lastBefore = document()->lastBlock().blockNumber();
+    // Scrolling a shown view measures the distance from the old top block to the new one by
+    // laying out every block in between, and each keeps its layout. The view is therefore moved
+    // with its updates off, straight to the end, and only then the caret follows.
+    viewport()->setUpdatesEnabled(false);
+    // Insert at the end only: the document's piece table makes this independent of its size.
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(pending);
+    pending = QString();  // gives the buffer back, not only its contents
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    // The caret follows the new lines, so the view shows the latest ones.
+    setTextCursor(cursor);
+    viewport()->setUpdatesEnabled(true);
+    viewport()->update();
+    ReleaseLayouts(shownBefore, lastBefore, firstVisibleBlock());
+  }
+
+ private:
+  // A block keeps the layout it was shown with for as long as it lives: several hundred bytes
+  // for a line that scrolled out of sight and may never be seen again. Of the blocks that were
+  // shown before an append (from first to the block numbered last), those that the append
+  // scrolled out of sight (before shownNow) drop what their layouts hold; a block lays itself
+  // out again when it is shown again. Blocks never shown have no layout, and asking for one
+  // would make it.
+  static void ReleaseLayouts(QTextBlock first, int last, const QTextBlock& shownNow) {
+    if (!first.isValid() || !shownNow.isValid()) return;
+    for (QTextBlock block = first;
+         block.isValid() && block != shownNow && block.blockNumber() <= last;
+         block = block.next()) {
+      block.layout()->setText(QString());
+    }
   }
 };
 
@@ -74,7 +128,13 @@ void TLabel::AdjustSize() {
   QLabel* label = WidgetOf<QLabel>(*this);
   const QFontMetrics metrics(label->font());
   const QSize text = metrics.size(0, label->text());
-  label->resize(text.width(), std::max(text.height(), metrics.height()));
+  // The width is the advance of the widest line, as a text extent on Windows measures it; the
+  // layout's size rounds a fractional width up and would make the label a pixel wider.
+  int width = 0;
+  for (const QString& line : label->text().split(QChar('\n'))) {
+    width = std::max(width, metrics.horizontalAdvance(line));
+  }
+  label->resize(width, std::max(text.height(), metrics.height()));
 }
 
 // ---- TEdit ----
@@ -120,22 +180,33 @@ void TCheckBox::SetChecked(bool checked) { WidgetOf<QCheckBox>(*this)->setChecke
 // ---- TMemo ----
 
 TMemo::TMemo(TComponent* AOwner)
-    : TWinControl(AOwner, MakePeer<QPlainTextEdit>()), Lines(new TStrings(*this)) {
+    : TWinControl(AOwner, MakePeer<MemoWidget>()), Lines(new TStrings(*this)) {
   auto* edit = WidgetOf<QPlainTextEdit>(*this);
   // An undo stack would keep a copy of every appended line.
   edit->setUndoRedoEnabled(false);
   // Tab moves to the next control, as in an edit field.
   edit->setTabChangesFocus(true);
+  // Plain text as an edit control shows it: glyph by glyph, without kerning or ligatures. Only
+  // this property is set; the face and size still come from the form.
+  QFont unshaped;
+  unshaped.setStyleStrategy(QFont::PreferNoShaping);
+  edit->setFont(unshaped);
   SetWordWrap(true);
   SetScrollBars(TScrollStyle::ssNone);
 }
 
 TMemo::~TMemo() { delete Lines; }
 
-std::string TMemo::Text() const { return FromQ(WidgetOf<QPlainTextEdit>(*this)->toPlainText()); }
+std::string TMemo::Text() const {
+  auto* edit = WidgetOf<MemoWidget>(*this);
+  edit->Flush();
+  return FromQ(edit->toPlainText());
+}
 
 void TMemo::SetText(const std::string& text) {
-  WidgetOf<QPlainTextEdit>(*this)->setPlainText(ToQ(text));
+  auto* edit = WidgetOf<MemoWidget>(*this);
+  edit->pending = QString();
+  edit->setPlainText(ToQ(text));
 }
 
 bool TMemo::WordWrap() const {
@@ -145,6 +216,17 @@ bool TMemo::WordWrap() const {
 void TMemo::SetWordWrap(bool wordWrap) {
   WidgetOf<QPlainTextEdit>(*this)->setLineWrapMode(wordWrap ? QPlainTextEdit::WidgetWidth
                                                             : QPlainTextEdit::NoWrap);
+}
+
+int TMemo::LineRowCount(int index) const {
+  if (index < 0 || index >= Lines->Count()) {
+    throw std::out_of_range("Line index out of bounds (" + std::to_string(index) + ")");
+  }
+  auto* edit = WidgetOf<MemoWidget>(*this);
+  const QTextBlock block = edit->document()->findBlockByNumber(index);
+  // Asking for the block's extent lays it out if it is not yet.
+  edit->document()->documentLayout()->blockBoundingRect(block);
+  return block.layout()->lineCount();
 }
 
 void TMemo::SetScrollBars(TScrollStyle scrollBars) {
@@ -165,14 +247,17 @@ void TMemo::SetScrollBars(TScrollStyle scrollBars) {
 
 namespace {
 
-QTextDocument* DocumentOf(const TMemo& memo) {
-  return static_cast<QPlainTextEdit*>(memo.Peer().Widget())->document();
+// The memo's widget with every line added so far in its document.
+MemoWidget* FlushedWidget(const TMemo& memo) {
+  auto* edit = static_cast<MemoWidget*>(memo.Peer().Widget());
+  edit->Flush();
+  return edit;
 }
 
 }  // namespace
 
 int TStrings::Count() const {
-  const QTextDocument* document = DocumentOf(memo_);
+  const QTextDocument* document = FlushedWidget(memo_)->document();
   const bool openLastLine = !document->lastBlock().text().isEmpty();
   return document->blockCount() - (openLastLine ? 0 : 1);
 }
@@ -181,22 +266,27 @@ std::string TStrings::Strings(int index) const {
   if (index < 0 || index >= Count()) {
     throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
   }
-  return FromQ(DocumentOf(memo_)->findBlockByNumber(index).text());
+  return FromQ(FlushedWidget(memo_)->document()->findBlockByNumber(index).text());
 }
 
 void TStrings::Add(const std::string& line) {
-  auto* edit = static_cast<QPlainTextEdit*>(memo_.Peer().Widget());
-  QTextDocument* document = edit->document();
-  QString piece;
-  if (!document->lastBlock().text().isEmpty()) piece += QChar('\n');
-  piece += ToQ(line);
-  piece += QChar('\n');
-  // Insert at the end only: the document's piece table makes this independent of its size.
-  QTextCursor cursor(document);
-  cursor.movePosition(QTextCursor::End);
-  cursor.insertText(piece);
-  // The caret follows the new line, so the view shows the latest lines.
-  edit->setTextCursor(cursor);
+  auto* edit = static_cast<MemoWidget*>(memo_.Peer().Widget());
+  if (edit->EndsOpenLine()) edit->pending += QChar('\n');
+  edit->pending += ToQ(line);
+  edit->pending += QChar('\n');
+  if (edit->updateCount == 0) edit->Flush();
 }
 
-void TStrings::Clear() { static_cast<QPlainTextEdit*>(memo_.Peer().Widget())->clear(); }
+void TStrings::Clear() {
+  auto* edit = static_cast<MemoWidget*>(memo_.Peer().Widget());
+  edit->pending = QString();
+  edit->clear();
+}
+
+void TStrings::BeginUpdate() { ++static_cast<MemoWidget*>(memo_.Peer().Widget())->updateCount; }
+
+void TStrings::EndUpdate() {
+  auto* edit = static_cast<MemoWidget*>(memo_.Peer().Widget());
+  if (edit->updateCount == 0) return;
+  if (--edit->updateCount == 0) edit->Flush();
+}
