@@ -4,3 +4,7 @@ quillon_add_test(vcl_test SOURCES vcl_test.cpp LIBS quillon_vcl
 quillon_add_test(ui_test SOURCES ui_test.cpp
                  LIBS quillon_ui quillon_ui_icon quillon_line_38400
                  PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+# The ports offered in the COM port field of the main window.
+quillon_add_test(portlist_test SOURCES portlist_test.cpp
+                 LIBS quillon_ui quillon_ui_icon quillon_line_38400 quillon_ports
+                 PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)

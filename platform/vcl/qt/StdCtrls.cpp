@@ -1,12 +1,16 @@
 #include "StdCtrls.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -37,6 +41,82 @@ class LabelWidget : public QLabel {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange && fontChanged) fontChanged();
   }
+};
+
+// An edit field that can offer suggestions in a popup list. The completer is not installed
+// with setCompleter, which would complete on its own terms: the field opens the list itself,
+// after refilling the list's model from the provider, and sets the chosen entry as its text.
+class EditWidget : public QLineEdit {
+ public:
+  EditWidget() {
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& text) { OfferFor(text); });
+  }
+
+  void SetProvider(TSuggestionProvider provider) {
+    provider_ = std::move(provider);
+    if (completer_ == nullptr) {
+      model_ = new QStringListModel(this);
+      completer_ = new QCompleter(model_, this);
+      completer_->setWidget(this);
+      completer_->setCompletionMode(QCompleter::PopupCompletion);
+      completer_->setFilterMode(Qt::MatchContains);
+      completer_->setCaseSensitivity(Qt::CaseInsensitive);
+      connect(completer_, qOverload<const QString&>(&QCompleter::activated), this,
+              [this](const QString& entry) { setText(entry); });
+    }
+    completer_->popup()->hide();
+  }
+
+  bool ListOpen() const { return completer_ != nullptr && completer_->popup()->isVisible(); }
+
+  std::vector<std::string> Shown() const {
+    std::vector<std::string> entries;
+    if (!ListOpen()) return entries;
+    const QAbstractItemModel* shown = completer_->completionModel();
+    for (int row = 0; row < shown->rowCount(); ++row) {
+      entries.push_back(FromQ(shown->index(row, 0).data().toString()));
+    }
+    return entries;
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (ListOpen()) {
+      // Keys the list acts on: left unaccepted, so the completer handles them.
+      switch (event->key()) {
+        case Qt::Key_Enter:
+        case Qt::Key_Return:
+        case Qt::Key_Escape:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+          event->ignore();
+          return;
+        default:
+          break;
+      }
+    } else if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier && provider_) {
+      OfferFor(QString());
+      return;
+    }
+    QLineEdit::keyPressEvent(event);
+  }
+
+ private:
+  // Opens the list (reading the provider afresh) or, while it is open, narrows it to filter.
+  void OfferFor(const QString& filter) {
+    if (!provider_) return;
+    if (!ListOpen()) {
+      QStringList entries;
+      for (const std::string& entry : provider_()) entries.push_back(ToQ(entry));
+      model_->setStringList(entries);
+    }
+    completer_->setCompletionPrefix(filter);
+    completer_->complete();  // closes the list when no entry is left
+  }
+
+  TSuggestionProvider provider_;
+  QCompleter* completer_ = nullptr;
+  QStringListModel* model_ = nullptr;
 };
 
 template <class W>
@@ -79,13 +159,21 @@ void TLabel::AdjustSize() {
 
 // ---- TEdit ----
 
-TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner, MakePeer<QLineEdit>()) {
+TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner, MakePeer<EditWidget>()) {
   WidgetOf<QLineEdit>(*this)->setMaxLength(std::numeric_limits<int>::max());
 }
 
 std::string TEdit::Text() const { return FromQ(WidgetOf<QLineEdit>(*this)->text()); }
 
 void TEdit::SetText(const std::string& text) { WidgetOf<QLineEdit>(*this)->setText(ToQ(text)); }
+
+void TEdit::SetSuggestionProvider(TSuggestionProvider provider) {
+  WidgetOf<EditWidget>(*this)->SetProvider(std::move(provider));
+}
+
+std::vector<std::string> TEdit::SuggestionsShown() const {
+  return WidgetOf<EditWidget>(*this)->Shown();
+}
 
 // ---- TButton ----
 
