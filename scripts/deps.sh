@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing Quillon need, when missing.
-# Usage: scripts/deps.sh [build|display|test]
-#   build: compiler, CMake, Qt; display: also a virtual display; test: also the test tools.
+# Usage: scripts/deps.sh [build|display|package|test]
+#   build: compiler, CMake, Qt, the icon renderer; display: also a virtual display;
+#   package: also the Debian packaging tools; test: also the test tools and the packaging tools.
 set -euo pipefail
 
-build_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev fonts-dejavu-core)
+# librsvg2-bin: rsvg-convert, which renders the icon's bitmap sizes from ui/quillon.svg.
+build_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev fonts-dejavu-core librsvg2-bin)
+# dpkg-dev: dpkg-shlibdeps and dpkg-buildflags; file: CPack's DEB generator finds the ELF files.
+package_pkgs=(dpkg-dev file lintian)
 # llvm: llvm-symbolizer, which names functions and lines in the fuzz targets' sanitizer reports.
 test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm)
 display_pkgs=(xvfb xauth)
@@ -13,8 +17,9 @@ want=("${build_pkgs[@]}")
 case "${1:-build}" in
   build) ;;
   display) want+=("${display_pkgs[@]}") ;;
-  test) want+=("${display_pkgs[@]}" "${test_pkgs[@]}") ;;
-  *) echo "usage: $0 [build|display|test]" >&2; exit 2 ;;
+  package) want+=("${package_pkgs[@]}") ;;
+  test) want+=("${display_pkgs[@]}" "${test_pkgs[@]}" "${package_pkgs[@]}") ;;
+  *) echo "usage: $0 [build|display|package|test]" >&2; exit 2 ;;
 esac
 
 missing=()
