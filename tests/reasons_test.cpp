@@ -82,7 +82,8 @@ struct ConnectRow {
   const char* failingStep;  // the wrapped call that fails; "" for a real failure of the open
   DWORD error;              // the last error the step fails with
   std::string boxText;
-  bool missingDevice;  // the port is a name with no device behind it
+  const char* port = nullptr;   // the name given to Connect; the board's pseudo-terminal if null
+  const char* named = nullptr;  // how the line names the port, if not as given
 };
 
 class ConnectReasonTest : public test::PtyBoard, public ::testing::WithParamInterface<ConnectRow> {
@@ -96,7 +97,7 @@ class ConnectReasonTest : public test::PtyBoard, public ::testing::WithParamInte
 
 TEST_P(ConnectReasonTest, NamesTheStepThePortAndTheReason) {
   const ConnectRow& row = GetParam();
-  const std::string port = row.missingDevice ? "/dev/ttyNONE9" : PortName();
+  const std::string port = row.port != nullptr ? row.port : PortName();
   failingStep = row.failingStep;
   failingError = row.error;
 
@@ -104,7 +105,8 @@ TEST_P(ConnectReasonTest, NamesTheStepThePortAndTheReason) {
   Connect(link_, dcb_, port, window_, window_);
   const std::string written = ::testing::internal::GetCapturedStderr();
 
-  EXPECT_EQ(written, ReasonLine("Connect", row.boxText, port, LastErrorText(row.error)));
+  EXPECT_EQ(written, ReasonLine("Connect", row.boxText, row.named != nullptr ? row.named : port,
+                                LastErrorText(row.error)));
   ASSERT_EQ(window_.errors.size(), 1u);
   EXPECT_EQ(window_.errors[0], row.boxText) << "the window's text stays as it was";
   EXPECT_EQ(window_.transferEnables, 0);
@@ -114,15 +116,18 @@ TEST_P(ConnectReasonTest, NamesTheStepThePortAndTheReason) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, ConnectReasonTest,
     ::testing::Values(
-        ConnectRow{"OpenOfAMissingDevice", "", ERROR_FILE_NOT_FOUND, kOpenFailedText, true},
-        ConnectRow{"SetupComm", "SetupComm", ERROR_NOT_SUPPORTED, kSetupCommFailedText, false},
-        ConnectRow{"GetCommState", "GetCommState", ERROR_IO_DEVICE, kGetCommStateFailedText, false},
+        ConnectRow{"OpenOfAMissingDevice", "", ERROR_FILE_NOT_FOUND, kOpenFailedText,
+                   "/dev/ttyNONE9"},
+        ConnectRow{"OpenOfAnEmptyName", "", ERROR_PATH_NOT_FOUND, kOpenFailedText, "",
+                   "(empty name)"},
+        ConnectRow{"SetupComm", "SetupComm", ERROR_NOT_SUPPORTED, kSetupCommFailedText},
+        ConnectRow{"GetCommState", "GetCommState", ERROR_IO_DEVICE, kGetCommStateFailedText},
         ConnectRow{"BuildCommDCB", "BuildCommDCBA", ERROR_INVALID_PARAMETER,
-                   kBuildCommDcbFailedText, false},
-        ConnectRow{"SetCommState", "SetCommState", ERROR_INVALID_PARAMETER, kSetCommStateFailedText,
-                   false},
+                   kBuildCommDcbFailedText},
+        ConnectRow{"SetCommState", "SetCommState", ERROR_INVALID_PARAMETER,
+                   kSetCommStateFailedText},
         ConnectRow{"SetCommTimeouts", "SetCommTimeouts", ERROR_GEN_FAILURE,
-                   kSetCommTimeoutsFailedText, false}),
+                   kSetCommTimeoutsFailedText}),
     test::CaseName());
 
 // A port held by another open fails for a reason of its own, not "does not exist".

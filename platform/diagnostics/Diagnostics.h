@@ -14,8 +14,8 @@ std::string LastErrorReason(std::uint32_t error);
 std::string ProgramName();
 
 // Writes one line to stderr: "<program>: <operation>: <failure> on <target>: <reason>", e.g.
-// "Quillon: Connect: SetCommState() failed on /dev/ttyUSB0: <reason>". One write per line, so
-// lines of several threads do not mix.
+// "Quillon: Connect: SetCommState() failed on /dev/ttyUSB0: <reason>"; an empty target reads
+// "(empty name)". One write per line, so lines of several threads do not mix.
 void ReportFailureReason(std::string_view operation, std::string_view failure,
                          std::string_view target, std::string_view reason);
 
