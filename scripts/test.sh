@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds with warnings as errors and runs every test suite, then
-# runs them again under AddressSanitizer and UndefinedBehaviorSanitizer, then fuzzes.
+# runs them again under AddressSanitizer and UndefinedBehaviorSanitizer, then fuzzes, then
+# builds and checks the Debian package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,3 +28,6 @@ scripts/windows.sh test
 
 echo "== Fuzz (30 s per target)"
 scripts/fuzz.sh 30
+
+echo "== Debian package (build, contents, lintian)"
+scripts/check-deb.sh

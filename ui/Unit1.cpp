@@ -4,6 +4,7 @@
 #include "HexConvert.h"
 #include "LinkState.h"
 #include "Serial.h"
+#include "SerialPorts.h"
 #include "Win32User.h"
 
 TForm1* Form1 = nullptr;
@@ -119,6 +120,8 @@ void TForm1::ConnectEvents() {
   Button9->OnClick = Handler(&TForm1::Button9Click);
   Timer1->SetOnTimer(Handler(&TForm1::Button5Click));
   Exit1->OnClick = Handler(&TForm1::Exit1Click);
+  // The COM port field offers the ports present when the list opens; choosing one only fills it.
+  Edit4->SetSuggestionProvider(quillon::ListSerialPorts);
 }
 
 TNotifyEvent TForm1::Handler(void (TForm1::*handler)(TObject*)) {

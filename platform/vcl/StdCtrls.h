@@ -1,7 +1,9 @@
 // The standard controls of a form: label, edit field, button, check box, multi-line memo.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "Controls.h"
 
@@ -22,13 +24,33 @@ class TLabel : public TControl {
   bool autoSize_ = true;
 };
 
+// Lists what an edit field may suggest, best first. Called on the user's action, so it must
+// return within a few milliseconds.
+using TSuggestionProvider = std::function<std::vector<std::string>()>;
+
 // A single-line edit field. Text is the whole text, blanks included; no length limit.
+//
+// Suggestions: with a provider set, the field offers a list below itself, and stays a plain
+// text field all the same.
+// - The list opens when the user changes the text by typing (it shows the entries that contain
+//   the text, ignoring case) or presses Down (it shows every entry). SetText never opens it.
+// - The provider is called each time the list opens, never while it stays open; typing while it
+//   is open narrows the entries it got. No entry to show: the list stays closed.
+// - In the open list Up and Down move the highlight; Enter, or a click, chooses the highlighted
+//   entry: it becomes the whole text, as SetText would make it, and nothing else happens.
+//   Esc, or Enter with nothing highlighted, closes the list. Until an entry is chosen the text
+//   stays exactly as typed.
 class TEdit : public TWinControl {
  public:
   explicit TEdit(TComponent* AOwner);
 
   std::string Text() const;
   void SetText(const std::string& text);
+
+  // An empty provider (the default) offers nothing; setting one closes an open list.
+  void SetSuggestionProvider(TSuggestionProvider provider);
+  // The entries the open list shows, top to bottom; empty while it is closed.
+  std::vector<std::string> SuggestionsShown() const;
 };
 
 class TButton : public TWinControl {
