@@ -5,11 +5,7 @@
 // Usage: soak [SECONDS] [--board PATH]     (default 600 seconds, the board built beside it)
 // Prints bytes sent, bytes shown, bytes lost and the process's resident memory at start and end;
 // exits 0 only when nothing was lost, doubled or reordered and no box came up.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -24,13 +20,14 @@
 #include <thread>
 #include <vector>
 
+#include "BoardOptions.h"
 #include "BoardPattern.h"
 #include "Forms.h"
 #include "Serial.h"
 #include "Unit1.h"
+#include "support/BoardProcess.h"
+#include "support/LineFacts.h"
 #include "testing/ModalScript.h"
-
-extern char** environ;
 
 namespace {
 
@@ -38,10 +35,9 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kDefaultSeconds = 600;
-constexpr int kLineRate = 3840;  // bytes per second at 38400 baud, 8N1
+constexpr std::uint64_t kLineRate = quillon::board::kLineRate38400;
 constexpr auto kDrainLimit = 10s;
 constexpr auto kProgressEvery = 60s;
-constexpr std::size_t kFullLineLength = 88;  // 32 bytes: 8 groups of 8 digits and 3 spaces
 
 // Resident memory of this process in kB, from /proc/self/status.
 long ResidentKb() {
@@ -52,57 +48,6 @@ long ResidentKb() {
   }
   return -1;
 }
-
-// The virtual board as a child process: it prints its device first, then streams.
-class BoardProcess {
- public:
-  BoardProcess(const std::string& program, std::uint64_t count, const std::string& reportFile) {
-    int out[2];
-    if (pipe(out) != 0) throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string countText = std::to_string(count);
-    const std::string rateText = std::to_string(kLineRate);
-    std::vector<std::string> args = {program,       "--pattern",     "--rate",
-                                     rateText,      "--count",       countText,
-                                     "--wait-open", "--report-file", reportFile};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const int spawned =
-        posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (spawned != 0) {
-      close(out[0]);
-      throw std::runtime_error("cannot start " + program);
-    }
-    // The first line of its output names the device.
-    char c = 0;
-    while (read(out[0], &c, 1) == 1 && c != '\n') device_ += c;
-    close(out[0]);
-    if (device_.empty()) throw std::runtime_error(program + " named no device");
-  }
-  ~BoardProcess() { Stop(); }
-
-  const std::string& Device() const { return device_; }
-  bool Running() {
-    if (pid_ <= 0) return false;
-    return waitpid(pid_, nullptr, WNOHANG) == 0;
-  }
-  void Stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::string device_;
-};
 
 // "sent=N received=M", as the board writes it when it ends.
 std::optional<std::uint64_t> SentFromReport(const std::string& path) {
@@ -126,7 +71,8 @@ class ViewChecker {
     const int count = memo_.Lines->Count();
     for (; next_ < count; ++next_) {
       const std::string line = memo_.Lines->Strings(next_);
-      if (line.size() < kFullLineLength) ++reads_;  // every dump ends with its one short line
+      if (line.size() < quillon::test::kFullDumpLineLength)
+        ++reads_;  // every dump ends with its one short line
       for (char c : line) {
         if (c == ' ') continue;
         if (!std::isxdigit(static_cast<unsigned char>(c))) return Fail("not a hex digit");
@@ -200,7 +146,7 @@ int Soak(int seconds, const std::string& boardProgram) {
   if (reportFd < 0) return 1;
   close(reportFd);
   const std::string reportFile = reportTemplate;
-  const std::uint64_t toSend = static_cast<std::uint64_t>(kLineRate) * seconds;
+  const std::uint64_t toSend = kLineRate * static_cast<std::uint64_t>(seconds);
 
   vcl::testing::ModalScript boxes;  // any box is recorded (and fails the run), never shown
   // An application object of this run's own, so the window goes at the end of the run, while the
@@ -221,15 +167,22 @@ int Soak(int seconds, const std::string& boardProgram) {
   Application->ProcessMessages();
   const long rssStart = ResidentKb();
 
-  BoardProcess board(boardProgram, toSend, reportFile);
-  form.Edit4->SetText(board.Device());
+  quillon::test::BoardProcess board(
+      boardProgram, {"--pattern", "--rate", std::to_string(kLineRate), "--count",
+                     std::to_string(toSend), "--wait-open", "--report-file", reportFile});
+  const std::string device = board.FirstLine();
+  if (device.empty()) {
+    std::cerr << "soak: " << boardProgram << " named no device\n";
+    return 1;
+  }
+  form.Edit4->SetText(device);
   form.Button4->Click();
   if (!boxes.Requests().empty()) {
-    std::cerr << "Connect to " << board.Device() << " failed: " << boxes.Requests()[0].text << '\n';
+    std::cerr << "Connect to " << device << " failed: " << boxes.Requests()[0].text << '\n';
     return 1;
   }
   form.Button6->Click();
-  std::cout << "soak: " << seconds << " s of acquisition on " << board.Device() << ", board sends "
+  std::cout << "soak: " << seconds << " s of acquisition on " << device << ", board sends "
             << toSend << " bytes at " << kLineRate << " bytes/s" << std::endl;
 
   ViewChecker checker(*form.Memo1);

@@ -1,12 +1,20 @@
 // What one full Receive costs the window: rendering 4096 bytes and appending their 129 lines to
-// Memo1, with the data view already holding many lines. The cost must not grow with them.
+// Memo1, with the data view already holding many lines. The cost must not grow with them. And
+// what each line kept in the view costs in resident memory.
 //
-// Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// Each measurement is made two ways: as the program does it (the Receive handler brackets the
+// appends of one tick with Lines->BeginUpdate/EndUpdate, so the view takes them as one edit), and
+// line by line, as the view took them before the bracket (each line its own edit of the document
+// and its own move of the caret).
+//
+// Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise. For the memory figures,
+// run each BM_ResidentPerLine case in a process of its own (--benchmark_filter), so that no
+// earlier case has left freed memory behind that the heap could hand out again.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -17,38 +25,57 @@
 
 namespace {
 
-// One shown main window per size of the data view, filled once through the same channel that
-// Receive uses. The benchmark library runs a function several times to settle its iteration
-// count; the windows outlive those runs, so each is filled only once and keeps growing by the
-// lines that the timed ticks append (the counters report how many it held at the end).
-class FilledWindows {
+enum class Feed { LineByLine, OneEditPerTick };
+
+// One shown main window at a time, its data view filled to a given size through the same
+// channel that Receive uses. The benchmark library runs a function several times to settle its
+// iteration count; the window outlives those runs. The timed ticks make the view grow; once it
+// holds a tenth more lines than asked, it is filled anew with the clock stopped, so every tick
+// meets a view of the size asked (the counters report the sizes at the end).
+class FilledWindow {
  public:
-  TForm1& WithLines(int lines) {
-    auto& form = forms_[lines];
-    if (!form) {
-      form = std::make_unique<TForm1>(nullptr);
-      form->Show();
-      Fill(*form, lines);
+  TForm1& WithLines(int lines, Feed feed) {
+    if (!form_ || lines != lines_ || feed != feed_) {
+      form_.reset();
+      form_ = std::make_unique<TForm1>(nullptr);
+      form_->Show();
+      Fill(*form_, lines);
       Application->ProcessMessages();
+      lines_ = lines;
+      feed_ = feed;
     }
-    return *form;
+    return *form_;
   }
+  void KeepSize(benchmark::State& state) {
+    if (form_->Memo1->Lines->Count() <= lines_ + lines_ / 10) return;
+    state.PauseTiming();
+    Fill(*form_, lines_);
+    Application->ProcessMessages();
+    state.ResumeTiming();
+  }
+  void Drop() { form_.reset(); }
 
  private:
   static void Fill(TForm1& form, int lines) {
+    constexpr int kLinesPerEdit = 10'000;
     BYTE bytes[quillon::kRxBufferSize];
     for (int i = 0; i < quillon::kRxBufferSize; ++i) bytes[i] = static_cast<BYTE>(i * 131 + 7);
     const auto dump = quillon::RenderHexDump(bytes, quillon::kRxBufferSize);
     form.ClearDataView();
-    for (int i = 0; i < lines; ++i) form.AppendDataLine(dump[static_cast<size_t>(i) % 128]);
+    for (int i = 0; i < lines; ++i) {
+      if (i % kLinesPerEdit == 0) form.Memo1->Lines->BeginUpdate();
+      form.AppendDataLine(dump[static_cast<size_t>(i) % 128]);
+      if (i % kLinesPerEdit == kLinesPerEdit - 1 || i == lines - 1) form.Memo1->Lines->EndUpdate();
+    }
   }
 
-  std::map<int, std::unique_ptr<TForm1>> forms_;
+  std::unique_ptr<TForm1> form_;
+  int lines_ = 0;
+  Feed feed_ = Feed::LineByLine;
 };
 
 // Made and destroyed by main, while the toolkit is up.
-FilledWindows* windows = nullptr;
-FilledWindows& Windows() { return *windows; }
+FilledWindow* window = nullptr;
 
 const BYTE* FullRead() {
   static BYTE bytes[quillon::kRxBufferSize];
@@ -56,62 +83,118 @@ const BYTE* FullRead() {
   return bytes;
 }
 
-// Resident memory of the process in MB, from /proc/self/status.
-double ResidentMb() {
+// Resident memory of the process in kB, from /proc/self/status.
+long ResidentKb() {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
   }
   return -1;
+}
+
+// What the heap has handed out, in bytes, capacity that was never touched included.
+size_t AllocatedBytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
 }
 
 void ReportSize(benchmark::State& state, TForm1& form, int linesBefore) {
   state.counters["lines_before"] = linesBefore;
   state.counters["lines_after"] = form.Memo1->Lines->Count();
-  state.counters["rss_MB"] = ResidentMb();  // the whole process, every window so far included
+  state.counters["rss_MB"] = static_cast<double>(ResidentKb()) / 1024.0;
   state.SetItemsProcessed(state.iterations() * 129);  // lines appended
 }
 
-// RenderHexDump of a full read and its 129 AppendDataLine calls, as Receive makes them.
-void ReceiveTick(TForm1& form, const BYTE* bytes) {
+// RenderHexDump of a full read and its 129 AppendDataLine calls, as Receive makes them; with
+// OneEditPerTick inside the bracket that the Receive handler (TForm1::Button5Click) puts around
+// Receive.
+void ReceiveTick(TForm1& form, const BYTE* bytes, Feed feed) {
+  if (feed == Feed::OneEditPerTick) form.Memo1->Lines->BeginUpdate();
   for (const std::string& line : quillon::RenderHexDump(bytes, quillon::kRxBufferSize)) {
     form.AppendDataLine(line);
   }
+  if (feed == Feed::OneEditPerTick) form.Memo1->Lines->EndUpdate();
 }
 
-void BM_ReceiveTickAppend(benchmark::State& state) {
-  TForm1& form = Windows().WithLines(static_cast<int>(state.range(0)));
+// The tick alone, without the events it leaves behind.
+void BM_ReceiveTickAppend(benchmark::State& state, Feed feed) {
+  TForm1& form = window->WithLines(static_cast<int>(state.range(0)), feed);
   const BYTE* bytes = FullRead();
   const int linesBefore = form.Memo1->Lines->Count();
   for (auto _ : state) {
-    ReceiveTick(form, bytes);
+    ReceiveTick(form, bytes, feed);
+    window->KeepSize(state);
   }
   ReportSize(state, form, linesBefore);
 }
-BENCHMARK(BM_ReceiveTickAppend)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMicrosecond);
 
-// The same, followed by the events the tick leaves behind (layout and painting of the view), as
-// the message loop serves them before the next tick.
-void BM_ReceiveTickAppendAndPaint(benchmark::State& state) {
-  TForm1& form = Windows().WithLines(static_cast<int>(state.range(0)));
+// The tick followed by the events it leaves behind (layout and painting of the view), as the
+// message loop serves them before the next tick. This is the tick's whole cost to the window.
+void BM_ReceiveTickAppendAndPaint(benchmark::State& state, Feed feed) {
+  TForm1& form = window->WithLines(static_cast<int>(state.range(0)), feed);
   const BYTE* bytes = FullRead();
   const int linesBefore = form.Memo1->Lines->Count();
   for (auto _ : state) {
-    ReceiveTick(form, bytes);
+    ReceiveTick(form, bytes, feed);
     Application->ProcessMessages();
+    window->KeepSize(state);
   }
   ReportSize(state, form, linesBefore);
 }
-BENCHMARK(BM_ReceiveTickAppendAndPaint)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMicrosecond);
+
+// Resident memory per line kept: the growth of the process over range(0) ticks of 4096 bytes
+// (129 lines each) appended to a fresh, shown window, each tick followed by its layout and paint.
+// Freed memory is given back to the system first, so that the growth counts every page the
+// lines touch.
+void BM_ResidentPerLine(benchmark::State& state, Feed feed) {
+  window->Drop();
+  const BYTE* bytes = FullRead();
+  for (auto _ : state) {
+    TForm1 form(nullptr);
+    form.Show();
+    Application->ProcessMessages();
+    // One tick first, so that what the first lines bring once (glyphs, caches of the font
+    // engine) does not count as the lines' own.
+    ReceiveTick(form, bytes, feed);
+    Application->ProcessMessages();
+    const int linesBefore = form.Memo1->Lines->Count();
+    malloc_trim(0);
+    const long before = ResidentKb();
+    const size_t allocatedBefore = AllocatedBytes();
+    for (int tick = 0; tick < state.range(0); ++tick) {
+      ReceiveTick(form, bytes, feed);
+      Application->ProcessMessages();
+    }
+    const long after = ResidentKb();
+    const size_t allocatedAfter = AllocatedBytes();
+    const int lines = form.Memo1->Lines->Count() - linesBefore;
+    state.counters["lines"] = lines;
+    state.counters["allocated_per_line"] =
+        static_cast<double>(allocatedAfter - allocatedBefore) / lines;
+    state.counters["growth_MB"] = static_cast<double>(after - before) / 1024.0;
+    state.counters["bytes_per_line"] = static_cast<double>(after - before) * 1024.0 / lines;
+  }
+}
+
+void TickSizes(benchmark::internal::Benchmark* b) {
+  b->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+}
+
+// 160 ticks: 20,640 lines.
+BENCHMARK_CAPTURE(BM_ResidentPerLine, OneEditPerTick, Feed::OneEditPerTick)
+    ->Arg(160)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ResidentPerLine, LineByLine, Feed::LineByLine)
+    ->Arg(160)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReceiveTickAppend, OneEditPerTick, Feed::OneEditPerTick)->Apply(TickSizes);
+BENCHMARK_CAPTURE(BM_ReceiveTickAppendAndPaint, OneEditPerTick, Feed::OneEditPerTick)
+    ->Apply(TickSizes);
+BENCHMARK_CAPTURE(BM_ReceiveTickAppend, LineByLine, Feed::LineByLine)->Apply(TickSizes);
+BENCHMARK_CAPTURE(BM_ReceiveTickAppendAndPaint, LineByLine, Feed::LineByLine)->Apply(TickSizes);
 
 }  // namespace
 
@@ -119,9 +202,9 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/0);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  windows = new FilledWindows;
+  window = new FilledWindow;
   benchmark::RunSpecifiedBenchmarks();
-  delete windows;
+  delete window;
   benchmark::Shutdown();
   return 0;
 }

@@ -4,8 +4,24 @@
 #include <cstring>
 #include <optional>
 
+#include "Diagnostics.h"
+
 namespace quillon {
 namespace {
+
+constexpr char kSourceMissingFailure[] = "File does not exist";
+constexpr char kSourceIsFolderReason[] = "it is a folder";
+constexpr char kSourceTooLargeFailure[] = "Source too large";
+
+std::string TooLargeReason() {
+  return "it decodes to more than " + std::to_string(kTxBufferSize) +
+         " bytes, the size of the transmit buffer";
+}
+
+// Why a step on path failed, on stderr; error is GetLastError() taken right after the call.
+void TellReason(const char* failure, const std::string& path, DWORD error) {
+  ReportFailureReason(kConvertOperation, failure, path, LastErrorReason(error));
+}
 
 // The value of a hexadecimal digit, either case, or nothing for any other character.
 std::optional<BYTE> HexDigitValue(BYTE c) {
@@ -68,20 +84,27 @@ void DecodeSource(HANDLE source, PairDecoder& decoder) {
 }  // namespace
 
 std::string SourceTooLargeText() {
-  return "Source too large: it decodes to more than " + std::to_string(kTxBufferSize) +
-         " bytes, the size of the transmit buffer";
+  return std::string(kSourceTooLargeFailure) + ": " + TooLargeReason();
 }
 
 void ConvertToBin(TLinkState& link, const std::string& sourcePath, const std::string& binPath,
                   IReportChannels& report) {
   const DWORD attributes = GetFileAttributesA(sourcePath.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    TellReason(kSourceMissingFailure, sourcePath, GetLastError());
+    report.ShowErrorBox(kSourceMissingText);
+    return;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    ReportFailureReason(kConvertOperation, kSourceMissingFailure, sourcePath,
+                        kSourceIsFolderReason);
     report.ShowErrorBox(kSourceMissingText);
     return;
   }
   HANDLE source = CreateFileA(sourcePath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (source == INVALID_HANDLE_VALUE) {
+    TellReason(kFileOpenErrorText, sourcePath, GetLastError());
     report.ShowErrorBox(kFileOpenErrorText);
     return;
   }
@@ -92,15 +115,17 @@ void ConvertToBin(TLinkState& link, const std::string& sourcePath, const std::st
   DecodeSource(source, decoder);
   if (decoder.state() == PairDecoder::State::kOverflow) {
     CloseHandle(source);
+    ReportFailureReason(kConvertOperation, kSourceTooLargeFailure, sourcePath, TooLargeReason());
     report.ShowErrorBox(SourceTooLargeText());
     return;
   }
 
   // The source stays open (unshared) while the bin file is created, so a bin path that names
   // the source fails here and cannot truncate it.
-  HANDLE bin = CreateFileA(binPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE bin = CreateFileA(binPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
   if (bin == INVALID_HANDLE_VALUE) {
+    TellReason(kFileCreateErrorText, binPath, GetLastError());
     CloseHandle(source);
     report.ShowErrorBox(kFileCreateErrorText);
     return;

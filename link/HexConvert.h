@@ -12,13 +12,16 @@ inline constexpr char kSourceMissingText[] = "File does not exist\n\rPlease chec
 inline constexpr char kFileOpenErrorText[] = "FileOpen error";
 inline constexpr char kFileCreateErrorText[] = "FileCreate error";
 inline constexpr char kConvertedSuffix[] = " bytes converted to binary";
+// The operation's name in the reasons written to stderr.
+inline constexpr char kConvertOperation[] = "Convert to bin";
 
 // Error text for a source that would decode to more bytes than TxBuffer holds.
 std::string SourceTooLargeText();
 
 // Reads sourcePath, skipping LF, CR and space, decodes hex digit pairs into link.TxBuffer and
-// writes the decoded bytes to binPath. Reports on the status line or in one error box.
-// A source that would overflow TxBuffer is refused and changes nothing.
+// writes the decoded bytes to binPath. Reports on the status line or in one error box; each
+// error box is accompanied by its reason on stderr (ReportFailureReason). A source that would
+// overflow TxBuffer is refused and changes nothing.
 void ConvertToBin(TLinkState& link, const std::string& sourcePath, const std::string& binPath,
                   IReportChannels& report);
 

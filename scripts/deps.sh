@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing Quillon need, when missing.
-# Usage: scripts/deps.sh [build|display|test|windows]
-#   build: compiler, CMake, Qt; display: also a virtual display; test: also the test tools and
-#   what the Windows build and its tests need; windows: the Windows build alone.
+# Usage: scripts/deps.sh [build|display|package|test|windows]
+#   build: compiler, CMake, Qt, the icon renderer; display: also a virtual display;
+#   package: also the Debian packaging tools; test: also the test tools, the packaging tools and
+#   what the Windows build and its tests need; windows: the Windows build and its tests alone.
 set -euo pipefail
 
-build_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev fonts-dejavu-core)
+# fonts-wine: the Tahoma that the main window is designed with.
+# librsvg2-bin: rsvg-convert, which renders the icon's bitmap sizes from ui/quillon.svg.
+build_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev fonts-dejavu-core fonts-wine librsvg2-bin)
+# dpkg-dev: dpkg-shlibdeps and dpkg-buildflags; file: CPack's DEB generator finds the ELF files.
+package_pkgs=(dpkg-dev file lintian)
 # llvm: llvm-symbolizer, which names functions and lines in the fuzz targets' sanitizer reports.
-test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm)
+# libx11-dev: the start-up benchmark watches the display for the window.
+test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm libx11-dev)
 display_pkgs=(xvfb xauth)
 # The Windows programs: cross compiler, Wine to run their tests, Tahoma for the prefix, and
 # makensis for the installer (file checks that it is a 64-bit program).
@@ -17,9 +23,10 @@ want=("${build_pkgs[@]}")
 case "${1:-build}" in
   build) ;;
   display) want+=("${display_pkgs[@]}") ;;
-  test) want+=("${display_pkgs[@]}" "${test_pkgs[@]}" "${windows_pkgs[@]}") ;;
+  package) want+=("${package_pkgs[@]}") ;;
+  test) want+=("${display_pkgs[@]}" "${test_pkgs[@]}" "${package_pkgs[@]}" "${windows_pkgs[@]}") ;;
   windows) want+=("${display_pkgs[@]}" "${windows_pkgs[@]}") ;;
-  *) echo "usage: $0 [build|display|test|windows]" >&2; exit 2 ;;
+  *) echo "usage: $0 [build|display|package|test|windows]" >&2; exit 2 ;;
 esac
 
 missing=()

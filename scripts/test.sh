@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds with warnings as errors and runs every test suite, then
-# runs them again under AddressSanitizer and UndefinedBehaviorSanitizer, then fuzzes.
+# runs them again under AddressSanitizer and UndefinedBehaviorSanitizer, then fuzzes, then
+# builds and checks the Debian package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh test
 export QT_QPA_PLATFORM=offscreen
+
+echo "== Format (clang-format, the checked-in .clang-format)"
+scripts/format-check.sh
 
 echo "== Build and test (warnings are errors)"
 cmake --preset ci >/dev/null
@@ -24,3 +28,6 @@ scripts/windows.sh test
 
 echo "== Fuzz (30 s per target)"
 scripts/fuzz.sh 30
+
+echo "== Debian package (build, contents, lintian)"
+scripts/check-deb.sh

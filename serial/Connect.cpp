@@ -1,3 +1,4 @@
+#include "Diagnostics.h"
 #include "LineSettings.h"
 #include "Serial.h"
 
@@ -14,7 +15,21 @@ constexpr COMMTIMEOUTS kPortTimeouts = {
 
 bool HoldsOpenPort(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
 
+std::string& OpenedPortName() {
+  static std::string name;
+  return name;
+}
+
+// A failed step: its reason on stderr, taken from the last error before anything can change it,
+// then its error box.
+void FailStep(const char* step, const std::string& portName, IReportChannels& report) {
+  ReportFailureReason(kConnectOperation, step, portName, LastErrorReason(GetLastError()));
+  report.ShowErrorBox(step);
+}
+
 }  // namespace
+
+const std::string& ConnectedPortName() { return OpenedPortName(); }
 
 void Connect(TLinkState& link, DCB& dcb, const std::string& portName, IReportChannels& report,
              ILinkWindow& window) {
@@ -25,28 +40,29 @@ void Connect(TLinkState& link, DCB& dcb, const std::string& portName, IReportCha
   link.PortHandle = CreateFileA(portName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (link.PortHandle == INVALID_HANDLE_VALUE) {
-    report.ShowErrorBox(kOpenFailedText);
+    FailStep(kOpenFailedText, portName, report);
     return;
   }
+  OpenedPortName() = portName;
   if (!SetupComm(link.PortHandle, kInQueueSize, kOutQueueSize)) {
-    report.ShowErrorBox(kSetupCommFailedText);
+    FailStep(kSetupCommFailedText, portName, report);
     return;
   }
   if (!GetCommState(link.PortHandle, &dcb)) {
-    report.ShowErrorBox(kGetCommStateFailedText);
+    FailStep(kGetCommStateFailedText, portName, report);
     return;
   }
   if (!BuildCommDCBA(LineSettings, &dcb)) {
-    report.ShowErrorBox(kBuildCommDcbFailedText);
+    FailStep(kBuildCommDcbFailedText, portName, report);
     return;
   }
   if (!SetCommState(link.PortHandle, &dcb)) {
-    report.ShowErrorBox(kSetCommStateFailedText);
+    FailStep(kSetCommStateFailedText, portName, report);
     return;
   }
   COMMTIMEOUTS timeouts = kPortTimeouts;
   if (!SetCommTimeouts(link.PortHandle, &timeouts)) {
-    report.ShowErrorBox(kSetCommTimeoutsFailedText);
+    FailStep(kSetCommTimeoutsFailedText, portName, report);
     return;
   }
   window.EnableTransferButtons();

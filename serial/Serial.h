@@ -28,12 +28,17 @@ inline constexpr char kReadFailedText[] = "ReadFile failed";
 inline constexpr char kZeroBytesReadText[] = "Zero bytes read";
 inline constexpr char kBytesReadSuffix[] = " bytes read";
 
+// The operations' names in the reasons written to stderr (ReportFailureReason).
+inline constexpr char kConnectOperation[] = "Connect";
+inline constexpr char kSendBinaryOperation[] = "Send binary";
+inline constexpr char kReceiveOperation[] = "Receive";
+
 // Error text for a bin file that does not fit TxBuffer.
 std::string BinFileTooLargeText();
 
 // Opens portName, sets queue sizes, LineSettings and time-outs, and enables the transfer
 // buttons. Closes the port that the previous Connect left open before opening again.
-// The first failing step shows its error box and ends the operation.
+// The first failing step writes its reason to stderr, shows its error box and ends the operation.
 void Connect(TLinkState& link, DCB& dcb, const std::string& portName, IReportChannels& report,
              ILinkWindow& window);
 
@@ -41,9 +46,14 @@ void Connect(TLinkState& link, DCB& dcb, const std::string& portName, IReportCha
 void Send(TLinkState& link, IReportChannels& report);
 
 // Loads the bin file into TxBuffer (TxLength becomes its size) and writes it to the port.
+// An error box is accompanied by its reason on stderr.
 void SendBinary(TLinkState& link, const std::string& binPath, IReportChannels& report);
 
+// The port name given to the last Connect whose open succeeded, for messages; empty before.
+const std::string& ConnectedPortName();
+
 // Reads up to 4096 bytes (at most 200 ms) and appends their hex dump to the data view.
+// A failed read also writes its reason and ConnectedPortName() to stderr.
 void Receive(TLinkState& link, IReportChannels& report, ILinkWindow& window);
 
 void StartAcq(ILinkWindow& window);

@@ -1,6 +1,7 @@
 #include <array>
 #include <cstring>
 
+#include "Diagnostics.h"
 #include "HexConvert.h"
 #include "HexDump.h"
 #include "Serial.h"
@@ -15,11 +16,18 @@ DWORD WriteTxBuffer(TLinkState& link, DWORD count) {
   return written;
 }
 
+constexpr char kBinTooLargeFailure[] = "Bin file too large";
+constexpr char kNoPortOpened[] = "(no port opened)";
+
+std::string BinTooLargeReason() {
+  return "it holds more than " + std::to_string(kTxBufferSize) +
+         " bytes, the size of the transmit buffer";
+}
+
 }  // namespace
 
 std::string BinFileTooLargeText() {
-  return "Bin file too large: it holds more than " + std::to_string(kTxBufferSize) +
-         " bytes, the size of the transmit buffer";
+  return std::string(kBinTooLargeFailure) + ": " + BinTooLargeReason();
 }
 
 void Send(TLinkState& link, IReportChannels& report) {
@@ -31,6 +39,8 @@ void SendBinary(TLinkState& link, const std::string& binPath, IReportChannels& r
   HANDLE file = CreateFileA(binPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
+    ReportFailureReason(kSendBinaryOperation, kFileOpenErrorText, binPath,
+                        LastErrorReason(GetLastError()));
     report.ShowErrorBox(kFileOpenErrorText);
     return;
   }
@@ -46,6 +56,7 @@ void SendBinary(TLinkState& link, const std::string& binPath, IReportChannels& r
   }
   if (fileBytes > kTxBufferSize) {
     CloseHandle(file);
+    ReportFailureReason(kSendBinaryOperation, kBinTooLargeFailure, binPath, BinTooLargeReason());
     report.ShowErrorBox(BinFileTooLargeText());
     return;
   }
@@ -62,6 +73,9 @@ void SendBinary(TLinkState& link, const std::string& binPath, IReportChannels& r
 void Receive(TLinkState& link, IReportChannels& report, ILinkWindow& window) {
   DWORD count = 0;
   if (!ReadFile(link.PortHandle, link.RxBuffer, kRxBufferSize, &count, nullptr)) {
+    const std::string& port = ConnectedPortName();
+    ReportFailureReason(kReceiveOperation, kReadFailedText, port.empty() ? kNoPortOpened : port,
+                        LastErrorReason(GetLastError()));
     report.SetStatusLine(kReadFailedText);
     return;
   }

@@ -18,14 +18,16 @@
 #include <random>
 #include <regex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
-#include "Win32Comm.h"
-#include "support/CaseName.h"
-#include "support/TempDir.h"
 #include "Win32Api.h"
+#include "Win32Comm.h"
+#include "support/BoardProcess.h"
+#include "support/CaseName.h"
+#include "support/LineFacts.h"
+#include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 namespace quillon::board {
 namespace {
@@ -34,6 +36,8 @@ using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 using Clock = std::chrono::steady_clock;
 using ::quillon::PrintTo;  // rows print by name
+using test::BoardFinished;
+using test::BoardProcess;
 using test::CaseName;
 using test::TempDir;
 
@@ -315,123 +319,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- The program --------------------------------------------------------------------------
 
-constexpr std::chrono::milliseconds kStartTimeout{5000};
-constexpr std::chrono::milliseconds kExitTimeout{5000};
-constexpr std::chrono::milliseconds kTransferTimeout{5000};
-// Long enough for a board that should stay silent to have shown that it does not.
-constexpr std::chrono::milliseconds kQuietTime{300};
+// Generous: only a hung board reaches them.
+constexpr std::chrono::milliseconds kTransferTimeout{30000};
 constexpr DWORD kReadSliceMs = 100;
-constexpr DWORD kWriteTimeoutMs = 2000;
-constexpr char kLine38400[] = "baud=38400 parity=n data=8 stop=1";
+constexpr DWORD kBoardWriteTimeoutMs = 2000;
 // A rate fast enough that the transfer tests do not wait on the pacing.
 constexpr char kFastRate[] = "1000000";
-
-struct Finished {
-  int exitCode = -1;  // -1 when it did not exit normally
-  std::string out;
-  std::string err;
-};
-
-// Reads what is left on a pipe until its end or the deadline.
-void Drain(int fd, std::string& text, Clock::time_point deadline) {
-  char buffer[4096];
-  for (;;) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    pollfd entry{fd, POLLIN, 0};
-    if (left.count() <= 0 || poll(&entry, 1, static_cast<int>(left.count())) <= 0) return;
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got <= 0) return;
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-}
-
-// quillon-board as a child process, with its stdout and stderr on pipes. Killed and reaped on
-// destruction if a test left it running.
-class BoardProcess {
- public:
-  explicit BoardProcess(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), QUILLON_BOARD_PATH);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    int out[2];
-    int err[2];
-    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return;
-    const pid_t parent = getpid();
-    pid_ = fork();
-    if (pid_ == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGKILL);  // a crashed test leaves no board behind
-      if (getppid() != parent) _exit(127);
-      dup2(out[1], STDOUT_FILENO);
-      dup2(err[1], STDERR_FILENO);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    close(out[1]);
-    close(err[1]);
-    out_ = out[0];
-    err_ = err[0];
-  }
-  ~BoardProcess() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (out_ >= 0) close(out_);
-    if (err_ >= 0) close(err_);
-  }
-  BoardProcess(const BoardProcess&) = delete;
-  BoardProcess& operator=(const BoardProcess&) = delete;
-
-  // The first line of stdout, without its line end; empty if none came in time.
-  std::string FirstLine() {
-    const Clock::time_point deadline = Clock::now() + kStartTimeout;
-    while (out_text_.find('\n') == std::string::npos && Clock::now() < deadline) {
-      const std::size_t before = out_text_.size();
-      DrainSome(out_, out_text_, deadline);
-      if (out_text_.size() == before) break;
-    }
-    const std::size_t end = out_text_.find('\n');
-    return end == std::string::npos ? std::string() : out_text_.substr(0, end);
-  }
-
-  void Signal(int signal) { ASSERT_EQ(kill(pid_, signal), 0) << std::strerror(errno); }
-
-  // Waits for the exit and collects the rest of both outputs.
-  Finished Wait() {
-    Finished finished;
-    const Clock::time_point deadline = Clock::now() + kExitTimeout;
-    Drain(out_, out_text_, deadline);
-    Drain(err_, finished.err, deadline);
-    finished.out = out_text_;
-    int status = 0;
-    while (Clock::now() < deadline) {
-      const pid_t done = waitpid(pid_, &status, WNOHANG);
-      if (done == pid_) {
-        pid_ = -1;
-        if (WIFEXITED(status)) finished.exitCode = WEXITSTATUS(status);
-        break;
-      }
-      std::this_thread::sleep_for(10ms);
-    }
-    return finished;
-  }
-
- private:
-  static void DrainSome(int fd, std::string& text, Clock::time_point deadline) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    pollfd entry{fd, POLLIN, 0};
-    if (left.count() <= 0 || poll(&entry, 1, static_cast<int>(left.count())) <= 0) return;
-    char buffer[256];
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got > 0) text.append(buffer, static_cast<std::size_t>(got));
-  }
-
-  pid_t pid_ = -1;
-  int out_ = -1;
-  int err_ = -1;
-  std::string out_text_;
-};
 
 // "sent N bytes, received M bytes" from the summary line; nothing if there is none.
 std::optional<std::pair<std::uint64_t, std::uint64_t>> Summary(const std::string& err) {
@@ -460,9 +353,9 @@ class Port {
   void Configure() {
     DCB dcb{};
     ASSERT_TRUE(GetCommState(handle_, &dcb)) << LastErrorText(GetLastError());
-    ASSERT_TRUE(BuildCommDCBA(kLine38400, &dcb)) << LastErrorText(GetLastError());
+    ASSERT_TRUE(BuildCommDCBA(test::kLine38400, &dcb)) << LastErrorText(GetLastError());
     ASSERT_TRUE(SetCommState(handle_, &dcb)) << LastErrorText(GetLastError());
-    COMMTIMEOUTS timeouts{0, 0, kReadSliceMs, 0, kWriteTimeoutMs};
+    COMMTIMEOUTS timeouts{0, 0, kReadSliceMs, 0, kBoardWriteTimeoutMs};
     ASSERT_TRUE(SetCommTimeouts(handle_, &timeouts)) << LastErrorText(GetLastError());
   }
 
@@ -507,7 +400,7 @@ class Port {
 class BoardTest : public ::testing::Test {
  protected:
   void Start(std::vector<std::string> arguments) {
-    board_.emplace(std::move(arguments));
+    board_.emplace(QUILLON_BOARD_PATH, std::move(arguments));
     portName_ = board_->FirstLine();
     ASSERT_TRUE(portName_.starts_with("/dev/")) << "first line: '" << portName_ << "'";
   }
@@ -521,15 +414,13 @@ class BoardTest : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(Open());
   }
   // Ends the board with `signal`; it must exit cleanly with its summary.
-  Finished Stop(int signal = SIGTERM) {
-    board_->Signal(signal);
-    Finished finished = board_->Wait();
+  BoardFinished Stop(int signal = SIGTERM) {
+    EXPECT_TRUE(board_->Signal(signal)) << std::strerror(errno);
+    BoardFinished finished = board_->Wait();
     EXPECT_EQ(finished.exitCode, 0) << finished.err;
     EXPECT_TRUE(Summary(finished.err)) << finished.err;
     return finished;
   }
-  // Nothing more arrives within kQuietTime.
-  void ExpectQuiet() { EXPECT_EQ(port_->Read(1, kQuietTime).size(), 0u) << "the board sent more"; }
 
   TempDir dir_;
   std::optional<BoardProcess> board_;
@@ -549,8 +440,8 @@ TEST_F(BoardTest, EchoReturnsExactlyWhatWasWritten) {
     EXPECT_EQ(port_->Read(bytes.size()), bytes) << bytes.size() << " bytes";
     total += bytes.size();
   }
-  ExpectQuiet();
-  const Finished finished = Stop();
+  // The summary counts every byte the board sent: nothing beyond the echo went out.
+  const BoardFinished finished = Stop();
   EXPECT_EQ(Summary(finished.err), std::pair(total, total));
 }
 
@@ -561,7 +452,7 @@ TEST_F(BoardTest, LogShowsReceivedBytesAsHex) {
   bytes.insert(bytes.end(), tail.begin(), tail.end());
   ASSERT_NO_FATAL_FAILURE(port_->Write(bytes));
   ASSERT_EQ(port_->Read(bytes.size()), bytes);
-  const Finished finished = Stop();
+  const BoardFinished finished = Stop();
   EXPECT_NE(finished.err.find("rx 00000000  01 AB FF 00 00 00 00 00 00 00 00 FF FF FF FF FF\n"
                               "rx 00000010  FF FF FF 00\n"),
             std::string::npos)
@@ -589,8 +480,7 @@ TEST_P(SendFileTest, DeliversTheFileExactly) {
   while (expected.size() < row.expected) expected.insert(expected.end(), file.begin(), file.end());
   expected.resize(row.expected);
   EXPECT_EQ(port_->Read(row.expected), expected);
-  if (!row.repeat) ExpectQuiet();
-  const Finished finished = Stop();
+  const BoardFinished finished = Stop();
   if (!row.repeat) {
     EXPECT_EQ(Summary(finished.err), std::pair(std::uint64_t{row.fileSize}, std::uint64_t{0}));
   }
@@ -606,76 +496,70 @@ TEST_F(BoardTest, PatternWithCountDeliversVerifiableBytesAndStops) {
   constexpr std::size_t kCount = 20000;
   const std::string report = dir_.File("report.txt");
   ASSERT_NO_FATAL_FAILURE(StartAndOpen({"--pattern", "--count", std::to_string(kCount), "--rate",
-                                        kFastRate, "--report-file", report}));
+                                        kFastRate, "--log", "--report-file", report}));
   const Bytes bytes = port_->Read(kCount);
   ASSERT_EQ(bytes.size(), kCount);
   EXPECT_EQ(FirstPatternMismatch(bytes, 0), kCount);
-  ExpectQuiet();
   ASSERT_NO_FATAL_FAILURE(port_->Write({0x55, 0xAA}));
-  std::this_thread::sleep_for(kQuietTime);  // let the board count them before it is stopped
+  ASSERT_TRUE(board_->WaitForLog("rx 00000000  55 AA\n")) << "the board did not take them";
   Stop();
-  EXPECT_EQ(test::ReadWholeFile(report), "sent=20000 received=2\n");
+  EXPECT_EQ(test::ReadWholeFile(report), "sent=20000 received=2\n") << "no byte beyond the count";
 }
 
 struct PacedRow {
   const char* name;
   std::vector<std::string> rateArguments;
-  double bytesPerSecond;
+  std::uint64_t bytesPerSecond;
 };
 
 class PacedTest : public BoardTest, public ::testing::WithParamInterface<PacedRow> {};
 
-// The board starts at the open (--wait-open), so what arrives over the measured time is what
-// the pacing let through: loosely the rate, and the pattern from its first byte on.
-TEST_P(PacedTest, DeliversAtTheRate) {
-  constexpr auto kMeasured = 1500ms;
+// The board starts at the open (--wait-open), after the clock here started: a second's worth of
+// the pattern, from its first byte on, cannot arrive before the pacing lets it through. A slow
+// machine only makes it later; the figures of the pacing itself are PacerTest's.
+TEST_P(PacedTest, DeliversThePatternNoFasterThanTheRate) {
+  const std::uint64_t rate = GetParam().bytesPerSecond;
   std::vector<std::string> arguments = {"--pattern", "--wait-open"};
   arguments.insert(arguments.end(), GetParam().rateArguments.begin(),
                    GetParam().rateArguments.end());
   ASSERT_NO_FATAL_FAILURE(Start(arguments));
-  std::this_thread::sleep_for(kQuietTime);  // a board that did not wait would queue bytes now
-  const Clock::time_point opened = Clock::now();
+  const Clock::time_point beforeOpen = Clock::now();
   ASSERT_NO_FATAL_FAILURE(Open());
-  const Bytes bytes = port_->ReadUntil(1'000'000, opened + kMeasured);
-  const double expected =
-      GetParam().bytesPerSecond * std::chrono::duration<double>(kMeasured).count();
-  EXPECT_GE(static_cast<double>(bytes.size()), 0.6 * expected);
-  EXPECT_LE(static_cast<double>(bytes.size()), 1.3 * expected);
+  const Bytes bytes = port_->Read(rate);
+  const auto took = Clock::now() - beforeOpen;
+  ASSERT_EQ(bytes.size(), rate);
   EXPECT_EQ(FirstPatternMismatch(bytes, 0), bytes.size());
+  // At most the backlog (a tenth of a second's worth) comes at once, the rest at the rate.
+  EXPECT_GE(took, 900ms);
   Stop();
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, PacedTest,
-                         ::testing::Values(PacedRow{"Default38400", {}, 3840.0},
-                                           PacedRow{"Given19200", {"--rate", "1920"}, 1920.0}),
+                         ::testing::Values(PacedRow{"Default38400", {}, 3840},
+                                           PacedRow{"Given19200", {"--rate", "1920"}, 1920}),
                          CaseName());
 
-struct WaitRow {
-  const char* name;
-  bool waitOpen;
-};
+// Two boards left alone with no program on their ports, the waiting one started first: by the
+// time the other has written to its line, the waiting one has sent nothing.
+TEST(WaitOpenTest, DecidesWhetherTheBoardSendsBeforeTheOpen) {
+  BoardProcess waiting(QUILLON_BOARD_PATH, {"--pattern", "--wait-open"});
+  ASSERT_TRUE(waiting.FirstLine().starts_with("/dev/"));
+  BoardProcess eager(QUILLON_BOARD_PATH, {"--pattern"});
+  ASSERT_TRUE(eager.FirstLine().starts_with("/dev/"));
+  // Its two lines are all it prints before it ends; whatever more it writes went to the line.
+  ASSERT_TRUE(eager.WaitForLog("Ctrl+C ends it\n"));
+  ASSERT_TRUE(test::WaitUntil([&] {
+    const auto written = eager.BytesWritten();
+    return written && *written > eager.PrintedSoFar();
+  })) << "the board that does not wait sent nothing";
 
-class WaitOpenTest : public BoardTest, public ::testing::WithParamInterface<WaitRow> {};
-
-// Left alone for a while with no program on the port: a waiting board sends nothing, the
-// other one fills the line.
-TEST_P(WaitOpenTest, DecidesWhetherTheBoardSendsBeforeTheOpen) {
-  std::vector<std::string> arguments = {"--pattern"};
-  if (GetParam().waitOpen) arguments.push_back("--wait-open");
-  ASSERT_NO_FATAL_FAILURE(Start(arguments));
-  std::this_thread::sleep_for(2 * kQuietTime);
-  const auto summary = Summary(Stop().err);
-  ASSERT_TRUE(summary);
-  if (GetParam().waitOpen) {
-    EXPECT_EQ(summary->first, 0u);
-  } else {
-    EXPECT_GT(summary->first, 0u);
-  }
+  const auto waitingSummary = Summary(waiting.Stop().err);
+  const auto eagerSummary = Summary(eager.Stop().err);
+  ASSERT_TRUE(waitingSummary);
+  ASSERT_TRUE(eagerSummary);
+  EXPECT_EQ(waitingSummary->first, 0u);
+  EXPECT_GT(eagerSummary->first, 0u);
 }
-
-INSTANTIATE_TEST_SUITE_P(Modes, WaitOpenTest,
-                         ::testing::Values(WaitRow{"Waits", true}, WaitRow{"DoesNotWait", false}),
-                         CaseName());
 
 struct SignalRow {
   const char* name;
@@ -690,7 +574,7 @@ TEST_P(StopSignalTest, EndsCleanlyWithTheSummaryAndTheLineHangsUp) {
   ASSERT_NO_FATAL_FAILURE(port_->Write(bytes));
   ASSERT_EQ(port_->Read(bytes.size()), bytes);
 
-  const Finished finished = Stop(GetParam().signal);
+  const BoardFinished finished = Stop(GetParam().signal);
   EXPECT_EQ(finished.err.find("quillon-board: board on " + portName_), 0u) << finished.err;
   EXPECT_EQ(Summary(finished.err), std::pair(std::uint64_t{10}, std::uint64_t{10}));
   DWORD got = 0;
@@ -714,8 +598,8 @@ struct CommandLineRow {
 class CommandLineTest : public ::testing::TestWithParam<CommandLineRow> {};
 
 TEST_P(CommandLineTest, EndsAtOnceWithAClearMessage) {
-  BoardProcess board(GetParam().arguments);
-  const Finished finished = board.Wait();
+  BoardProcess board(QUILLON_BOARD_PATH, GetParam().arguments);
+  const BoardFinished finished = board.Wait();
   EXPECT_EQ(finished.exitCode, GetParam().exitCode) << finished.err;
   EXPECT_TRUE(finished.out.starts_with(GetParam().stdoutStart)) << finished.out;
   if (*GetParam().stdoutStart == '\0') {

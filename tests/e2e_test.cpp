@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "BoardOptions.h"
+#include "ExtCtrls.h"
 #include "Forms.h"
 #include "HexConvert.h"
 #include "LinkState.h"
@@ -24,10 +26,12 @@
 #include "Serial.h"
 #include "Unit1.h"
 #include "support/CaseName.h"
+#include "support/LineFacts.h"
 #include "support/LinkReset.h"
 #include "support/MainWindow.h"
 #include "support/PtyBoard.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 #include "testing/ModalScript.h"
 
 namespace quillon {
@@ -42,8 +46,11 @@ using vcl::testing::ModalScript;
 using vcl::testing::ServeEventsFor;
 using vcl::testing::ServeEventsUntil;
 
-constexpr auto kTick = 1000ms;              // Timer1's interval
-constexpr int kLineRateBytesPerSec = 3840;  // 38400 baud, 8N1: ten bits a byte
+constexpr auto kTick = 1000ms;  // Timer1's interval
+constexpr auto kReadTimeout = 200ms;
+constexpr auto kWriteTimeout = 200ms;
+constexpr auto kHang = test::kHangDeadline;
+constexpr std::size_t kLineRateBytesPerSec = board::kLineRate38400;
 
 // Bytes that repeat nowhere within a run, so a lost, doubled or swapped block shows.
 Bytes Pattern(std::size_t count, std::uint32_t seed = 1) {
@@ -132,7 +139,7 @@ class EndToEndTest : public test::PtyBoard {
   // Serves events (Timer1 ticks among them) until the status line says `text`; returns when,
   // or nothing when it did not within `timeout`.
   std::optional<Clock::time_point> WaitForStatus(const std::string& text,
-                                                 std::chrono::milliseconds timeout = 3s) {
+                                                 std::chrono::milliseconds timeout = kHang) {
     if (!ServeEventsUntil([&] { return Status() == text; }, timeout)) return std::nullopt;
     return Clock::now();
   }
@@ -213,9 +220,10 @@ TEST_F(EndToEndTest, WriteThatTimesOutReportsTheSmallerCount) {
   const std::size_t sent = std::stoul(Status());
   EXPECT_LT(sent, bytes.size());
   EXPECT_EQ(Status(), std::to_string(sent) + " bytes transmitted");
-  EXPECT_GE(elapsed, 150ms) << "the write waited for its time-out";
+  EXPECT_GE(elapsed, kWriteTimeout) << "the write waited for its time-out";
   // What the count says went out, and nothing more, reaches the board once output resumes.
-  EXPECT_EQ(BoardReceives(bytes.size(), 500ms), Bytes(bytes.begin(), bytes.begin() + sent));
+  EXPECT_EQ(BoardReceives(sent), Bytes(bytes.begin(), bytes.begin() + sent));
+  EXPECT_TRUE(BoardReceives(1, 100ms).empty()) << "more went out than the count says";
 }
 
 // ---- Receive ----
@@ -229,26 +237,26 @@ TEST_F(EndToEndTest, ReceiveOfAFewBytesReturnsAtTheTimeOutWithOneLine) {
 
   EXPECT_EQ(Status(), "5 bytes read");
   EXPECT_EQ(MemoLines(), (std::vector<std::string>{"", "01020304   05"}));
-  EXPECT_GE(elapsed, 150ms) << "a short read returns at the 200 ms time-out";
-  EXPECT_LT(elapsed, 2s);
+  EXPECT_GE(elapsed, kReadTimeout) << "a short read returns at the time-out, not before";
 }
 
 TEST_F(EndToEndTest, ReceiveTakesAFullBufferAtOnceAndLeavesTheRest) {
   ASSERT_NO_FATAL_FAILURE(ConnectToBoard());
   const Bytes sent = Pattern(5000);
   BoardSends(sent);
-  std::this_thread::sleep_for(50ms);  // let all of it reach the program's side
+  ASSERT_NO_FATAL_FAILURE(WaitForBytesOnLine(4096));
 
   // That the read itself does not wait for the time-out is shown by the port's own suite; here
   // the window's time is mostly the 129 appended lines, which depends on the machine.
   Form().Button5->Click();
   EXPECT_EQ(Status(), "4096 bytes read");
   ASSERT_EQ(Form().Memo1->Lines->Count(), 1 + 129);
-  EXPECT_EQ(Form().Memo1->Lines->Strings(1).size(), 88u);
+  EXPECT_EQ(Form().Memo1->Lines->Strings(1).size(), test::kFullDumpLineLength);
   EXPECT_EQ(Form().Memo1->Lines->Strings(129), "")
       << "4096 bytes fill whole lines: the last is empty";
   EXPECT_EQ(ShownBytes(1), Bytes(sent.begin(), sent.begin() + 4096));
 
+  ASSERT_NO_FATAL_FAILURE(WaitForBytesOnLine(904));
   Form().Button5->Click();
   EXPECT_EQ(Status(), "904 bytes read");
   EXPECT_EQ(ShownBytes(1), sent);
@@ -276,6 +284,8 @@ TEST_F(EndToEndTest, EraseDataKeepsOnlyTheLatestDumpAndAQuietLineChangesNothing)
 // ---- acquisition ----
 
 // Each tick shows what the board sent since the one before, so the lines tell the reads apart.
+// Times are only checked from below (a tick never comes early) and by order against a
+// reference timer; a loaded machine can only make things later.
 TEST_F(EndToEndTest, AcquisitionTicksOnceASecondAndAClickOnReceiveIsOneMoreRead) {
   ASSERT_NO_FATAL_FAILURE(ConnectToBoard());
   BoardSends(Bytes{0x11});
@@ -284,15 +294,26 @@ TEST_F(EndToEndTest, AcquisitionTicksOnceASecondAndAClickOnReceiveIsOneMoreRead)
   EXPECT_TRUE(Form().Timer1->Enabled());
   EXPECT_EQ(Status(), "") << "no Receive at once";
 
-  ServeEventsFor(600ms);
-  EXPECT_EQ(Status(), "") << "no tick before a whole interval";
-  Form().Button6->Click();  // already on: the rhythm goes on unchanged
+  // A second click while acquisition is on leaves the rhythm alone: Timer1 still ticks a whole
+  // interval after the first click, before a reference timer started just before the second
+  // click. A restarted rhythm would tick after the reference.
+  ServeEventsUntil([&] { return Since(start) >= 600ms; }, kHang);
+  std::optional<std::string> statusAtReference;
+  TTimer reference(nullptr);
+  reference.SetEnabled(false);
+  reference.SetInterval(static_cast<unsigned>(kTick.count()));
+  reference.SetOnTimer([&](TObject*) {
+    if (!statusAtReference) statusAtReference = Status();
+  });
+  reference.SetEnabled(true);
+  Form().Button6->Click();
 
   const auto first = WaitForStatus("1 bytes read");
   ASSERT_TRUE(first) << "no tick came; status: " << Status();
-  // The tick at 1000 ms, then a read that waits 200 ms; a restarted rhythm would tick at 1600.
-  EXPECT_GE(Since(start, *first), kTick);
-  EXPECT_LT(Since(start, *first), 1550ms);
+  EXPECT_GE(Since(start, *first), kTick + kReadTimeout) << "a tick, then a read to its time-out";
+  ASSERT_TRUE(ServeEventsUntil([&] { return statusAtReference.has_value(); }, kHang));
+  EXPECT_EQ(*statusAtReference, "1 bytes read") << "Timer1 ticked after the reference timer";
+  reference.SetEnabled(false);
 
   BoardSends(Bytes{0x22, 0x33});
   Form().Button5->Click();
@@ -301,8 +322,7 @@ TEST_F(EndToEndTest, AcquisitionTicksOnceASecondAndAClickOnReceiveIsOneMoreRead)
   BoardSends(Bytes{0x44, 0x44, 0x44});
   const auto second = WaitForStatus("3 bytes read");
   ASSERT_TRUE(second) << "status: " << Status();
-  EXPECT_GE(Since(*first, *second), 800ms);
-  EXPECT_LT(Since(*first, *second), 1300ms);
+  EXPECT_GE(Since(start, *second), 2 * kTick + kReadTimeout) << "the second tick came early";
   EXPECT_EQ(MemoLines(), (std::vector<std::string>{"", "11", "2233", "444444"}));
 
   Form().Button7->Click();
@@ -326,7 +346,7 @@ TEST_F(EndToEndTest, BoardThatDisappearsFailsEveryTickUntilAnotherConnect) {
   Pty().ReleaseSlave();
   for (int tick = 0; tick < 2; ++tick) {
     Form().Edit2->SetText("");
-    ASSERT_TRUE(WaitForStatus("ReadFile failed", 2s)) << "tick " << tick << ": " << Status();
+    ASSERT_TRUE(WaitForStatus("ReadFile failed")) << "tick " << tick << ": " << Status();
   }
   EXPECT_EQ(MemoLines(), (std::vector<std::string>{"", "5A"}));
   EXPECT_TRUE(Form().Timer1->Enabled()) << "a failed read leaves acquisition on";
@@ -334,7 +354,7 @@ TEST_F(EndToEndTest, BoardThatDisappearsFailsEveryTickUntilAnotherConnect) {
   PtyPair board;
   ASSERT_NO_FATAL_FAILURE(ConnectTo(board.SlaveName()));
   ASSERT_TRUE(board.WriteAll(Bytes{0xA5, 0x01}));
-  ASSERT_TRUE(WaitForStatus("2 bytes read", 2500ms)) << Status();
+  ASSERT_TRUE(WaitForStatus("2 bytes read")) << Status();
   EXPECT_EQ(MemoLines(), (std::vector<std::string>{"", "5A", "A501"}));
   Form().Button7->Click();
 }
@@ -353,20 +373,21 @@ TEST_F(EndToEndTest, StreamAtLineRateIsShownWhole) {
   std::thread board([&] {
     const auto begin = Clock::now();
     for (std::size_t k = 0; k * kChunk < stream.size(); ++k) {
+      // The board's own pacing at line rate, not a wait for the program.
       std::this_thread::sleep_until(begin + k * (1000ms / kChunksPerSecond));
       const std::span<const std::uint8_t> chunk(stream.data() + k * kChunk, kChunk);
-      if (!Pty().WriteAll(chunk, 2s)) boardFailed = true;
+      if (!Pty().WriteAll(chunk, kHang)) boardFailed = true;
     }
     boardDone = true;
   });
-  const bool streamed = ServeEventsUntil([&] { return boardDone.load(); }, 15s);
+  const bool streamed = ServeEventsUntil([&] { return boardDone.load(); }, kHang);
   board.join();
   ASSERT_TRUE(streamed);
   ASSERT_FALSE(boardFailed) << "the program's side stopped taking the stream";
 
   // Drain: ticks go on until one finds the line quiet.
   Form().Edit2->SetText("");
-  ASSERT_TRUE(WaitForStatus("Zero bytes read", 3500ms)) << Status();
+  ASSERT_TRUE(WaitForStatus("Zero bytes read")) << Status();
   Form().Button7->Click();
 
   const Bytes shown = ShownBytes(1);

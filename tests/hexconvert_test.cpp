@@ -18,7 +18,7 @@ using test::ReadWholeFile;
 using test::RecordingChannels;
 using test::TempDir;
 
-constexpr BYTE kFill = 0xEE;         // what TxBuffer holds before each conversion
+constexpr BYTE kFill = 0xEE;             // what TxBuffer holds before each conversion
 constexpr std::int32_t kOldLength = 77;  // TxLength before each conversion
 
 class ConvertTest : public ::testing::Test {
@@ -71,21 +71,24 @@ TEST_P(ConvertSourceTest, DecodesIntoBufferBinFileAndStatus) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, ConvertSourceTest,
-    ::testing::Values(
-        SourceCase{"DigitsThenLineEnd", "0A1b\r\n", "\x0A\x1B"},
-        SourceCase{"SpacesAndLineEndsSkipped", "12 34\r\n56", "\x12\x34\x56"},
-        SourceCase{"OddCountDropsLast", "ABC", "\xAB"},
-        SourceCase{"LowerAndUpperCase", "deADbeEF", "\xDE\xAD\xBE\xEF"},
-        SourceCase{"OnlyBlanks", "  \r\n \n\r", ""},
-        SourceCase{"Empty", "", ""},
-        SourceCase{"NonDigitFirstPair", "G0", ""},
-        SourceCase{"TabIsRetainedAndStops", "AB\tCD", "\xAB"},
-        SourceCase{"ZeroByteStops", std::string("0D\0" "0E", 5), "\x0D"},
-        SourceCase{"PairSplitByBlanks", "1\r\n2 3\n4", "\x12\x34"},
-        SourceCase{"ExactlyFillsBuffer", std::string(2 * kTxBufferSize, '5'),
-                   std::string(kTxBufferSize, '\x55')},
-        SourceCase{"FullBufferThenJunk", std::string(2 * kTxBufferSize, '0') + "XYZ0000",
-                   std::string(kTxBufferSize, '\0')}),
+    ::testing::Values(SourceCase{"DigitsThenLineEnd", "0A1b\r\n", "\x0A\x1B"},
+                      SourceCase{"SpacesAndLineEndsSkipped", "12 34\r\n56", "\x12\x34\x56"},
+                      SourceCase{"OddCountDropsLast", "ABC", "\xAB"},
+                      SourceCase{"LowerAndUpperCase", "deADbeEF", "\xDE\xAD\xBE\xEF"},
+                      SourceCase{"OnlyBlanks", "  \r\n \n\r", ""}, SourceCase{"Empty", "", ""},
+                      SourceCase{"NonDigitFirstPair", "G0", ""},
+                      SourceCase{"TabIsRetainedAndStops", "AB\tCD", "\xAB"},
+                      SourceCase{"ZeroByteStops",
+                                 std::string("0D\0"
+                                             "0E",
+                                             5),
+                                 "\x0D"},
+                      SourceCase{"PairSplitByBlanks", "1\r\n2 3\n4", "\x12\x34"},
+                      SourceCase{"ExactlyFillsBuffer", std::string(2 * kTxBufferSize, '5'),
+                                 std::string(kTxBufferSize, '\x55')},
+                      SourceCase{"FullBufferThenJunk",
+                                 std::string(2 * kTxBufferSize, '0') + "XYZ0000",
+                                 std::string(kTxBufferSize, '\0')}),
     test::CaseName());
 
 struct FailureCase {
@@ -117,38 +120,45 @@ const std::string kMissing = "File does not exist\n\rPlease check file name";
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, ConvertFailureTest,
-    ::testing::Values(
-        FailureCase{"MissingSource",
-                    [](const TempDir& d) {
-                      return std::pair{d.File("none.asm"), d.File("new.bin")};
-                    },
-                    kMissing},
-        FailureCase{"EmptySourcePath",
-                    [](const TempDir& d) { return std::pair{std::string(), d.File("new.bin")}; },
-                    kMissing},
-        FailureCase{"SourceIsFolder",
-                    [](const TempDir& d) { return std::pair{d.path().string(), d.File("new.bin")}; },
-                    kMissing},
-        FailureCase{"EmptyBinPath",
-                    [](const TempDir& d) { return std::pair{d.Write("a.asm", "0102"), std::string()}; },
-                    "FileCreate error"},
-        FailureCase{"BinPathIsSource",
-                    [](const TempDir& d) {
-                      const std::string s = d.Write("a.asm", "0102");
-                      return std::pair{s, s};
-                    },
-                    "FileCreate error"},
-        FailureCase{"BinFolderMissing",
-                    [](const TempDir& d) {
-                      return std::pair{d.Write("a.asm", "0102"), d.File("no/such/dir/a.bin")};
-                    },
-                    "FileCreate error"},
-        FailureCase{"SourceTooLarge",
-                    [](const TempDir& d) {
-                      return std::pair{d.Write("big.asm", std::string(2 * kTxBufferSize + 2, 'A')),
-                                       d.File("old.bin")};
-                    },
-                    SourceTooLargeText()}),
+    ::testing::Values(FailureCase{"MissingSource",
+                                  [](const TempDir& d) {
+                                    return std::pair{d.File("none.asm"), d.File("new.bin")};
+                                  },
+                                  kMissing},
+                      FailureCase{"EmptySourcePath",
+                                  [](const TempDir& d) {
+                                    return std::pair{std::string(), d.File("new.bin")};
+                                  },
+                                  kMissing},
+                      FailureCase{"SourceIsFolder",
+                                  [](const TempDir& d) {
+                                    return std::pair{d.path().string(), d.File("new.bin")};
+                                  },
+                                  kMissing},
+                      FailureCase{"EmptyBinPath",
+                                  [](const TempDir& d) {
+                                    return std::pair{d.Write("a.asm", "0102"), std::string()};
+                                  },
+                                  "FileCreate error"},
+                      FailureCase{"BinPathIsSource",
+                                  [](const TempDir& d) {
+                                    const std::string s = d.Write("a.asm", "0102");
+                                    return std::pair{s, s};
+                                  },
+                                  "FileCreate error"},
+                      FailureCase{
+                          "BinFolderMissing",
+                          [](const TempDir& d) {
+                            return std::pair{d.Write("a.asm", "0102"), d.File("no/such/dir/a.bin")};
+                          },
+                          "FileCreate error"},
+                      FailureCase{"SourceTooLarge",
+                                  [](const TempDir& d) {
+                                    return std::pair{
+                                        d.Write("big.asm", std::string(2 * kTxBufferSize + 2, 'A')),
+                                        d.File("old.bin")};
+                                  },
+                                  SourceTooLargeText()}),
     test::CaseName());
 
 TEST_F(ConvertTest, NoBinFileIsCreatedWhenTheSourceIsRefused) {

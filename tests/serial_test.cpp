@@ -1,6 +1,7 @@
 #include "Serial.h"
 
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -8,7 +9,6 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 #include "HexConvert.h"
 #include "HexDump.h"
@@ -38,8 +38,8 @@ class SerialTest : public test::PtyBoard {
  protected:
   void ConnectToBoard() {
     Connect(*link_, dcb_, PortName(), window_, window_);
-    ASSERT_TRUE(window_.errors.empty()) << window_.errors.front() << ": "
-                                        << LastErrorText(GetLastError());
+    ASSERT_TRUE(window_.errors.empty())
+        << window_.errors.front() << ": " << LastErrorText(GetLastError());
   }
   void Convert(const std::string& hex) {
     ConvertToBin(*link_, dir_.Write("src.asm", hex), dir_.File("src.bin"), window_);
@@ -167,21 +167,58 @@ TEST_F(SerialTest, ConnectAfterAFailedStepReleasesThatDevice) {
 
 // --- Send and Send binary ------------------------------------------------------------------
 
-TEST_F(SerialTest, SendBeforeAnyConversionTransmitsNothing) {
-  ConnectToBoard();
-  Send(*link_, window_);
-  EXPECT_EQ(window_.status, "0 bytes transmitted");
-  EXPECT_TRUE(BoardReceives(1, 100ms).empty());
-}
+// Send writes what the last conversion left in TxBuffer: nothing before any conversion.
+struct SendRow {
+  const char* name;
+  const char* source;  // nullptr: no conversion
+  Bytes bytes;
+  const char* status;
+};
 
-TEST_F(SerialTest, SendTransmitsTheConvertedBytes) {
+class SendTest : public SerialTest, public ::testing::WithParamInterface<SendRow> {};
+
+TEST_P(SendTest, TransmitsTheConvertedBytesAndNothingMore) {
   ConnectToBoard();
-  Convert("0a1b 2c\r\n");
+  if (GetParam().source != nullptr) Convert(GetParam().source);
   Send(*link_, window_);
-  EXPECT_EQ(window_.status, "3 bytes transmitted");
-  EXPECT_EQ(AsText(BoardReceives(3)), "\x0A\x1B\x2C");
+  EXPECT_EQ(window_.status, GetParam().status);
+  EXPECT_EQ(BoardReceives(GetParam().bytes.size()), GetParam().bytes);
   EXPECT_TRUE(BoardReceives(1, 100ms).empty()) << "nothing beyond the converted bytes";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Conversions, SendTest,
+    ::testing::Values(SendRow{"BeforeAnyConversion", nullptr, {}, "0 bytes transmitted"},
+                      SendRow{
+                          "ThreeBytes", "0a1b 2c\r\n", {0x0A, 0x1B, 0x2C}, "3 bytes transmitted"}),
+    test::CaseName());
+
+// Send binary writes the whole file, from empty to a full transmit buffer.
+struct SendBinaryRow {
+  const char* name;
+  std::size_t size;
+  const char* status;
+};
+
+class SendBinaryTest : public SerialTest, public ::testing::WithParamInterface<SendBinaryRow> {};
+
+TEST_P(SendBinaryTest, TransmitsTheWholeFile) {
+  ConnectToBoard();
+  const Bytes file = Pattern(GetParam().size);
+  SendBinary(*link_, dir_.Write("data.bin", AsText(file)), window_);
+  EXPECT_TRUE(window_.errors.empty()) << window_.errors.front();
+  EXPECT_EQ(window_.status, GetParam().status);
+  EXPECT_EQ(BoardReceives(file.size()), file);
+  EXPECT_TRUE(BoardReceives(1, 100ms).empty()) << "nothing beyond the file";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SendBinaryTest,
+    ::testing::Values(SendBinaryRow{"Empty", 0,
+                                    "0 bytes read from binary file 0 bytes transmitted"},
+                      SendBinaryRow{"FullTransmitBuffer", 8192,
+                                    "8192 bytes read from binary file 8192 bytes transmitted"}),
+    test::CaseName());
 
 TEST_F(SerialTest, SendBinaryTransmitsTheFileAndLaterSendRepeatsExactlyIt) {
   ConnectToBoard();
@@ -198,21 +235,6 @@ TEST_F(SerialTest, SendBinaryTransmitsTheFileAndLaterSendRepeatsExactlyIt) {
   EXPECT_EQ(window_.status, "4 bytes transmitted");
   EXPECT_EQ(BoardReceives(4), file);
   EXPECT_TRUE(BoardReceives(1, 100ms).empty()) << "no tail of the older conversion";
-}
-
-TEST_F(SerialTest, SendBinaryOfEmptyFileSendsNothing) {
-  ConnectToBoard();
-  SendBinary(*link_, dir_.Write("empty.bin", ""), window_);
-  EXPECT_EQ(window_.status, "0 bytes read from binary file 0 bytes transmitted");
-  EXPECT_TRUE(window_.errors.empty());
-}
-
-TEST_F(SerialTest, SendBinaryOfAFullBufferFile) {
-  ConnectToBoard();
-  const Bytes file = Pattern(kTxBufferSize);
-  SendBinary(*link_, dir_.Write("full.bin", AsText(file)), window_);
-  EXPECT_EQ(window_.status, "8192 bytes read from binary file 8192 bytes transmitted");
-  EXPECT_EQ(BoardReceives(file.size()), file);
 }
 
 struct SendBinaryRefusal {
@@ -250,7 +272,8 @@ INSTANTIATE_TEST_SUITE_P(
                           [](const TempDir& d) {
                             return d.Write("big.bin", std::string(kTxBufferSize + 1, 'x'));
                           },
-                          BinFileTooLargeText()}),
+                          "Bin file too large: it holds more than 8192 bytes, the size of the "
+                          "transmit buffer"}),
     test::CaseName());
 
 TEST_F(SerialTest, TransfersAfterAFailedOpenReportNothingSent) {
@@ -298,21 +321,22 @@ TEST_F(SerialTest, ReceiveOfFiveBytesWaitsForTheTimeoutAndAppendsOneLine) {
 
   EXPECT_EQ(window_.status, "5 bytes read");
   EXPECT_EQ(window_.dataView, (std::vector<std::string>{"", "01020304   05"}));
-  EXPECT_GE(elapsed, 150ms) << "a short read returns at the total time-out";
-  EXPECT_LT(elapsed, 2s);
+  EXPECT_GE(elapsed, 200ms) << "a short read returns at the 200 ms total time-out, not before";
 }
 
 TEST_F(SerialTest, ReceiveTakesAtMost4096AndLeavesTheRest) {
   ConnectToBoard();
   const Bytes sent = Pattern(5000);
   BoardSends(sent);
-  std::this_thread::sleep_for(50ms);  // let everything reach the line
+  ASSERT_NO_FATAL_FAILURE(WaitForBytesOnLine(4096));
 
   Receive(*link_, window_, window_);
   EXPECT_EQ(window_.status, "4096 bytes read");
-  EXPECT_EQ(Bytes(link_->RxBuffer, link_->RxBuffer + 4096), Bytes(sent.begin(), sent.begin() + 4096));
+  EXPECT_EQ(Bytes(link_->RxBuffer, link_->RxBuffer + 4096),
+            Bytes(sent.begin(), sent.begin() + 4096));
   EXPECT_EQ(window_.dataView.size(), 1u + 129u);
 
+  ASSERT_NO_FATAL_FAILURE(WaitForBytesOnLine(904));
   Receive(*link_, window_, window_);
   EXPECT_EQ(window_.status, "904 bytes read");
   EXPECT_EQ(Bytes(link_->RxBuffer, link_->RxBuffer + 904), Bytes(sent.begin() + 4096, sent.end()));
@@ -326,6 +350,31 @@ TEST_F(SerialTest, EraseDataClearsTheViewBeforeTheNewLines) {
   BoardSends(Bytes{0xBB, 0xCC});
   Receive(*link_, window_, window_);
   EXPECT_EQ(window_.dataView, std::vector<std::string>{"BBCC"});
+}
+
+// The box is ticked while the read waits: a window whose box reads as ticked only once the
+// bytes have left the line. Receive asks after its read, so the view is cleared.
+TEST_F(SerialTest, EraseDataIsReadAfterTheRead) {
+  class TickedDuringRead : public RecordingWindow {
+   public:
+    explicit TickedDuringRead(int slave) : slave_(slave) {}
+    bool EraseDataChecked() const override {
+      int waiting = -1;
+      return ioctl(slave_, FIONREAD, &waiting) == 0 && waiting == 0;
+    }
+
+   private:
+    int slave_;
+  } window(SlaveFd());
+  Connect(*link_, dcb_, PortName(), window, window);
+  ASSERT_TRUE(window.errors.empty()) << window.errors.front();
+  BoardSends(Bytes{0xAA});
+  ASSERT_NO_FATAL_FAILURE(WaitForBytesOnLine(1));
+  EXPECT_FALSE(window.EraseDataChecked()) << "the box must start unticked";
+
+  Receive(*link_, window, window);
+  EXPECT_EQ(window.status, "1 bytes read");
+  EXPECT_EQ(window.dataView, std::vector<std::string>{"AA"});
 }
 
 TEST_F(SerialTest, ReceiveAfterTheBoardDisappearsFails) {

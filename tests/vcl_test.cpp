@@ -24,6 +24,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+
+// Only a hang reaches it.
+constexpr auto kHang = 30s;
 using vcl::testing::ModalScript;
 using vcl::testing::ServeEventsFor;
 using vcl::testing::ServeEventsUntil;
@@ -60,33 +63,36 @@ TEST(TimerTest, FirstTickComesAWholeIntervalAfterEnabling) {
   EXPECT_TRUE(counted.ticks.empty()) << "a disabled timer ticked";
   const auto enabled = Clock::now();
   counted.timer.SetEnabled(true);
-  ASSERT_TRUE(ServeEventsUntil([&] { return !counted.ticks.empty(); }, 5s));
+  ASSERT_TRUE(ServeEventsUntil([&] { return !counted.ticks.empty(); }, kHang));
   EXPECT_GE(
       std::chrono::duration_cast<std::chrono::milliseconds>(counted.ticks[0] - enabled).count(),
       200);
 }
 
-// Enabling at 0 ms and again at 300 ms: the first tick stays near 400 ms. A restarted rhythm
-// would put it at 700 ms or later, as the second case shows with a real restart.
+// Enabling at 0 ms and again at 300 ms or later keeps the first tick at 400 ms: it comes before
+// that of a timer of the same interval started just before the second enabling. A restarted
+// rhythm would tick after it. Only the order is checked, which load cannot change.
 TEST(TimerTest, EnablingAnEnabledTimerKeepsTheRhythm) {
   CountedTimer counted(400);
+  CountedTimer reference(400);
   const auto start = Clock::now();
   counted.timer.SetEnabled(true);
-  ServeEventsUntil([&] { return MsSince(start) >= 300; }, 1s);
+  ServeEventsUntil([&] { return MsSince(start) >= 300; }, kHang);
+  reference.timer.SetEnabled(true);
   counted.timer.SetEnabled(true);
-  ASSERT_TRUE(ServeEventsUntil([&] { return !counted.ticks.empty(); }, 5s));
-  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(counted.ticks[0] - start).count(),
-            650);
+  ASSERT_TRUE(ServeEventsUntil([&] { return !reference.ticks.empty(); }, kHang));
+  ASSERT_FALSE(counted.ticks.empty()) << "the timer enabled again ticked after the reference";
+  EXPECT_LE(counted.ticks[0], reference.ticks[0]);
 }
 
 TEST(TimerTest, DisablingAndEnablingRestartsTheRhythm) {
   CountedTimer counted(400);
   const auto start = Clock::now();
   counted.timer.SetEnabled(true);
-  ServeEventsUntil([&] { return MsSince(start) >= 300; }, 1s);
+  ServeEventsUntil([&] { return MsSince(start) >= 300; }, kHang);
   counted.timer.SetEnabled(false);
   counted.timer.SetEnabled(true);
-  ASSERT_TRUE(ServeEventsUntil([&] { return !counted.ticks.empty(); }, 5s));
+  ASSERT_TRUE(ServeEventsUntil([&] { return !counted.ticks.empty(); }, kHang));
   EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(counted.ticks[0] - start).count(),
             700);
 }
@@ -94,7 +100,7 @@ TEST(TimerTest, DisablingAndEnablingRestartsTheRhythm) {
 TEST(TimerTest, DisablingStopsTheTicks) {
   CountedTimer counted(30);
   counted.timer.SetEnabled(true);
-  ASSERT_TRUE(ServeEventsUntil([&] { return counted.ticks.size() >= 2; }, 5s));
+  ASSERT_TRUE(ServeEventsUntil([&] { return counted.ticks.size() >= 2; }, kHang));
   counted.timer.SetEnabled(false);
   const size_t ticks = counted.ticks.size();
   ServeEventsFor(200ms);
@@ -153,7 +159,13 @@ INSTANTIATE_TEST_SUITE_P(
         MemoCase{"EmptyTextAddsAnEmptyLine",    "\n",    [](TStrings& l) { l.Add("A"); l.Add(""); },  {"", "A", ""},          "\nA\n\n"},
         MemoCase{"ClearEmptiesIt",              "\n",    [](TStrings& l) { l.Add("A"); l.Clear(); },  {},                     ""},
         MemoCase{"AddAfterClearIsTheFirstLine", "\n",    [](TStrings& l) { l.Clear(); l.Add("B"); },  {"B"},                  "B\n"},
-        MemoCase{"AddAfterTypedTextWithoutBreak", "typed", [](TStrings& l) { l.Add("B"); },           {"typed", "B"},         "typed\nB\n"}),
+        MemoCase{"AddAfterTypedTextWithoutBreak", "typed", [](TStrings& l) { l.Add("B"); },           {"typed", "B"},         "typed\nB\n"},
+        // Lines added inside an update bracket are there at once for whoever reads them.
+        MemoCase{"ReadInsideAnOpenBracket",     "\n",    [](TStrings& l) { l.BeginUpdate(); l.Add("A"); l.Add("B"); }, {"", "A", "B"}, "\nA\nB\n"},
+        MemoCase{"BracketsNest",                "\n",    [](TStrings& l) { l.BeginUpdate(); l.BeginUpdate(); l.Add("A"); l.EndUpdate(); l.Add(""); l.EndUpdate(); l.Add("C"); }, {"", "A", "", "C"}, "\nA\n\nC\n"},
+        MemoCase{"EndWithoutBeginDoesNothing",  "\n",    [](TStrings& l) { l.EndUpdate(); l.BeginUpdate(); l.Add("A"); l.EndUpdate(); }, {"", "A"}, "\nA\n"},
+        MemoCase{"ClearInsideABracket",         "\n",    [](TStrings& l) { l.BeginUpdate(); l.Add("A"); l.Clear(); l.Add("B"); l.EndUpdate(); }, {"B"}, "B\n"},
+        MemoCase{"BracketAfterTypedText",       "typed", [](TStrings& l) { l.BeginUpdate(); l.Add("B"); l.Add("C"); l.EndUpdate(); }, {"typed", "B", "C"}, "typed\nB\nC\n"}),
     quillon::test::CaseName());
 // clang-format on
 
@@ -170,6 +182,26 @@ TEST(MemoTest, WrapsWordsAndHasNoScrollBars) {
   EXPECT_EQ(memo.ScrollBars(), TScrollStyle::ssNone);
 }
 
+TEST(MemoTest, RowsOfALineFollowWordWrap) {
+  TForm form(nullptr);
+  TMemo* shown = nullptr;
+  vcl::CreateControls(form,
+                      {{shown, "Memo", vcl::ControlKind::Memo, 0, 0, 120, 200, "\n", 0, true}});
+  form.Show();
+  TMemo& memo = *shown;
+  memo.Lines->Add("A");
+  std::string longLine;
+  for (int i = 0; i < 40; ++i) longLine += "word ";
+  memo.Lines->Add(longLine);
+  EXPECT_EQ(memo.LineRowCount(0), 1) << "an empty line still takes a row";
+  EXPECT_EQ(memo.LineRowCount(1), 1);
+  EXPECT_GT(memo.LineRowCount(2), 1);
+  memo.SetWordWrap(false);
+  EXPECT_EQ(memo.LineRowCount(2), 1);
+  EXPECT_THROW(memo.LineRowCount(3), std::out_of_range);
+  EXPECT_THROW(memo.LineRowCount(-1), std::out_of_range);
+}
+
 // ---- simple controls ----
 
 TEST(EditTest, TextIsTheWholeTextBlanksIncluded) {
@@ -184,13 +216,13 @@ TEST(EditTest, TextIsTheWholeTextBlanksIncluded) {
 TEST(EditTest, BytesThatAreNotUtf8ComeBackUnchanged) {
   TEdit edit(nullptr);
   const std::string texts[] = {
-      "out\xFFname.bin",          // a lone high byte
-      "\xC0\x80",                 // an overlong form of NUL
-      "\xED\xA0\x80",             // an encoded surrogate
-      "\xE2\x82",                 // a sequence cut short
-      "\xF0\x9F\x94\x8C plug",    // a character beyond the first plane
-      "\xF4\x90\x80\x80",         // past U+10FFFF
-      "\xED\xB2\x80",             // the bytes of U+DC80, the first escape itself
+      "out\xFFname.bin",        // a lone high byte
+      "\xC0\x80",               // an overlong form of NUL
+      "\xED\xA0\x80",           // an encoded surrogate
+      "\xE2\x82",               // a sequence cut short
+      "\xF0\x9F\x94\x8C plug",  // a character beyond the first plane
+      "\xF4\x90\x80\x80",       // past U+10FFFF
+      "\xED\xB2\x80",           // the bytes of U+DC80, the first escape itself
       std::string("\x80\x81\xFE\xFF\x00z", 6),
   };
   for (const std::string& text : texts) {
@@ -415,7 +447,7 @@ TEST(ExceptionBoxTest, TimerTicksAndMenuCommandsAreCaughtToo) {
     timer.SetEnabled(false);
     throw std::runtime_error("tick");
   });
-  ASSERT_TRUE(ServeEventsUntil([&] { return script.Requests().size() == 2; }, 5s));
+  ASSERT_TRUE(ServeEventsUntil([&] { return script.Requests().size() == 2; }, kHang));
   EXPECT_EQ(script.Requests()[0].text, "menu.");
   EXPECT_EQ(script.Requests()[1].text, "tick.");
   EXPECT_EQ(script.Unexpected(), 0);
@@ -498,10 +530,10 @@ TEST(FormTest, ClientAreaLiesBelowTheMenuBarAndKeepsItsSize) {
   form.SetClientWidth(710);
   form.SetClientHeight(589);
   form.Show();
-  ServeEventsFor(20ms);
+  EXPECT_TRUE(ServeEventsUntil([&] { return form.Height() > 589; }, kHang))
+      << "the menu bar adds to the window";
   EXPECT_EQ(form.ClientWidth(), 710);
   EXPECT_EQ(form.ClientHeight(), 589);
-  EXPECT_GT(form.Height(), 589) << "the menu bar adds to the window";
 }
 
 TEST(FormTest, FontFallsBackToASansFontOfTheRightSize) {

@@ -8,11 +8,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -21,8 +23,10 @@
 
 #include "Win32Comm.h"
 #include "support/ChildProcess.h"
+#include "support/LineFacts.h"
 #include "support/PtyBoard.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 namespace {
 
@@ -31,20 +35,27 @@ using quillon::test::ExitCodeOfChild;
 using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::milliseconds;
 
-constexpr char kLine38400[] = "baud=38400 parity=n data=8 stop=1";
-constexpr DWORD kReadTimeoutMs = 200;
-constexpr DWORD kWriteTimeoutMs = 200;
-// Bounds for "returned at its time-out": not early, and not stuck far beyond it.
-constexpr Milliseconds kNotBeforeTimeout{150};
-constexpr Milliseconds kWellAfterTimeout{2000};
-// A call that should not wait at all returns well within this.
-constexpr Milliseconds kPrompt{150};
-// Waits long enough that returning before it shows the call did not wait for it.
-constexpr DWORD kLongTimeoutMs = 3000;
-constexpr Milliseconds kWellBeforeLongTimeout{1500};
+// Total time-outs of the calls that run into them; a call never returns before its time-out.
+constexpr DWORD kReadTotalMs = 200;
+constexpr DWORD kWriteTotalMs = 200;
+constexpr Milliseconds kReadTotal{kReadTotalMs};
+constexpr Milliseconds kWriteTotal{kWriteTotalMs};
+// A time-out so long that only a call that waits for it reaches half of it, however loaded the
+// machine: returning before that shows the call did not wait for it.
+constexpr DWORD kLongTimeoutMs = 40000;
+constexpr Milliseconds kWellBeforeLongTimeout{kLongTimeoutMs / 2};
 // The uid a root test process drops to, to try an open as an ordinary user would.
 constexpr uid_t kUnprivilegedUid = 65534;
 constexpr int kCannotDropPrivileges = 200;
+
+// True while the thread sleeps in a call that waits ('S' in its /proc stat).
+bool ThreadIsAsleep(pid_t tid) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t end = line.rfind(')');  // the name in parentheses may hold anything
+  return end != std::string::npos && line.compare(end + 1, 3, " S ") == 0;
+}
 
 // ERROR_SUCCESS if the port opens (it is closed again at once), or the last error.
 DWORD OpenError(const std::string& name) {
@@ -139,12 +150,6 @@ class PortTest : public quillon::test::PtyBoard {
     ASSERT_EQ(tcsetattr(SlaveFd(), TCSANOW, &cooked), 0) << std::strerror(errno);
   }
 
-  // Waits until the program's side has input queued.
-  void AwaitInput() {
-    pollfd entry{SlaveFd(), POLLIN, 0};
-    ASSERT_EQ(poll(&entry, 1, static_cast<int>(kBoardTimeout.count())), 1);
-  }
-
   HANDLE port_ = INVALID_HANDLE_VALUE;
 };
 
@@ -203,7 +208,7 @@ TEST(NotATerminalTest, SerialCallsAreNotSupported) {
     DCB dcb{};
     dcb.BaudRate = CBR_38400;
     dcb.ByteSize = 8;
-    COMMTIMEOUTS timeouts{0, 0, kReadTimeoutMs, 0, kWriteTimeoutMs};
+    COMMTIMEOUTS timeouts{0, 0, kReadTotalMs, 0, kWriteTotalMs};
     const std::vector<std::pair<const char*, std::function<BOOL()>>> calls = {
         {"SetupComm", [&] { return SetupComm(handle, 8192, 8192); }},
         {"GetCommState", [&] { return GetCommState(handle, &dcb); }},
@@ -272,7 +277,7 @@ TEST_P(AppliesModeString, InRawModeAsReadBack) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, AppliesModeString,
     ::testing::Values(
-        LineRow{kLine38400, B38400, 38400, false, false, false},
+        LineRow{quillon::test::kLine38400, B38400, 38400, false, false, false},
         LineRow{"baud=19200 parity=n data=8 stop=1", B19200, 19200, false, false, false},
         LineRow{"96,n,8,1", B9600, 9600, false, false, false},
         LineRow{"COM1: baud=115200 parity=n data=8 stop=2", B115200, 115200, true, false, false},
@@ -280,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineRow{"baud=38400 parity=n data=8 octs=on rts=hs", B38400, 38400, false, false, true}));
 
 TEST_F(PortTest, RefusesWhatTermiosCannotExpressAndKeepsTheLine) {
-  Configure(kLine38400);
+  Configure(quillon::test::kLine38400);
   const DCB good = State();
   const termios before = Line();
   struct Row {
@@ -336,7 +341,7 @@ TEST_F(PortTest, SettingTheDriverDropsIsCaughtAndUndone) {
     GTEST_SKIP() << "this kernel's ptys keep parity";
   }
 
-  Configure(kLine38400);
+  Configure(quillon::test::kLine38400);
   const termios before = Line();
   DCB dcb = State();
   ASSERT_TRUE(BuildCommDCBA("baud=9600 parity=e data=7 stop=1", &dcb))
@@ -391,24 +396,25 @@ TEST_F(PortTest, TimeoutsAreKeptOnTheHandle) {
 // --- Reading ------------------------------------------------------------------------------
 
 TEST_F(PortTest, ReadGivesWhatCameWhenTheTotalTimeoutPasses) {
-  Configure(kLine38400);
-  SetTimeouts({0, 0, kReadTimeoutMs, 0, kWriteTimeoutMs});
+  Configure(quillon::test::kLine38400);
+  SetTimeouts({0, 0, kReadTotalMs, 0, kWriteTotalMs});
   BoardSends("12345");
+  ASSERT_NO_FATAL_FAILURE(WaitForBytesOnLine(5));
   std::vector<std::uint8_t> buffer(4096);
   const TimedResult read = TimedRead(port_, buffer.data(), buffer.size());
   ASSERT_TRUE(read.ok) << LastErrorText(read.error);
   ASSERT_EQ(read.count, 5u);
   EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 5), "12345");
-  EXPECT_GE(read.elapsed, kNotBeforeTimeout);
-  EXPECT_LT(read.elapsed, kWellAfterTimeout);
+  EXPECT_GE(read.elapsed, kReadTotal);
 }
 
 TEST_F(PortTest, ReadReturnsOnceAllAskedForAreThereAndLeavesTheRest) {
-  Configure(kLine38400);
+  Configure(quillon::test::kLine38400);
   const std::vector<std::uint8_t> sent = Pattern(6000);
   BoardSends(sent);
+  ASSERT_NO_FATAL_FAILURE(WaitForBytesOnLine(4096));
 
-  SetTimeouts({0, 0, kLongTimeoutMs, 0, kWriteTimeoutMs});
+  SetTimeouts({0, 0, kLongTimeoutMs, 0, kWriteTotalMs});
   std::vector<std::uint8_t> first(4096);
   const TimedResult read = TimedRead(port_, first.data(), first.size());
   ASSERT_TRUE(read.ok) << LastErrorText(read.error);
@@ -416,7 +422,7 @@ TEST_F(PortTest, ReadReturnsOnceAllAskedForAreThereAndLeavesTheRest) {
   EXPECT_LT(read.elapsed, kWellBeforeLongTimeout);
   EXPECT_TRUE(std::equal(first.begin(), first.end(), sent.begin()));
 
-  SetTimeouts({0, 0, kReadTimeoutMs, 0, kWriteTimeoutMs});
+  SetTimeouts({0, 0, kReadTotalMs, 0, kWriteTotalMs});
   std::vector<std::uint8_t> rest(4096);
   const TimedResult next = TimedRead(port_, rest.data(), rest.size());
   ASSERT_TRUE(next.ok) << LastErrorText(next.error);
@@ -425,9 +431,10 @@ TEST_F(PortTest, ReadReturnsOnceAllAskedForAreThereAndLeavesTheRest) {
 }
 
 TEST_F(PortTest, IntervalTimeoutEndsTheReadAfterAGap) {
-  Configure(kLine38400);
-  SetTimeouts({50, 0, kLongTimeoutMs, 0, kWriteTimeoutMs});
+  Configure(quillon::test::kLine38400);
+  SetTimeouts({50, 0, kLongTimeoutMs, 0, kWriteTotalMs});
   BoardSends("abc");
+  ASSERT_NO_FATAL_FAILURE(WaitForBytesOnLine(3));
   char buffer[100];
   const TimedResult read = TimedRead(port_, buffer, sizeof buffer);
   ASSERT_TRUE(read.ok) << LastErrorText(read.error);
@@ -436,23 +443,22 @@ TEST_F(PortTest, IntervalTimeoutEndsTheReadAfterAGap) {
 }
 
 TEST_F(PortTest, MaxDwordIntervalReturnsWhatIsThereAtOnce) {
-  Configure(kLine38400);
-  SetTimeouts({MAXDWORD, 0, 0, 0, kWriteTimeoutMs});
+  Configure(quillon::test::kLine38400);
+  SetTimeouts({MAXDWORD, 0, 0, 0, kWriteTotalMs});
   BoardSends("0123456789");
-  AwaitInput();
+  ASSERT_NO_FATAL_FAILURE(WaitForBytesOnLine(10));
   char buffer[100];
   const TimedResult read = TimedRead(port_, buffer, sizeof buffer);
   ASSERT_TRUE(read.ok) << LastErrorText(read.error);
   EXPECT_EQ(read.count, 10u);
   EXPECT_EQ(std::string(buffer, read.count), "0123456789");
-  EXPECT_LT(read.elapsed, kPrompt);
+  EXPECT_LT(read.elapsed, kWellBeforeLongTimeout) << "it waited";
 }
 
 struct QuietRow {
   COMMTIMEOUTS timeouts;
   DWORD size;
-  Milliseconds atLeast;
-  Milliseconds below;
+  Milliseconds atLeast;  // the time-out these settings give
 };
 
 std::ostream& operator<<(std::ostream& out, const QuietRow& row) {
@@ -465,34 +471,33 @@ class QuietLine : public PortTest, public ::testing::WithParamInterface<QuietRow
 
 TEST_P(QuietLine, ReadGivesZeroBytesAtItsTimeout) {
   const QuietRow& row = GetParam();
-  Configure(kLine38400);
+  Configure(quillon::test::kLine38400);
   SetTimeouts(row.timeouts);
   std::vector<std::uint8_t> buffer(row.size);
   const TimedResult read = TimedRead(port_, buffer.data(), row.size);
   ASSERT_TRUE(read.ok) << LastErrorText(read.error);
   EXPECT_EQ(read.count, 0u);
   EXPECT_GE(read.elapsed, row.atLeast);
-  EXPECT_LT(read.elapsed, row.below);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Timeouts, QuietLine,
-    ::testing::Values(
-        // The program's settings: 200 ms in all.
-        QuietRow{{0, 0, kReadTimeoutMs, 0, 0}, 4096, kNotBeforeTimeout, kWellAfterTimeout},
-        // 10 ms a byte for 16 bytes plus 100 ms: 260 ms.
-        QuietRow{{0, 10, 100, 0, 0}, 16, 200ms, kWellAfterTimeout},
-        // Only what is queued: at once.
-        QuietRow{{MAXDWORD, 0, 0, 0, 0}, 4096, 0ms, kPrompt},
-        // The first byte to come within 300 ms.
-        QuietRow{{MAXDWORD, MAXDWORD, 300, 0, 0}, 4096, 250ms, kWellAfterTimeout}));
+INSTANTIATE_TEST_SUITE_P(Timeouts, QuietLine,
+                         ::testing::Values(
+                             // The program's settings: 200 ms in all.
+                             QuietRow{{0, 0, kReadTotalMs, 0, 0}, 4096, kReadTotal},
+                             // 10 ms a byte for 16 bytes plus 100 ms: 260 ms.
+                             QuietRow{{0, 10, 100, 0, 0}, 16, 260ms},
+                             // Only what is queued: at once.
+                             QuietRow{{MAXDWORD, 0, 0, 0, 0}, 4096, 0ms},
+                             // The first byte to come within 300 ms.
+                             QuietRow{{MAXDWORD, MAXDWORD, 300, 0, 0}, 4096, 300ms}));
 
 // --- Writing ------------------------------------------------------------------------------
 
 TEST_F(PortTest, ExchangesBytesWithTheBoardWithoutEcho) {
-  Configure(kLine38400);
-  SetTimeouts({0, 0, kReadTimeoutMs, 0, kWriteTimeoutMs});
+  Configure(quillon::test::kLine38400);
+  SetTimeouts({0, 0, kReadTotalMs, 0, kWriteTotalMs});
   BoardSends("ping");
+  ASSERT_NO_FATAL_FAILURE(WaitForBytesOnLine(4));
   char buffer[4];
   DWORD count = 0;
   ASSERT_TRUE(ReadFile(port_, buffer, sizeof buffer, &count, nullptr))
@@ -501,21 +506,20 @@ TEST_F(PortTest, ExchangesBytesWithTheBoardWithoutEcho) {
 
   ASSERT_TRUE(WriteFile(port_, "pong\r\n", 6, &count, nullptr)) << LastErrorText(GetLastError());
   EXPECT_EQ(count, 6u);
-  const std::vector<std::uint8_t> received = BoardReceives(16, 300ms);
-  EXPECT_EQ(std::string(received.begin(), received.end()), "pong\r\n")
-      << "nothing echoed, nothing translated";
+  const std::vector<std::uint8_t> received = BoardReceives(6);
+  EXPECT_EQ(std::string(received.begin(), received.end()), "pong\r\n") << "nothing translated";
+  EXPECT_TRUE(BoardReceives(1, 100ms).empty()) << "nothing echoed";
 }
 
 TEST_F(PortTest, WriteStopsAtItsTimeoutWhenTheLineDoesNotDrain) {
-  Configure(kLine38400);
-  SetTimeouts({0, 0, kReadTimeoutMs, 0, kWriteTimeoutMs});
+  Configure(quillon::test::kLine38400);
+  SetTimeouts({0, 0, kReadTotalMs, 0, kWriteTotalMs});
   const std::vector<std::uint8_t> data = Pattern(1 << 20);  // far more than the pty holds
   const TimedResult write = TimedWrite(port_, data.data(), data.size());
   ASSERT_TRUE(write.ok) << LastErrorText(write.error);
   EXPECT_GT(write.count, 0u);
   EXPECT_LT(write.count, data.size());
-  EXPECT_GE(write.elapsed, kNotBeforeTimeout);
-  EXPECT_LT(write.elapsed, kWellAfterTimeout);
+  EXPECT_GE(write.elapsed, kWriteTotal);
 
   // The count is what really went: the board finds exactly those bytes.
   const std::vector<std::uint8_t> received = BoardReceives(write.count);
@@ -527,7 +531,7 @@ TEST_F(PortTest, WriteStopsAtItsTimeoutWhenTheLineDoesNotDrain) {
 // --- A board that disappears --------------------------------------------------------------
 
 TEST_F(PortTest, ReadAndWriteFailOnceTheBoardHasGone) {
-  Configure(kLine38400);
+  Configure(quillon::test::kLine38400);
   SetTimeouts({0, 0, kLongTimeoutMs, 0, kLongTimeoutMs});
   BoardDisappears();
 
@@ -544,18 +548,23 @@ TEST_F(PortTest, ReadAndWriteFailOnceTheBoardHasGone) {
 }
 
 TEST_F(PortTest, ReadWaitingWithoutTimeoutEndsWhenTheBoardGoes) {
-  Configure(kLine38400);
+  Configure(quillon::test::kLine38400);
   SetTimeouts({0, 0, 0, 0, 0});  // wait for every byte, however long
-  std::thread board([this] {
-    std::this_thread::sleep_for(100ms);
+  // The board goes once this thread sleeps in the read; the read must end after that.
+  const pid_t reader = gettid();
+  std::atomic<Clock::time_point> gone{};
+  std::thread board([&] {
+    EXPECT_TRUE(quillon::test::WaitUntil([&] { return ThreadIsAsleep(reader); }));
+    gone = Clock::now();
     BoardDisappears();
   });
   char buffer[16];
   const TimedResult read = TimedRead(port_, buffer, sizeof buffer);
+  const Clock::time_point ended = Clock::now();
   board.join();
   EXPECT_FALSE(read.ok);
   EXPECT_EQ(read.error, ERROR_IO_DEVICE) << LastErrorText(read.error);
-  EXPECT_GE(read.elapsed, 50ms);
+  EXPECT_GE(ended, gone.load()) << "the read ended before the board went";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "HexConvert.h"
 #include "LinkState.h"
 #include "Serial.h"
+#include "SerialPorts.h"
 #include "Win32User.h"
 
 TForm1* Form1 = nullptr;
@@ -25,6 +26,18 @@ constexpr char kOneEmptyLine[] = "\n";  // the data view starts with one empty l
 
 constexpr char kErrorCaption[] = "Error";
 constexpr char kQuitQuestion[] = "Sure to quit?";
+
+// Brackets the appends to the data view of one operation: the view takes them as one change.
+class DataViewBatch {
+ public:
+  explicit DataViewBatch(TStrings& lines) : lines_(lines) { lines_.BeginUpdate(); }
+  ~DataViewBatch() { lines_.EndUpdate(); }
+  DataViewBatch(const DataViewBatch&) = delete;
+  DataViewBatch& operator=(const DataViewBatch&) = delete;
+
+ private:
+  TStrings& lines_;
+};
 
 }  // namespace
 
@@ -107,6 +120,8 @@ void TForm1::ConnectEvents() {
   Button9->OnClick = Handler(&TForm1::Button9Click);
   Timer1->SetOnTimer(Handler(&TForm1::Button5Click));
   Exit1->OnClick = Handler(&TForm1::Exit1Click);
+  // The COM port field offers the ports present when the list opens; choosing one only fills it.
+  Edit4->SetSuggestionProvider(quillon::ListSerialPorts);
 }
 
 TNotifyEvent TForm1::Handler(void (TForm1::*handler)(TObject*)) {
@@ -130,6 +145,7 @@ void TForm1::Button4Click(TObject* /*Sender*/) {
 }
 
 void TForm1::Button5Click(TObject* /*Sender*/) {
+  const DataViewBatch batch(*Memo1->Lines);
   quillon::Receive(quillon::LinkState, *this, *this);
 }
 

@@ -1,7 +1,9 @@
 // The standard controls of a form: label, edit field, button, check box, multi-line memo.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "Controls.h"
 
@@ -22,13 +24,33 @@ class TLabel : public TControl {
   bool autoSize_ = true;
 };
 
+// Lists what an edit field may suggest, best first. Called on the user's action, so it must
+// return within a few milliseconds.
+using TSuggestionProvider = std::function<std::vector<std::string>()>;
+
 // A single-line edit field. Text is the whole text, blanks included; no length limit.
+//
+// Suggestions: with a provider set, the field offers a list below itself, and stays a plain
+// text field all the same.
+// - The list opens when the user changes the text by typing (it shows the entries that contain
+//   the text, ignoring case) or presses Down (it shows every entry). SetText never opens it.
+// - The provider is called each time the list opens, never while it stays open; typing while it
+//   is open narrows the entries it got. No entry to show: the list stays closed.
+// - In the open list Up and Down move the highlight; Enter, or a click, chooses the highlighted
+//   entry: it becomes the whole text, as SetText would make it, and nothing else happens.
+//   Esc, or Enter with nothing highlighted, closes the list. Until an entry is chosen the text
+//   stays exactly as typed.
 class TEdit : public TWinControl {
  public:
   explicit TEdit(TComponent* AOwner);
 
   std::string Text() const;
   void SetText(const std::string& text);
+
+  // An empty provider (the default) offers nothing; setting one closes an open list.
+  void SetSuggestionProvider(TSuggestionProvider provider);
+  // The entries the open list shows, top to bottom; empty while it is closed.
+  std::vector<std::string> SuggestionsShown() const;
 };
 
 class TButton : public TWinControl {
@@ -58,6 +80,12 @@ class TMemo;
 
 // The lines of a memo. A line break ends a line; a text that ends without one still has its
 // last line. Appending costs the same however many lines the memo already holds.
+//
+// BeginUpdate and EndUpdate bracket a batch of changes; brackets nest. Inside one, Add may hold
+// the new lines back from the view, which then shows them, as one change, at the outermost
+// EndUpdate. What the memo holds is never held back: Count, Strings and the memo's Text see
+// every line added so far, inside a bracket or not. After the lines of an Add, or of a bracket,
+// reach the view, the caret stands after the last line and the view shows it.
 class TStrings {
  public:
   explicit TStrings(TMemo& memo) : memo_(memo) {}
@@ -72,6 +100,9 @@ class TStrings {
   void Add(const std::string& line);
   // Removes every line.
   void Clear();
+  void BeginUpdate();
+  // Ends a bracket; a closing EndUpdate without its BeginUpdate does nothing.
+  void EndUpdate();
 
  private:
   TMemo& memo_;
@@ -94,6 +125,10 @@ class TMemo : public TWinControl {
   void SetWordWrap(bool wordWrap);
   TScrollStyle ScrollBars() const { return scrollBars_; }
   void SetScrollBars(TScrollStyle scrollBars);
+  // The rows of the view that line index of Lines takes in a shown memo, laid out at its current
+  // width and font: 1 when it fits, more where word wrap breaks it (without word wrap always 1).
+  // std::out_of_range outside 0 .. Lines->Count() - 1.
+  int LineRowCount(int index) const;
 
  private:
   TScrollStyle scrollBars_ = TScrollStyle::ssNone;

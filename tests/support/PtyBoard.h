@@ -5,7 +5,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <span>
@@ -14,12 +16,14 @@
 #include <vector>
 
 #include "PtyPair.h"
+#include "support/WaitUntil.h"
 
 namespace quillon::test {
 
 class PtyBoard : public ::testing::Test {
  protected:
-  static constexpr std::chrono::milliseconds kBoardTimeout{2000};
+  // Generous: only a program that hangs reaches it.
+  static constexpr std::chrono::milliseconds kBoardTimeout{30000};
 
   // The device the program opens as its port.
   const std::string& PortName() const { return pty_.SlaveName(); }
@@ -41,6 +45,21 @@ class PtyBoard : public ::testing::Test {
   std::vector<std::uint8_t> BoardReceives(std::size_t count,
                                           std::chrono::milliseconds timeout = kBoardTimeout) {
     return pty_.ReadExactly(count, timeout);
+  }
+
+  // The most that waits for the program in the line discipline; more waits in the driver and
+  // moves up as the program reads.
+  static constexpr int kLineHolds = 4095;
+
+  // Waits until `count` bytes the board sent (or as many as the line holds) wait on the
+  // program's side of the line.
+  void WaitForBytesOnLine(int count) {
+    count = std::min(count, kLineHolds);
+    int waiting = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+      return ioctl(SlaveFd(), FIONREAD, &waiting) == 0 && waiting >= count;
+    })) << waiting
+        << " of " << count << " bytes on the line";
   }
 
   // The board goes away: the program's side of the line hangs up.

@@ -1,14 +1,21 @@
 #include "Forms.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCloseEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QIcon>
+#include <QImageReader>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPixmap>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iostream>
+#include <set>
 #include <system_error>
 
 #include "ModalHook.h"
@@ -39,6 +46,60 @@ std::string ExecutablePath() {
 std::string BaseName(const std::string& path) {
   const auto slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Faces that Debian installs outside fontconfig's folders, for families that forms name. The
+// Tahoma of fonts-wine has the metrics that the designed layouts were made with.
+struct KnownFace {
+  const char* family;
+  const char* file;
+};
+constexpr KnownFace kKnownFaces[] = {
+    {"Tahoma", "/usr/share/wine/fonts/tahoma.ttf"},
+    {"Tahoma", "/usr/share/wine/fonts/tahomabd.ttf"},
+};
+
+// Whether Qt knows family after making a known face of it available, when the system does not
+// already have it. Tried once per family.
+bool ProvideFamily(const QString& family) {
+  static std::set<QString> tried;
+  if (QFontDatabase::hasFamily(family)) return true;
+  if (!tried.insert(family).second) return false;
+  for (const KnownFace& face : kKnownFaces) {
+    if (family.compare(QLatin1String(face.family), Qt::CaseInsensitive) != 0) continue;
+    std::error_code error;
+    if (std::filesystem::exists(face.file, error)) {
+      QFontDatabase::addApplicationFont(QString::fromUtf8(face.file));
+    }
+  }
+  return QFontDatabase::hasFamily(family);
+}
+
+// Says once per family which face stands in for a family the system lacks.
+void ReportFallback(const QString& family, const QFont& font) {
+  static std::set<QString> reported;
+  if (!reported.insert(family).second) return;
+  std::cerr << BaseName(ExecutablePath()) << ": font \"" << family.toStdString()
+            << "\" not found, using \"" << QFontInfo(font).family().toStdString() << "\"\n";
+}
+
+// The picture of an icon resource. A PNG goes straight to Qt's own PNG reader: left to guess,
+// Qt would first load every image format plugin it has to ask each whether it reads the data,
+// which costs the start-up more than the rest of the icon.
+QImage ReadIcon(const vcl::ResourceData& icon) {
+  if (icon.size == 0) return {};
+  constexpr unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(icon.data),
+                                                   static_cast<qsizetype>(icon.size));
+  QBuffer buffer;
+  buffer.setData(bytes);
+  QImageReader reader(&buffer);
+  if (icon.size >= sizeof kPngSignature &&
+      std::memcmp(icon.data, kPngSignature, sizeof kPngSignature) == 0) {
+    reader.setFormat("png");
+    reader.setAutoDetectImageFormat(false);
+  }
+  return reader.read();
 }
 
 // The main window of a form; it tells the form when it is closed.
@@ -88,6 +149,9 @@ void EnsureQtApplication() {
   static int argc = 1;
   // Never deleted: Qt cannot be torn down once main has returned, and the process's end
   // releases it. Run destroys the forms while Qt still serves them.
+  // A form's menu bar belongs to its window, as on Windows; no desktop-wide menu bar takes it,
+  // and none is looked for over the session bus.
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
   new QApplication(argc, argv);
   // Closing the main form terminates the application; no other window ends the program.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -208,13 +272,16 @@ void TForm::Show() {
 void TForm::Close() { Peer().Widget()->close(); }
 
 void TForm::ApplyFont() {
-  QFont font(ToQ(font_.name_));
+  const QString family = ToQ(font_.name_);
+  const bool found = ProvideFamily(family);
+  QFont font(family);
   // Without that family, Qt's font matching picks the nearest sans-serif one.
   font.setStyleHint(QFont::SansSerif);
   // A negative height is the character height in pixels; a positive one includes the leading,
   // which Qt does not separate, so both map to the pixel size.
   font.setPixelSize(font_.height_ < 0 ? -font_.height_ : font_.height_);
   Peer().Client()->setFont(font);
+  if (!found) ReportFallback(family, font);
 }
 
 // The window grows by the menu bar's height so that the client area keeps its size.
@@ -247,10 +314,8 @@ void TApplication::Initialize() {
   const std::string name = BaseName(ExecutablePath());
   QGuiApplication::setDesktopFileName(ToQ(name.substr(0, name.find('.'))));
   const vcl::ResourceData icon = vcl::FindResource(kMainIconResource);
-  QPixmap picture;
-  if (icon.size != 0 && picture.loadFromData(icon.data, static_cast<unsigned>(icon.size))) {
-    QApplication::setWindowIcon(QIcon(picture));
-  }
+  const QImage picture = ReadIcon(icon);
+  if (!picture.isNull()) QApplication::setWindowIcon(QIcon(QPixmap::fromImage(picture)));
 }
 
 void TApplication::Run() {
