@@ -2,9 +2,9 @@
 # Installs the Windows installer silently under Wine, checks what it put in place, starts the
 # installed programs, then uninstalls silently and checks that everything is gone.
 # Usage: scripts/wine-install-test.sh INSTALLER.exe [start_check.exe]
-#   With start_check.exe (tests/start_check.cpp), each installed program must show its main
-#   window "Quillon v0.1" and end with exit code 0 when that window is closed; this needs a
-#   display. Without it, only the files, Start-menu entries and registry are checked.
+#   With start_check.exe (tests/start_check.cpp), each installed program, started through its
+#   Start-menu entry, must show its main window "Quillon v0.1" and end with exit code 0 when
+#   that window is closed; this needs a display. Without it, only the files, Start-menu entries and registry are checked.
 # Runs in the prefix of scripts/wine-run.sh ($QUILLON_WINEPREFIX, by default build/wine-prefix).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -63,8 +63,15 @@ registered || fail "no uninstall entry $uninstall_key"
 echo "installed in $((SECONDS - start)) s: ${installed[*]}; Start menu: ${shortcuts[*]}"
 
 if [ -n "$start_check" ]; then
-  for p in "${programs[@]}"; do
-    "$run" "$start_check" "$windir\\$p" "Quillon v0.1" || fail "the installed $p did not start"
+  # Each program is started through its Start-menu entry, which must lead to the installed one.
+  winmenu=$("$run" winepath -w "$menu" | tr -d '\r')
+  for i in 0 1; do
+    p=${programs[$i]}
+    out=$("$run" "$start_check" "$winmenu\\${shortcuts[$i]}" "Quillon v0.1") ||
+      fail "$p did not start from its Start-menu entry: $out"
+    echo "$out"
+    target=$(echo "$out" | tr -d '\r' | sed -n 's/^target: //p')
+    [ "${target,,}" = "${windir,,}\\${p,,}" ] || fail "${shortcuts[$i]} leads to $target"
   done
 fi
 

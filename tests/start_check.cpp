@@ -1,8 +1,13 @@
-// start_check PROGRAM CAPTION: starts PROGRAM as the shell would, waits until it shows a visible
-// top-level window with the caption CAPTION, closes that window as the close button does and
-// waits for the program to end with exit code 0. Prints what it saw; exits 0 when all of that
-// happened, 1 otherwise. Used by the installer test on the program that the installer put in place.
+// start_check PROGRAM CAPTION: starts PROGRAM, waits until it shows a visible top-level window
+// with the caption CAPTION, closes that window as the close button does and waits for the
+// program to end with exit code 0. PROGRAM may be a shortcut (.lnk): its target is started, and
+// printed as "target: PATH". Prints what it saw; exits 0 when all of that happened, 1 otherwise.
+// Used by the installer test on the Start-menu entries and programs that the installer made.
 #include <windows.h>
+// After windows.h, which they need.
+#include <objbase.h>
+#include <objidl.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <string>
@@ -36,6 +41,36 @@ BOOL CALLBACK Visit(HWND window, LPARAM context) {
   return TRUE;
 }
 
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() &&
+         CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, text.c_str() + text.size() - end.size(),
+                        -1, end.c_str(), -1) == CSTR_EQUAL;
+}
+
+// The program that a shortcut starts, through the shell's own reading of it; empty on failure.
+std::string ShortcutTarget(const std::string& link) {
+  std::string target;
+  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return target;
+  IShellLinkA* shellLink = nullptr;
+  if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                 reinterpret_cast<void**>(&shellLink)))) {
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+      wchar_t wide[MAX_PATH] = {};
+      MultiByteToWideChar(CP_ACP, 0, link.c_str(), -1, wide, MAX_PATH);
+      char path[MAX_PATH] = {};
+      if (SUCCEEDED(file->Load(wide, STGM_READ)) &&
+          SUCCEEDED(shellLink->GetPath(path, MAX_PATH, nullptr, 0))) {
+        target = path;
+      }
+      file->Release();
+    }
+    shellLink->Release();
+  }
+  CoUninitialize();
+  return target;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -43,7 +78,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: start_check PROGRAM CAPTION\n");
     return 2;
   }
-  const std::string program = argv[1];
+  std::string program = argv[1];
+  if (EndsWith(program, ".lnk")) {
+    program = ShortcutTarget(argv[1]);
+    if (program.empty()) {
+      std::fprintf(stderr, "start_check: the shortcut %s names no program\n", argv[1]);
+      return 1;
+    }
+    std::printf("start_check: %s\ntarget: %s\n", argv[1], program.c_str());
+  }
   std::string commandLine = "\"" + program + "\"";
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;

@@ -64,3 +64,4 @@ endif()
 # Starts a program, waits for its main window and closes it: scripts/wine-install-test.sh runs
 # it on the programs that the installer put in place.
 add_executable(start_check start_check.cpp)
+target_link_libraries(start_check PRIVATE ole32 uuid)
