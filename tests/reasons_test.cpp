@@ -14,7 +14,7 @@
 #include "Serial.h"
 #include "support/CaseName.h"
 #include "support/PtyBoard.h"
-#include "support/RecordingChannels.h"
+#include "support/RecordingWindow.h"
 #include "support/TempDir.h"
 
 namespace {
