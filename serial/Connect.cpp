@@ -40,6 +40,7 @@ void Connect(TLinkState& link, DCB& dcb, const std::string& portName, IReportCha
   link.PortHandle = CreateFileA(portName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (link.PortHandle == INVALID_HANDLE_VALUE) {
+    OpenedPortName().clear();  // a later Receive reads no port, not the one held before
     FailStep(kOpenFailedText, portName, report);
     return;
   }

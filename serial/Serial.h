@@ -49,7 +49,8 @@ void Send(TLinkState& link, IReportChannels& report);
 // An error box is accompanied by its reason on stderr.
 void SendBinary(TLinkState& link, const std::string& binPath, IReportChannels& report);
 
-// The port name given to the last Connect whose open succeeded, for messages; empty before.
+// The port name given to the last Connect if its open succeeded, for messages; empty before the
+// first Connect and after one whose open failed.
 const std::string& ConnectedPortName();
 
 // Reads up to 4096 bytes (at most 200 ms) and appends their hex dump to the data view.

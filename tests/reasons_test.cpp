@@ -263,5 +263,22 @@ TEST_F(ReceiveReasonTest, ReadOfAVanishedBoardNamesThePort) {
             ReasonLine("Receive", "ReadFile failed", PortName(), LastErrorText(ERROR_IO_DEVICE)));
 }
 
+TEST(ReceiveReasonNoPortTest, ReadAfterAFailedOpenSaysNoPortIsOpen) {
+  TLinkState link{};
+  DCB dcb{};
+  RecordingWindow window;
+  ::testing::internal::CaptureStderr();
+  Connect(link, dcb, "/dev/ttyNONE9", window, window);
+  ::testing::internal::GetCapturedStderr();
+
+  ::testing::internal::CaptureStderr();
+  Receive(link, window, window);
+  const std::string written = ::testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(window.status, "ReadFile failed");
+  EXPECT_EQ(written, ReasonLine("Receive", "ReadFile failed", "(no port opened)",
+                                LastErrorText(ERROR_INVALID_HANDLE)));
+}
+
 }  // namespace
 }  // namespace quillon
