@@ -6,7 +6,6 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPixmap>
-#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <system_error>
@@ -23,9 +22,6 @@ using vcl::internal::ToQ;
 namespace {
 
 constexpr char kMainIconResource[] = "MAINICON";
-constexpr char kUnknownExceptionText[] = "Unknown exception";
-constexpr char kOkCaption[] = "OK";
-constexpr int kOkId = 1;  // IDOK
 constexpr int kDefaultClientWidth = 320;
 constexpr int kDefaultClientHeight = 240;
 
@@ -94,36 +90,6 @@ void EnsureQtApplication() {
 }
 
 }  // namespace vcl::internal
-
-namespace vcl {
-
-std::string TitleFromFileName(const std::string& path) {
-  std::string name = BaseName(path);
-  name = name.substr(0, name.find('.'));
-  for (size_t i = 1; i < name.size(); ++i) {
-    name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
-  }
-  return name;
-}
-
-std::string ExceptionBoxText(const std::string& message) {
-  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
-  return message;
-}
-
-}  // namespace vcl
-
-// ---- TFont ----
-
-void TFont::SetName(const std::string& name) {
-  name_ = name;
-  if (changed_) changed_();
-}
-
-void TFont::SetHeight(int height) {
-  height_ = height;
-  if (changed_) changed_();
-}
 
 // ---- TForm ----
 
@@ -279,29 +245,4 @@ TIcon TApplication::Icon() const {
   const auto sizes = icon.availableSizes();
   if (sizes.isEmpty()) return {};
   return TIcon{sizes.front().width(), sizes.front().height()};
-}
-
-void TApplication::HandleException(TObject* /*Sender*/) {
-  if (!std::current_exception()) return;
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    ShowException(e);
-  } catch (...) {
-    ShowExceptionMessage(kUnknownExceptionText);
-  }
-}
-
-void TApplication::ShowException(const std::exception& e) { ShowExceptionMessage(e.what()); }
-
-void TApplication::ShowExceptionMessage(const std::string& message) {
-  vcl::ModalRequest request;
-  request.kind = vcl::ModalKind::ApplicationError;
-  request.caption = title_;
-  request.text = vcl::ExceptionBoxText(message);
-  request.icon = vcl::ModalIcon::Error;
-  request.buttons = {{kOkId, kOkCaption}};
-  request.defaultButton = kOkId;
-  request.escapeButton = kOkId;
-  vcl::RunModal(request);
 }
