@@ -22,6 +22,8 @@ namespace {
 
 constexpr char kDialogClass[] = "#32770";
 constexpr char kAnsweredProperty[] = "QuillonAnswered";
+constexpr char kEscapeProperty[] = "QuillonEscape";
+constexpr char kBoxProcProperty[] = "QuillonBoxProc";
 // A path of the chooser can be far longer than MAX_PATH.
 constexpr size_t kFileNameBuffer = 32768;
 
@@ -171,12 +173,51 @@ UINT BoxType(const ModalRequest& request) {
   return type;
 }
 
+// A box whose Esc and close button end it with the button kept in its property.
+LRESULT CALLBACK EscapingBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto previous = reinterpret_cast<WNDPROC>(GetPropA(box, kBoxProcProperty));
+  if ((message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) || message == WM_CLOSE) {
+    EndDialog(box, reinterpret_cast<INT_PTR>(GetPropA(box, kEscapeProperty)));
+    return 0;
+  }
+  if (message == WM_NCDESTROY) {
+    RemovePropA(box, kBoxProcProperty);
+    RemovePropA(box, kEscapeProperty);
+  }
+  return CallWindowProcA(previous, box, message, wParam, lParam);
+}
+
+// Finds the layer's box as it becomes active and gives it the escape button of its request.
+LRESULT CALLBACK EscapeFinderProc(int code, WPARAM wParam, LPARAM lParam) {
+  const auto box = reinterpret_cast<HWND>(wParam);
+  if (code == HCBT_ACTIVATE && LayerBox() != nullptr && ClassOf(box) == kDialogClass &&
+      GetPropA(box, kBoxProcProperty) == nullptr) {
+    SetPropA(box, kEscapeProperty,
+             reinterpret_cast<HANDLE>(static_cast<INT_PTR>(LayerBox()->escapeButton)));
+    SetPropA(box, kBoxProcProperty,
+             reinterpret_cast<HANDLE>(SetWindowLongPtrA(
+                 box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EscapingBoxProc))));
+    // MessageBoxA greys the close button of a box without Cancel.
+    EnableMenuItem(GetSystemMenu(box, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// MessageBoxA shows the buttons, icon, caption and text. Where the request wants Esc and the
+// close button to choose a button that MessageBoxA's own rule does not (No in a Yes/No box),
+// the box is found while it is shown and made to.
 ModalAnswer RunMessageBox(const ModalRequest& request) {
   const ModalRequest* outer = LayerBox();
   LayerBox() = &request;
+  const bool ownEscape =
+      request.escapeButton != 0 && request.escapeButton != MessageBoxEscape(request.buttons);
+  const HHOOK finder =
+      ownEscape ? SetWindowsHookExA(WH_CBT, EscapeFinderProc, nullptr, GetCurrentThreadId())
+                : nullptr;
   ModalAnswer answer;
   answer.button =
       MessageBoxA(DefaultOwner(), request.text.c_str(), request.caption.c_str(), BoxType(request));
+  if (finder != nullptr) UnhookWindowsHookEx(finder);
   LayerBox() = outer;
   return answer;
 }

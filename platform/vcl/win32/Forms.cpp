@@ -178,12 +178,15 @@ void TForm::ShowMenuBar() {
 }
 
 // Shows the window and puts the focus on the first tab stop, as a dialog does. A window
-// already shown (maximised or minimised by the start-up command) stays as it is.
+// already shown (maximised by the start-up command) keeps its state; a minimised one is left
+// inactive.
 void TForm::Show() {
   const HWND window = Peer().Window();
-  if (IsWindowVisible(window)) return;
-  ApplyClientSize();
-  ShowWindow(window, SW_SHOW);
+  if (!IsWindowVisible(window)) {
+    ApplyClientSize();
+    ShowWindow(window, SW_SHOW);
+  }
+  if (IsIconic(window)) return;
   if (HWND first = GetNextDlgTabItem(window, nullptr, FALSE)) SetFocus(first);
 }
 
