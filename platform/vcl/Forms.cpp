@@ -7,6 +7,7 @@
 
 #include "ModalHook.h"
 #include "Win32User.h"
+#include "internal/Backend.h"
 
 namespace {
 
@@ -44,6 +45,41 @@ void TFont::SetName(const std::string& name) {
 void TFont::SetHeight(int height) {
   height_ = height;
   if (changed_) changed_();
+}
+
+// ---- TForm ----
+
+void TForm::SetClientWidth(int width) {
+  clientWidth_ = width;
+  ApplyClientSize();
+}
+
+void TForm::SetClientHeight(int height) {
+  clientHeight_ = height;
+  ApplyClientSize();
+}
+
+void TForm::SetMenu(TMainMenu* menu) {
+  if (menu_ == menu) return;
+  if (menu_ != nullptr) menu_->form_ = nullptr;
+  menu_ = menu;
+  if (menu_ != nullptr) {
+    if (menu_->form_ != nullptr) menu_->form_->SetMenu(nullptr);
+    menu_->form_ = this;
+  }
+  ShowMenuBar();
+}
+
+// ---- TApplication ----
+
+TApplication::TApplication()
+    : TComponent(nullptr), title_(vcl::TitleFromFileName(vcl::internal::ExecutablePath())) {
+  if (Application == nullptr) Application = this;
+}
+
+TApplication::~TApplication() {
+  DestroyComponents();
+  if (Application == this) Application = nullptr;
 }
 
 // ---- TApplication: escaped errors ----

@@ -12,6 +12,7 @@
 
 #include "ModalHook.h"
 #include "Resources.h"
+#include "internal/Backend.h"
 #include "internal/MenuPeer.h"
 #include "internal/Peer.h"
 
@@ -25,11 +26,17 @@ constexpr char kMainIconResource[] = "MAINICON";
 constexpr int kDefaultClientWidth = 320;
 constexpr int kDefaultClientHeight = 240;
 
-std::string ExecutablePath() {
+}  // namespace
+
+std::string vcl::internal::ExecutablePath() {
   std::error_code error;
   const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
   return error ? std::string() : path.string();
 }
+
+namespace {
+
+using vcl::internal::ExecutablePath;
 
 // The file name of a path, without folders.
 std::string BaseName(const std::string& path) {
@@ -132,27 +139,6 @@ void TForm::SetBounds(int left, int top, int width, int height) {
 int TForm::ClientWidth() const { return Peer().Client()->width(); }
 int TForm::ClientHeight() const { return Peer().Client()->height(); }
 
-void TForm::SetClientWidth(int width) {
-  clientWidth_ = width;
-  ApplyClientSize();
-}
-
-void TForm::SetClientHeight(int height) {
-  clientHeight_ = height;
-  ApplyClientSize();
-}
-
-void TForm::SetMenu(TMainMenu* menu) {
-  if (menu_ == menu) return;
-  if (menu_ != nullptr) menu_->form_ = nullptr;
-  menu_ = menu;
-  if (menu_ != nullptr) {
-    if (menu_->form_ != nullptr) menu_->form_->SetMenu(nullptr);
-    menu_->form_ = this;
-  }
-  ShowMenuBar();
-}
-
 void TForm::ShowMenuBar() {
   auto* window = PeerOf(*this).Window();
   QMenuBar* bar = window->menuBar();
@@ -196,16 +182,6 @@ void TForm::ApplyClientSize() {
 }
 
 // ---- TApplication ----
-
-TApplication::TApplication()
-    : TComponent(nullptr), title_(vcl::TitleFromFileName(ExecutablePath())) {
-  if (Application == nullptr) Application = this;
-}
-
-TApplication::~TApplication() {
-  DestroyComponents();
-  if (Application == this) Application = nullptr;
-}
 
 void TApplication::Initialize() {
   vcl::internal::EnsureQtApplication();

@@ -14,6 +14,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "internal/Backend.h"
 #include "internal/Peer.h"
 
 using vcl::internal::FromQ;
@@ -56,16 +57,6 @@ std::string TLabel::Caption() const { return FromQ(WidgetOf<QLabel>(*this)->text
 
 void TLabel::SetCaption(const std::string& caption) {
   WidgetOf<QLabel>(*this)->setText(ToQ(caption));
-  AdjustSize();
-}
-
-void TLabel::SetAutoSize(bool autoSize) {
-  autoSize_ = autoSize;
-  AdjustSize();
-}
-
-void TLabel::SetBounds(int left, int top, int width, int height) {
-  TControl::SetBounds(left, top, width, height);
   AdjustSize();
 }
 
@@ -147,16 +138,15 @@ void TMemo::SetWordWrap(bool wordWrap) {
                                                             : QPlainTextEdit::NoWrap);
 }
 
-void TMemo::SetScrollBars(TScrollStyle scrollBars) {
-  scrollBars_ = scrollBars;
-  const bool horizontal =
-      scrollBars == TScrollStyle::ssHorizontal || scrollBars == TScrollStyle::ssBoth;
-  const bool vertical =
-      scrollBars == TScrollStyle::ssVertical || scrollBars == TScrollStyle::ssBoth;
-  auto* edit = WidgetOf<QPlainTextEdit>(*this);
+namespace vcl::internal {
+
+void ShowScrollBars(TMemo& memo, bool horizontal, bool vertical) {
+  auto* edit = static_cast<QPlainTextEdit*>(memo.Peer().Widget());
   edit->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
   edit->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
+
+}  // namespace vcl::internal
 
 // ---- TStrings ----
 //

@@ -5,8 +5,10 @@
 #include "Dialogs.h"
 
 // commdlg.h needs windows.h before it.
-#include <commdlg.h>
+// clang-format off
 #include <windows.h>
+#include <commdlg.h>
+// clang-format on
 
 #include <algorithm>
 #include <cstring>

@@ -1,12 +1,15 @@
 #include "Forms.h"
 
 // commctrl.h needs windows.h before it.
-#include <commctrl.h>
+// clang-format off
 #include <windows.h>
+#include <commctrl.h>
+// clang-format on
 
 #include <stdexcept>
 #include <vector>
 
+#include "internal/Backend.h"
 #include "internal/MenuPeer.h"
 #include "internal/Peer.h"
 
@@ -18,12 +21,6 @@ constexpr char kMainIconResource[] = "MAINICON";
 constexpr int kDefaultClientWidth = 320;
 constexpr int kDefaultClientHeight = 240;
 constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-
-std::string ExecutablePath() {
-  std::vector<char> path(32768);
-  const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-  return std::string(path.data(), length);
-}
 
 // The program's icon from its resources, in both sizes a window shows; none without MAINICON.
 struct AppIcons {
@@ -74,6 +71,12 @@ int StartupShowCommand() {
 }
 
 }  // namespace
+
+std::string vcl::internal::ExecutablePath() {
+  std::vector<char> path(32768);
+  const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  return std::string(path.data(), length);
+}
 
 TApplication* Application = nullptr;
 
@@ -133,27 +136,6 @@ int TForm::ClientHeight() const {
   RECT client{};
   GetClientRect(Peer().Window(), &client);
   return client.bottom;
-}
-
-void TForm::SetClientWidth(int width) {
-  clientWidth_ = width;
-  ApplyClientSize();
-}
-
-void TForm::SetClientHeight(int height) {
-  clientHeight_ = height;
-  ApplyClientSize();
-}
-
-void TForm::SetMenu(TMainMenu* menu) {
-  if (menu_ == menu) return;
-  if (menu_ != nullptr) menu_->form_ = nullptr;
-  menu_ = menu;
-  if (menu_ != nullptr) {
-    if (menu_->form_ != nullptr) menu_->form_->SetMenu(nullptr);
-    menu_->form_ = this;
-  }
-  ShowMenuBar();
 }
 
 // A new bar replaces the old one, whose entries are taken out first: their popup menus belong
@@ -221,16 +203,6 @@ void TForm::ApplyClientSize() {
 }
 
 // ---- TApplication ----
-
-TApplication::TApplication()
-    : TComponent(nullptr), title_(vcl::TitleFromFileName(ExecutablePath())) {
-  if (Application == nullptr) Application = this;
-}
-
-TApplication::~TApplication() {
-  DestroyComponents();
-  if (Application == this) Application = nullptr;
-}
 
 void TApplication::Initialize() {
   // The standard controls in the version the manifest asks for (visual styles).

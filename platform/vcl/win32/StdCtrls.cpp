@@ -4,6 +4,7 @@
 #include <climits>
 #include <stdexcept>
 
+#include "internal/Backend.h"
 #include "internal/Peer.h"
 
 using vcl::internal::MakePeer;
@@ -55,16 +56,6 @@ std::string TLabel::Caption() const { return WindowText(WindowOf(*this)); }
 
 void TLabel::SetCaption(const std::string& caption) {
   SetWindowTextA(WindowOf(*this), caption.c_str());
-  AdjustSize();
-}
-
-void TLabel::SetAutoSize(bool autoSize) {
-  autoSize_ = autoSize;
-  AdjustSize();
-}
-
-void TLabel::SetBounds(int left, int top, int width, int height) {
-  TControl::SetBounds(left, top, width, height);
   AdjustSize();
 }
 
@@ -198,15 +189,14 @@ void TMemo::SetWordWrap(bool wordWrap) {
   Peer().Recreate(wordWrap ? style & ~DWORD{ES_AUTOHSCROLL} : style | ES_AUTOHSCROLL);
 }
 
-void TMemo::SetScrollBars(TScrollStyle scrollBars) {
-  scrollBars_ = scrollBars;
-  const bool horizontal =
-      scrollBars == TScrollStyle::ssHorizontal || scrollBars == TScrollStyle::ssBoth;
-  const bool vertical =
-      scrollBars == TScrollStyle::ssVertical || scrollBars == TScrollStyle::ssBoth;
-  ShowScrollBar(WindowOf(*this), SB_HORZ, horizontal ? TRUE : FALSE);
-  ShowScrollBar(WindowOf(*this), SB_VERT, vertical ? TRUE : FALSE);
+namespace vcl::internal {
+
+void ShowScrollBars(TMemo& memo, bool horizontal, bool vertical) {
+  ShowScrollBar(WindowOf(memo), SB_HORZ, horizontal ? TRUE : FALSE);
+  ShowScrollBar(WindowOf(memo), SB_VERT, vertical ? TRUE : FALSE);
 }
+
+}  // namespace vcl::internal
 
 // ---- TStrings ----
 //
