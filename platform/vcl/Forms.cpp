@@ -72,6 +72,13 @@ void TForm::SetMenu(TMainMenu* menu) {
 
 // ---- TApplication ----
 
+TApplication* Application = nullptr;
+
+namespace {
+// The program's application object, made before main runs.
+TApplication theApplication;
+}  // namespace
+
 TApplication::TApplication()
     : TComponent(nullptr), title_(vcl::TitleFromFileName(vcl::internal::ExecutablePath())) {
   if (Application == nullptr) Application = this;

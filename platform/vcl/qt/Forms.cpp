@@ -75,12 +75,6 @@ FormPeer& PeerOf(const TForm& form) { return static_cast<FormPeer&>(form.Peer())
 
 }  // namespace
 
-TApplication* Application = nullptr;
-
-namespace {
-TApplication theApplication;
-}
-
 namespace vcl::internal {
 
 void EnsureQtApplication() {

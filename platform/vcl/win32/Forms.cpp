@@ -78,12 +78,6 @@ std::string vcl::internal::ExecutablePath() {
   return std::string(path.data(), length);
 }
 
-TApplication* Application = nullptr;
-
-namespace {
-TApplication theApplication;
-}
-
 // ---- TForm ----
 
 TForm::TForm(TComponent* AOwner)
@@ -211,7 +205,8 @@ void TApplication::Initialize() {
   controls.dwICC = ICC_STANDARD_CLASSES;
   InitCommonControlsEx(&controls);
   const HINSTANCE instance = GetModuleHandleA(nullptr);
-  // The big icon in the largest picture the resource holds; the small one in the system's size.
+  // Asked for no size, LoadImageA gives the icon file's first picture, its largest (64 pixels);
+  // the small icon comes in the system's size.
   Icons().bigIcon = static_cast<HICON>(
       LoadImageA(instance, kMainIconResource, IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR));
   Icons().smallIcon = static_cast<HICON>(
