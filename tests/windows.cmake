@@ -8,3 +8,8 @@ if(QUILLON_BUILD_UI)
   quillon_add_test(ui_test SOURCES ui_test.cpp
                    LIBS quillon_ui quillon_ui_icon quillon_line_38400)
 endif()
+if(QUILLON_BUILD_UI)
+  # What only the Windows build promises: the window is made of real Win32 windows.
+  quillon_add_test(ui_win32_test SOURCES ui_win32_test.cpp
+                   LIBS quillon_ui quillon_ui_icon quillon_line_38400)
+endif()
