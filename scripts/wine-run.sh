@@ -23,7 +23,8 @@ make_prefix() {
   wineserver -w
   fonts="$WINEPREFIX/drive_c/windows/Fonts"
   mkdir -p "$fonts"
-  for f in tahoma.ttf tahomabd.ttf; do
+  # Marlett draws the glyphs of the caption buttons (minimise, maximise, close).
+  for f in tahoma.ttf tahomabd.ttf marlett.ttf; do
     [ -f "/usr/share/wine/fonts/$f" ] && cp "/usr/share/wine/fonts/$f" "$fonts/"
   done
   "$wine" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1

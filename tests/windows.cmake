@@ -1,10 +1,20 @@
 # The suites that run on the Windows build, through Wine (the toolchain's emulator).
 quillon_add_test(hexconvert_test SOURCES hexconvert_test.cpp LIBS quillon_link)
 quillon_add_test(hexdump_test SOURCES hexdump_test.cpp LIBS quillon_link)
+if(QUILLON_BUILD_UI)
+  # The widget layer's and the main window's suites, unchanged from the Qt build: the same
+  # suites keep the two backends one layer. Their windows need a display (xvfb-run).
+  quillon_add_test(vcl_test SOURCES vcl_test.cpp LIBS quillon_vcl)
+  quillon_add_test(ui_test SOURCES ui_test.cpp
+                   LIBS quillon_ui quillon_ui_icon quillon_line_38400)
+  # What only the Windows build promises: the window is made of real Win32 windows.
+  quillon_add_test(ui_win32_test SOURCES ui_win32_test.cpp
+                   LIBS quillon_ui quillon_ui_icon quillon_line_38400)
+endif()
 
 # The serial operations against the Linux virtual board, mapped into the Wine prefix as a COM
 # port by scripts/wine-board.sh. QUILLON_BOARD is the Linux quillon-board (the ci preset builds
-# it; scripts/windows.sh passes it in). Each group of tests gets a board of its own, in the mode
+# it; the windows preset names it). Each group of tests gets a board of its own, in the mode
 # the group needs, and a COM port of its own, so that groups may run at the same time.
 set(QUILLON_BOARD "" CACHE FILEPATH
     "The Linux quillon-board that the serial suites under Wine talk to")

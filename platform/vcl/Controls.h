@@ -1,5 +1,6 @@
 // Visible controls: TControl (position, size, enabled state) and TWinControl (children and tab
-// order). Each control stands on one Qt widget, kept out of sight behind an opaque peer.
+// order). Each control stands on one widget of the backend (a Qt widget, a Win32 child
+// window), kept out of sight behind an opaque peer.
 #pragma once
 
 #include <memory>

@@ -9,7 +9,7 @@
 #include "ModalHook.h"
 
 enum TOpenOption {
-  ofHideReadOnly = 1 << 0,   // Qt's chooser never offers a read-only box: always met
+  ofHideReadOnly = 1 << 0,   // no read-only check box (Qt's chooser never has one)
   ofFileMustExist = 1 << 1,  // only an existing file can be confirmed
   ofEnableSizing = 1 << 2,   // the user can resize the chooser
 };

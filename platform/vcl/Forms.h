@@ -78,10 +78,10 @@ class TApplication : public TComponent {
   // as the icon of every window.
   void Initialize();
 
-  // On Windows this hands the taskbar button from the hidden application window to the main
-  // form. Linux has no hidden application window: every top-level window, the main form
-  // included, is its own taskbar entry with its own title and icon, so the value changes
-  // nothing here.
+  // In a class library with a hidden application window this hands the taskbar button from it
+  // to the main form. This layer makes no such window on either platform: the main form, an
+  // unowned top-level window, is the program's taskbar entry with its own title and icon
+  // whatever the value (on Linux every top-level window is its own entry).
   bool MainFormOnTaskBar = false;
 
   // Creates a form owned by the application; the first one created becomes the main form.
@@ -93,8 +93,9 @@ class TApplication : public TComponent {
   TForm* MainForm() const { return mainForm_; }
 
   // Shows the main form and serves events until Terminate, then destroys the application's
-  // forms. Windows can start a program maximised or minimised by its show command; Linux passes
-  // no such command, so the main form always appears normally, at its designed position.
+  // forms. On Windows the main form opens maximised when the program was started with
+  // SW_SHOWMAXIMIZED and minimised with SW_SHOWMINNOACTIVE (its controls keep their places);
+  // Linux passes no such command, so there it always appears normally, at its designed place.
   void Run();
   // Ends the message loop (at once if it runs, else before it would start).
   void Terminate();

@@ -1,12 +1,17 @@
-// The one seam for modal boxes. Every modal box of the layer (MessageBoxA, the application's
-// error box, MessageDlg, TOpenDialog) is first described as a ModalRequest. With a hook set,
-// the hook answers it and no window opens, so tests never block; without one, the real Qt
-// dialog runs.
+// The one seam for modal boxes. Every modal box (MessageBoxA, the application's error box,
+// MessageDlg, TOpenDialog) is described as a ModalRequest and, with a hook set, answered by the
+// hook, so tests never block. On Qt the hook answers the description and no window opens; on
+// Win32 the real message box opens and is read and answered as it appears (the file chooser is
+// answered from its description there too).
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
+
+// On Windows the SDK makes MessageBox a macro; with it included first, every file that names
+// ModalKind::MessageBox spells it alike.
+#include "Win32User.h"
 
 namespace vcl {
 
@@ -44,6 +49,7 @@ struct ModalRequest {
   std::string fileName;   // shown in the name box
   bool fileMustExist = false;
   bool sizable = true;
+  bool hideReadOnly = true;  // no read-only check box
 };
 
 struct ModalAnswer {
@@ -59,7 +65,7 @@ using ModalHook = std::function<ModalAnswer(const ModalRequest&)>;
 // Installs hook (an empty one restores the real dialogs) and returns the one it replaces.
 ModalHook SetModalHook(ModalHook hook);
 
-// Shows the box described by request: through the hook when one is set, else as a Qt dialog.
+// Shows the box described by request, answered by the hook when one is set.
 ModalAnswer RunModal(const ModalRequest& request);
 
 }  // namespace vcl

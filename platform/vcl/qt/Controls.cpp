@@ -89,24 +89,6 @@ TWinControl::~TWinControl() {
 
 HWND TWinControl::Handle() const { return const_cast<TWinControl*>(this); }
 
-int TWinControl::TabOrder() const {
-  if (Parent() == nullptr) return -1;
-  const auto& list = Parent()->tabList_;
-  return static_cast<int>(std::find(list.begin(), list.end(), this) - list.begin());
-}
-
-void TWinControl::SetTabOrder(int tabOrder) {
-  if (Parent() == nullptr) return;
-  auto& list = Parent()->tabList_;
-  list.erase(std::find(list.begin(), list.end(), this));
-  // Out of range means last, as when the control was added.
-  const auto place = tabOrder < 0 || static_cast<size_t>(tabOrder) > list.size()
-                         ? list.size()
-                         : static_cast<size_t>(tabOrder);
-  list.insert(list.begin() + static_cast<std::ptrdiff_t>(place), this);
-  Parent()->ApplyTabOrder();
-}
-
 void TWinControl::SetParent(TWinControl* parent) { TControl::SetParent(parent); }
 
 TWinControl* TWinControl::FindNextControl(TWinControl* current) const {
@@ -118,19 +100,6 @@ TWinControl* TWinControl::FindNextControl(TWinControl* current) const {
       return control;
   }
   return nullptr;
-}
-
-void TWinControl::InsertControl(TControl* control) {
-  controls_.push_back(control);
-  if (auto* win = dynamic_cast<TWinControl*>(control)) {
-    tabList_.push_back(win);
-    ApplyTabOrder();
-  }
-}
-
-void TWinControl::RemoveControl(TControl* control) {
-  controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
-  tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), control), tabList_.end());
 }
 
 void TWinControl::ApplyTabOrder() {

@@ -20,6 +20,7 @@
 
 #include "ModalHook.h"
 #include "Resources.h"
+#include "internal/Backend.h"
 #include "internal/MenuPeer.h"
 #include "internal/Peer.h"
 
@@ -30,17 +31,20 @@ using vcl::internal::ToQ;
 namespace {
 
 constexpr char kMainIconResource[] = "MAINICON";
-constexpr char kUnknownExceptionText[] = "Unknown exception";
-constexpr char kOkCaption[] = "OK";
-constexpr int kOkId = 1;  // IDOK
 constexpr int kDefaultClientWidth = 320;
 constexpr int kDefaultClientHeight = 240;
 
-std::string ExecutablePath() {
+}  // namespace
+
+std::string vcl::internal::ExecutablePath() {
   std::error_code error;
   const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
   return error ? std::string() : path.string();
 }
+
+namespace {
+
+using vcl::internal::ExecutablePath;
 
 // The file name of a path, without folders.
 std::string BaseName(const std::string& path) {
@@ -133,12 +137,6 @@ FormPeer& PeerOf(const TForm& form) { return static_cast<FormPeer&>(form.Peer())
 
 }  // namespace
 
-TApplication* Application = nullptr;
-
-namespace {
-TApplication theApplication;
-}
-
 namespace vcl::internal {
 
 void EnsureQtApplication() {
@@ -158,36 +156,6 @@ void EnsureQtApplication() {
 }
 
 }  // namespace vcl::internal
-
-namespace vcl {
-
-std::string TitleFromFileName(const std::string& path) {
-  std::string name = BaseName(path);
-  name = name.substr(0, name.find('.'));
-  for (size_t i = 1; i < name.size(); ++i) {
-    name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
-  }
-  return name;
-}
-
-std::string ExceptionBoxText(const std::string& message) {
-  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
-  return message;
-}
-
-}  // namespace vcl
-
-// ---- TFont ----
-
-void TFont::SetName(const std::string& name) {
-  name_ = name;
-  if (changed_) changed_();
-}
-
-void TFont::SetHeight(int height) {
-  height_ = height;
-  if (changed_) changed_();
-}
 
 // ---- TForm ----
 
@@ -229,27 +197,6 @@ void TForm::SetBounds(int left, int top, int width, int height) {
 
 int TForm::ClientWidth() const { return Peer().Client()->width(); }
 int TForm::ClientHeight() const { return Peer().Client()->height(); }
-
-void TForm::SetClientWidth(int width) {
-  clientWidth_ = width;
-  ApplyClientSize();
-}
-
-void TForm::SetClientHeight(int height) {
-  clientHeight_ = height;
-  ApplyClientSize();
-}
-
-void TForm::SetMenu(TMainMenu* menu) {
-  if (menu_ == menu) return;
-  if (menu_ != nullptr) menu_->form_ = nullptr;
-  menu_ = menu;
-  if (menu_ != nullptr) {
-    if (menu_->form_ != nullptr) menu_->form_->SetMenu(nullptr);
-    menu_->form_ = this;
-  }
-  ShowMenuBar();
-}
 
 void TForm::ShowMenuBar() {
   auto* window = PeerOf(*this).Window();
@@ -298,16 +245,6 @@ void TForm::ApplyClientSize() {
 
 // ---- TApplication ----
 
-TApplication::TApplication()
-    : TComponent(nullptr), title_(vcl::TitleFromFileName(ExecutablePath())) {
-  if (Application == nullptr) Application = this;
-}
-
-TApplication::~TApplication() {
-  DestroyComponents();
-  if (Application == this) Application = nullptr;
-}
-
 void TApplication::Initialize() {
   vcl::internal::EnsureQtApplication();
   // The desktop entry of the program carries the executable's name.
@@ -344,29 +281,4 @@ TIcon TApplication::Icon() const {
   const auto sizes = icon.availableSizes();
   if (sizes.isEmpty()) return {};
   return TIcon{sizes.front().width(), sizes.front().height()};
-}
-
-void TApplication::HandleException(TObject* /*Sender*/) {
-  if (!std::current_exception()) return;
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    ShowException(e);
-  } catch (...) {
-    ShowExceptionMessage(kUnknownExceptionText);
-  }
-}
-
-void TApplication::ShowException(const std::exception& e) { ShowExceptionMessage(e.what()); }
-
-void TApplication::ShowExceptionMessage(const std::string& message) {
-  vcl::ModalRequest request;
-  request.kind = vcl::ModalKind::ApplicationError;
-  request.caption = title_;
-  request.text = vcl::ExceptionBoxText(message);
-  request.icon = vcl::ModalIcon::Error;
-  request.buttons = {{kOkId, kOkCaption}};
-  request.defaultButton = kOkId;
-  request.escapeButton = kOkId;
-  vcl::RunModal(request);
 }

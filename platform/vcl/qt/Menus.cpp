@@ -1,7 +1,5 @@
 #include "Menus.h"
 
-#include <algorithm>
-
 #include "Forms.h"
 #include "internal/MenuPeer.h"
 #include "internal/Peer.h"
@@ -35,11 +33,6 @@ TMenuItem::TMenuItem(TComponent* AOwner)
   QObject::connect(peer_->Command(), &QAction::triggered, [this] { Click(); });
 }
 
-TMenuItem::~TMenuItem() {
-  for (TMenuItem* item : items_) item->parent_ = nullptr;
-  if (parent_ != nullptr) parent_->Remove(this);
-}
-
 void TMenuItem::SetCaption(const std::string& caption) {
   caption_ = caption;
   peer_->Command()->setText(ToQ(caption));
@@ -52,23 +45,6 @@ void TMenuItem::SetEnabled(bool enabled) {
   if (QMenu* submenu = peer_->Submenu(false)) submenu->setEnabled(enabled);
 }
 
-void TMenuItem::Add(TMenuItem* item) {
-  if (item->parent_ != nullptr) item->parent_->Remove(item);
-  item->parent_ = this;
-  items_.push_back(item);
-  Rebuild();
-}
-
-void TMenuItem::Click() {
-  if (enabled_) vcl::Dispatch(OnClick, this);
-}
-
-void TMenuItem::Remove(TMenuItem* item) {
-  items_.erase(std::remove(items_.begin(), items_.end(), item), items_.end());
-  item->parent_ = nullptr;
-  Rebuild();
-}
-
 void TMenuItem::Rebuild() {
   if (QMenu* submenu = peer_->Submenu(!items_.empty())) {
     submenu->clear();
@@ -77,20 +53,4 @@ void TMenuItem::Rebuild() {
   // A submenu that appeared changes how this item shows in the menu above.
   if (parent_ != nullptr) parent_->Rebuild();
   if (menu_ != nullptr) menu_->RebuildBar();
-}
-
-// ---- TMainMenu ----
-
-TMainMenu::TMainMenu(TComponent* AOwner) : TComponent(AOwner), Items(new TMenuItem(nullptr)) {
-  Items->menu_ = this;
-}
-
-TMainMenu::~TMainMenu() {
-  if (form_ != nullptr) form_->SetMenu(nullptr);
-  Items->menu_ = nullptr;
-  delete Items;
-}
-
-void TMainMenu::RebuildBar() {
-  if (form_ != nullptr) form_->ShowMenuBar();
 }

@@ -20,6 +20,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "internal/Backend.h"
 #include "internal/Peer.h"
 
 using vcl::internal::FromQ;
@@ -193,16 +194,6 @@ void TLabel::SetCaption(const std::string& caption) {
   AdjustSize();
 }
 
-void TLabel::SetAutoSize(bool autoSize) {
-  autoSize_ = autoSize;
-  AdjustSize();
-}
-
-void TLabel::SetBounds(int left, int top, int width, int height) {
-  TControl::SetBounds(left, top, width, height);
-  AdjustSize();
-}
-
 void TLabel::AdjustSize() {
   if (!autoSize_) return;
   QLabel* label = WidgetOf<QLabel>(*this);
@@ -317,16 +308,15 @@ int TMemo::LineRowCount(int index) const {
   return block.layout()->lineCount();
 }
 
-void TMemo::SetScrollBars(TScrollStyle scrollBars) {
-  scrollBars_ = scrollBars;
-  const bool horizontal =
-      scrollBars == TScrollStyle::ssHorizontal || scrollBars == TScrollStyle::ssBoth;
-  const bool vertical =
-      scrollBars == TScrollStyle::ssVertical || scrollBars == TScrollStyle::ssBoth;
-  auto* edit = WidgetOf<QPlainTextEdit>(*this);
+namespace vcl::internal {
+
+void ShowScrollBars(TMemo& memo, bool horizontal, bool vertical) {
+  auto* edit = static_cast<QPlainTextEdit*>(memo.Peer().Widget());
   edit->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
   edit->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
+
+}  // namespace vcl::internal
 
 // ---- TStrings ----
 //

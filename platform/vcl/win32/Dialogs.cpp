@@ -1,0 +1,283 @@
+// Modal boxes on Win32: message boxes are the system's MessageBoxA, the file chooser is
+// GetOpenFileNameA. With a modal hook set, a WH_CBT hook finds each message box as it becomes
+// active; once the box's own loop runs, the box is read (what it shows) and the button the
+// hook chooses is pressed.
+#include "Dialogs.h"
+
+// commdlg.h needs windows.h before it.
+// clang-format off
+#include <windows.h>
+#include <commdlg.h>
+// clang-format on
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "Forms.h"
+#include "ModalHook.h"
+#include "internal/Peer.h"
+
+namespace vcl {
+
+namespace {
+
+constexpr char kDialogClass[] = "#32770";
+constexpr char kAnsweredProperty[] = "QuillonAnswered";
+constexpr char kEscapeProperty[] = "QuillonEscape";
+constexpr char kBoxProcProperty[] = "QuillonBoxProc";
+// A path of the chooser can be far longer than MAX_PATH.
+constexpr size_t kFileNameBuffer = 32768;
+
+ModalHook& Hook() {
+  static ModalHook hook;
+  return hook;
+}
+
+HHOOK& CbtHook() {
+  static HHOOK hook = nullptr;
+  return hook;
+}
+
+// The box of the layer's own that is being shown (the application's error box, MessageDlg):
+// what the window cannot tell, its kind and the button Esc chooses, comes from here.
+const ModalRequest*& LayerBox() {
+  static const ModalRequest* box = nullptr;
+  return box;
+}
+
+// The window a box belongs to: the active one, else the main form.
+HWND DefaultOwner() {
+  if (HWND active = GetActiveWindow()) return active;
+  if (Application != nullptr && Application->MainForm() != nullptr) {
+    return Application->MainForm()->Handle();
+  }
+  return nullptr;
+}
+
+std::string ClassOf(HWND window) {
+  char name[64] = {};
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+ModalIcon IconOf(HICON icon) {
+  if (icon == nullptr) return ModalIcon::None;
+  if (icon == LoadIconA(nullptr, IDI_HAND)) return ModalIcon::Error;
+  if (icon == LoadIconA(nullptr, IDI_QUESTION)) return ModalIcon::Question;
+  if (icon == LoadIconA(nullptr, IDI_EXCLAMATION)) return ModalIcon::Warning;
+  if (icon == LoadIconA(nullptr, IDI_ASTERISK)) return ModalIcon::Information;
+  return ModalIcon::None;
+}
+
+// MessageBoxA's rule: Esc and the close button choose Cancel, or OK when it is the only
+// button; a box with Yes and No but no Cancel cannot be closed that way.
+int MessageBoxEscape(const std::vector<ModalButton>& buttons) {
+  for (const ModalButton& button : buttons) {
+    if (button.id == IDCANCEL) return IDCANCEL;
+  }
+  return buttons.size() == 1 && buttons[0].id == IDOK ? IDOK : 0;
+}
+
+struct ShownButton {
+  HWND window;
+  ModalButton button;
+  int left;
+};
+
+// What the box shows: caption, text, icon, buttons from left to right and the default one.
+ModalRequest ReadBox(HWND box, std::vector<ShownButton>& shown) {
+  ModalRequest request;
+  request.kind = LayerBox() != nullptr ? LayerBox()->kind : ModalKind::MessageBox;
+  request.caption = internal::WindowText(box);
+  for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    const LONG style = GetWindowLongA(child, GWL_STYLE);
+    if ((style & WS_VISIBLE) == 0) continue;
+    const std::string kind = ClassOf(child);
+    if (_stricmp(kind.c_str(), "Button") == 0) {
+      RECT bounds{};
+      GetWindowRect(child, &bounds);
+      shown.push_back({child, {GetDlgCtrlID(child), internal::WindowText(child)}, bounds.left});
+    } else if (_stricmp(kind.c_str(), "Static") == 0) {
+      if ((style & SS_TYPEMASK) == SS_ICON) {
+        request.icon = IconOf(reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0)));
+      } else if (request.text.empty()) {
+        request.text = internal::WindowText(child);
+      }
+    }
+  }
+  std::sort(shown.begin(), shown.end(),
+            [](const ShownButton& a, const ShownButton& b) { return a.left < b.left; });
+  for (const ShownButton& button : shown) request.buttons.push_back(button.button);
+  // The default button is drawn as such; DM_GETDEFID may name IDOK in a box without one.
+  for (const ShownButton& button : shown) {
+    if ((GetWindowLongA(button.window, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+      request.defaultButton = button.button.id;
+    }
+  }
+  request.escapeButton =
+      LayerBox() != nullptr ? LayerBox()->escapeButton : MessageBoxEscape(request.buttons);
+  return request;
+}
+
+// Posting the button's own command ends the box as a click on it does, once the box's loop
+// runs. An answer that names no button of the box ends it with 0.
+void AnswerBox(HWND box) {
+  std::vector<ShownButton> shown;
+  const ModalRequest request = ReadBox(box, shown);
+  const ModalAnswer answer = Hook()(request);
+  for (const ShownButton& button : shown) {
+    if (button.button.id == answer.button) {
+      PostMessageA(box, WM_COMMAND, MAKEWPARAM(button.button.id, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(button.window));
+      return;
+    }
+  }
+  EndDialog(box, 0);
+}
+
+LRESULT CALLBACK CbtProc(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE && Hook()) {
+    const auto box = reinterpret_cast<HWND>(wParam);
+    // A box is answered once, however often it is activated.
+    if (ClassOf(box) == kDialogClass && GetPropA(box, kAnsweredProperty) == nullptr) {
+      SetPropA(box, kAnsweredProperty, box);
+      // Read once the box stands ready, its default button drawn as such.
+      internal::RunLater([box] {
+        if (IsWindow(box)) AnswerBox(box);
+      });
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+UINT BoxType(const ModalRequest& request) {
+  std::vector<int> ids;
+  for (const ModalButton& button : request.buttons) ids.push_back(button.id);
+  std::sort(ids.begin(), ids.end());
+  UINT type = MB_OK;
+  if (ids == std::vector<int>{IDOK, IDCANCEL}) type = MB_OKCANCEL;
+  if (ids == std::vector<int>{IDYES, IDNO}) type = MB_YESNO;
+  if (ids == std::vector<int>{IDCANCEL, IDYES, IDNO}) type = MB_YESNOCANCEL;
+  switch (request.icon) {
+    case ModalIcon::Error:
+      return type | MB_ICONERROR;
+    case ModalIcon::Warning:
+      return type | MB_ICONWARNING;
+    case ModalIcon::Question:
+      return type | MB_ICONQUESTION;
+    case ModalIcon::Information:
+      return type | MB_ICONINFORMATION;
+    case ModalIcon::None:
+      break;
+  }
+  return type;
+}
+
+// A box whose Esc and close button end it with the button kept in its property.
+LRESULT CALLBACK EscapingBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto previous = reinterpret_cast<WNDPROC>(GetPropA(box, kBoxProcProperty));
+  if ((message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) || message == WM_CLOSE) {
+    EndDialog(box, reinterpret_cast<INT_PTR>(GetPropA(box, kEscapeProperty)));
+    return 0;
+  }
+  if (message == WM_NCDESTROY) {
+    RemovePropA(box, kBoxProcProperty);
+    RemovePropA(box, kEscapeProperty);
+  }
+  return CallWindowProcA(previous, box, message, wParam, lParam);
+}
+
+// Finds the layer's box as it becomes active and gives it the escape button of its request.
+LRESULT CALLBACK EscapeFinderProc(int code, WPARAM wParam, LPARAM lParam) {
+  const auto box = reinterpret_cast<HWND>(wParam);
+  if (code == HCBT_ACTIVATE && LayerBox() != nullptr && ClassOf(box) == kDialogClass &&
+      GetPropA(box, kBoxProcProperty) == nullptr) {
+    SetPropA(box, kEscapeProperty,
+             reinterpret_cast<HANDLE>(static_cast<INT_PTR>(LayerBox()->escapeButton)));
+    SetPropA(box, kBoxProcProperty,
+             reinterpret_cast<HANDLE>(SetWindowLongPtrA(
+                 box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EscapingBoxProc))));
+    // MessageBoxA greys the close button of a box without Cancel.
+    EnableMenuItem(GetSystemMenu(box, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// MessageBoxA shows the buttons, icon, caption and text. Where the request wants Esc and the
+// close button to choose a button that MessageBoxA's own rule does not (No in a Yes/No box),
+// the box is found while it is shown and made to.
+ModalAnswer RunMessageBox(const ModalRequest& request) {
+  const ModalRequest* outer = LayerBox();
+  LayerBox() = &request;
+  const bool ownEscape =
+      request.escapeButton != 0 && request.escapeButton != MessageBoxEscape(request.buttons);
+  const HHOOK finder =
+      ownEscape ? SetWindowsHookExA(WH_CBT, EscapeFinderProc, nullptr, GetCurrentThreadId())
+                : nullptr;
+  ModalAnswer answer;
+  answer.button =
+      MessageBoxA(DefaultOwner(), request.text.c_str(), request.caption.c_str(), BoxType(request));
+  if (finder != nullptr) UnhookWindowsHookEx(finder);
+  LayerBox() = outer;
+  return answer;
+}
+
+// "description|pattern|..." as the chooser takes it: pairs ended by NULs, the list by another.
+std::string ChooserFilter(const std::vector<FileFilter>& filters) {
+  std::string list;
+  for (const FileFilter& filter : filters) {
+    list += filter.description + '\0' + filter.pattern + '\0';
+  }
+  return list + '\0';
+}
+
+ModalAnswer RunOpenDialog(const ModalRequest& request) {
+  const std::string filter = ChooserFilter(request.filters);
+  std::vector<char> file(kFileNameBuffer, '\0');
+  request.fileName.copy(file.data(), file.size() - 1);
+  OPENFILENAMEA dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = DefaultOwner();
+  dialog.lpstrFilter = request.filters.empty() ? nullptr : filter.c_str();
+  dialog.nFilterIndex = static_cast<DWORD>(request.filterIndex);
+  dialog.lpstrFile = file.data();
+  dialog.nMaxFile = static_cast<DWORD>(file.size());
+  dialog.lpstrInitialDir = request.directory.c_str();
+  dialog.lpstrTitle = request.caption.c_str();
+  dialog.Flags = OFN_EXPLORER | (request.hideReadOnly ? OFN_HIDEREADONLY : 0) |
+                 (request.fileMustExist ? OFN_FILEMUSTEXIST : 0) |
+                 (request.sizable ? OFN_ENABLESIZING : 0);
+  ModalAnswer answer;
+  // FALSE for a cancel and for a failure alike (CommDlgExtendedError tells them apart).
+  if (!GetOpenFileNameA(&dialog)) return answer;
+  answer.accepted = true;
+  answer.fileName = file.data();
+  answer.filterIndex = static_cast<int>(dialog.nFilterIndex);
+  return answer;
+}
+
+}  // namespace
+
+ModalHook SetModalHook(ModalHook hook) {
+  ModalHook previous = std::move(Hook());
+  Hook() = std::move(hook);
+  if (Hook() && CbtHook() == nullptr) {
+    CbtHook() = SetWindowsHookExA(WH_CBT, CbtProc, nullptr, GetCurrentThreadId());
+  } else if (!Hook() && CbtHook() != nullptr) {
+    UnhookWindowsHookEx(CbtHook());
+    CbtHook() = nullptr;
+  }
+  return previous;
+}
+
+// The chooser's window is not read back: with a hook set, the hook answers its description.
+ModalAnswer RunModal(const ModalRequest& request) {
+  if (request.kind == ModalKind::OpenDialog) {
+    return Hook() ? Hook()(request) : RunOpenDialog(request);
+  }
+  return RunMessageBox(request);
+}
+
+}  // namespace vcl

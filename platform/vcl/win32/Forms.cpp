@@ -1,0 +1,261 @@
+#include "Forms.h"
+
+// commctrl.h needs windows.h before it.
+// clang-format off
+#include <windows.h>
+#include <commctrl.h>
+// clang-format on
+
+#include <stdexcept>
+#include <vector>
+
+#include "internal/Backend.h"
+#include "internal/MenuPeer.h"
+#include "internal/Peer.h"
+
+using vcl::internal::Peer;
+
+namespace {
+
+constexpr char kMainIconResource[] = "MAINICON";
+constexpr int kDefaultClientWidth = 320;
+constexpr int kDefaultClientHeight = 240;
+constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+
+// The program's icon from its resources, in both sizes a window shows; none without MAINICON.
+struct AppIcons {
+  HICON bigIcon = nullptr;
+  HICON smallIcon = nullptr;
+};
+
+AppIcons& Icons() {
+  static AppIcons icons;
+  return icons;
+}
+
+// Every form's peer: the top-level window, whose client area holds the controls.
+std::unique_ptr<Peer> MakeFormPeer() {
+  return std::make_unique<Peer>(CreateWindowExA(
+      0, vcl::internal::WindowClassName(), "", kFormStyle, 0, 0, kDefaultClientWidth,
+      kDefaultClientHeight, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr));
+}
+
+void SetFontOfChildren(TWinControl& parent, HFONT font) {
+  for (int i = 0; i < parent.ControlCount(); ++i) {
+    TControl* control = parent.Controls(i);
+    control->Peer().SetFont(font);
+    if (auto* win = dynamic_cast<TWinControl*>(control)) SetFontOfChildren(*win, font);
+  }
+}
+
+// The root window of a message is a form of the layer: the dialog manager serves its keys
+// (Tab, Shift+Tab, the arrows among buttons).
+bool IsDialogKey(MSG& message) {
+  const HWND root = GetAncestor(message.hwnd, GA_ROOT);
+  return root != nullptr && dynamic_cast<TForm*>(Peer::ControlOf(root)) != nullptr &&
+         IsDialogMessageA(root, &message);
+}
+
+void Serve(MSG& message) {
+  if (IsDialogKey(message)) return;
+  TranslateMessage(&message);
+  DispatchMessageA(&message);
+}
+
+// The show command the program was started with (a shortcut's "Run: Maximized", start /max).
+int StartupShowCommand() {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  GetStartupInfoA(&startup);
+  return (startup.dwFlags & STARTF_USESHOWWINDOW) != 0 ? startup.wShowWindow : SW_SHOWNORMAL;
+}
+
+}  // namespace
+
+std::string vcl::internal::ExecutablePath() {
+  std::vector<char> path(32768);
+  const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  return std::string(path.data(), length);
+}
+
+// ---- TForm ----
+
+TForm::TForm(TComponent* AOwner)
+    : TWinControl(AOwner, MakeFormPeer()),
+      clientWidth_(kDefaultClientWidth),
+      clientHeight_(kDefaultClientHeight) {
+  const HWND window = Peer().Window();
+  if (Icons().bigIcon != nullptr) {
+    SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Icons().bigIcon));
+    SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Icons().smallIcon));
+  }
+  font_.changed_ = [this] { ApplyFont(); };
+  ApplyFont();
+  ApplyClientSize();
+  // Closing hides a form; closing the main form terminates the application.
+  Peer().message = [this](UINT message, WPARAM, LPARAM) {
+    if (message != WM_CLOSE) return false;
+    ShowWindow(Peer().Window(), SW_HIDE);
+    if (Application != nullptr && Application->MainForm() == this) Application->Terminate();
+    return true;
+  };
+}
+
+TForm::~TForm() {
+  // Controls and menus go before the window that holds them, the font after them.
+  DestroyComponents();
+  SetMenu(nullptr);
+  const HFONT font = Peer().Font();
+  Peer().SetFont(nullptr);
+  DeleteObject(font);
+}
+
+std::string TForm::Caption() const { return vcl::internal::WindowText(Peer().Window()); }
+
+void TForm::SetCaption(const std::string& caption) {
+  SetWindowTextA(Peer().Window(), caption.c_str());
+}
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+  SetWindowPos(Peer().Window(), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int TForm::ClientWidth() const {
+  RECT client{};
+  GetClientRect(Peer().Window(), &client);
+  return client.right;
+}
+
+int TForm::ClientHeight() const {
+  RECT client{};
+  GetClientRect(Peer().Window(), &client);
+  return client.bottom;
+}
+
+// A new bar replaces the old one, whose entries are taken out first: their popup menus belong
+// to the items.
+void TForm::ShowMenuBar() {
+  const HWND window = Peer().Window();
+  const HMENU old = GetMenu(window);
+  HMENU bar = nullptr;
+  if (menu_ != nullptr) {
+    bar = CreateMenu();
+    if (bar == nullptr) throw std::runtime_error("CreateMenu failed");
+    for (int i = 0; i < menu_->Items->Count(); ++i) {
+      vcl::internal::AppendItem(bar, *menu_->Items->Items(i));
+    }
+  }
+  ::SetMenu(window, bar);
+  if (old != nullptr) {
+    vcl::internal::ClearMenu(old);
+    DestroyMenu(old);
+  }
+  ApplyClientSize();
+}
+
+// Shows the window and puts the focus on the first tab stop, as a dialog does. A window
+// already shown (maximised by the start-up command) keeps its state; a minimised one is left
+// inactive.
+void TForm::Show() {
+  const HWND window = Peer().Window();
+  if (!IsWindowVisible(window)) {
+    ApplyClientSize();
+    ShowWindow(window, SW_SHOW);
+  }
+  if (IsIconic(window)) return;
+  if (HWND first = GetNextDlgTabItem(window, nullptr, FALSE)) SetFocus(first);
+}
+
+void TForm::Close() { SendMessageA(Peer().Window(), WM_CLOSE, 0, 0); }
+
+void TForm::ApplyFont() {
+  const HFONT old = Peer().Font();
+  const HFONT font = CreateFontA(font_.height_, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                 DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                 DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, font_.name_.c_str());
+  if (font == nullptr) throw std::runtime_error("CreateFontA failed for " + font_.name_);
+  Peer().SetFont(font);
+  SetFontOfChildren(*this, font);
+  if (old != nullptr) DeleteObject(old);
+}
+
+// The frame grows by what lies around the client area, the menu bar included. A bar that
+// wraps at the new width changes that, so the size is checked once more.
+void TForm::ApplyClientSize() {
+  const HWND window = Peer().Window();
+  if (IsZoomed(window) || IsIconic(window)) return;
+  for (int pass = 0; pass < 2; ++pass) {
+    RECT frame{};
+    RECT client{};
+    GetWindowRect(window, &frame);
+    GetClientRect(window, &client);
+    if (client.right == clientWidth_ && client.bottom == clientHeight_) return;
+    const int width = frame.right - frame.left - client.right + clientWidth_;
+    const int height = frame.bottom - frame.top - client.bottom + clientHeight_;
+    SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+// ---- TApplication ----
+
+void TApplication::Initialize() {
+  // The standard controls in the version the manifest asks for (visual styles).
+  INITCOMMONCONTROLSEX controls{};
+  controls.dwSize = sizeof controls;
+  controls.dwICC = ICC_STANDARD_CLASSES;
+  InitCommonControlsEx(&controls);
+  const HINSTANCE instance = GetModuleHandleA(nullptr);
+  // Asked for no size, LoadImageA gives the icon file's first picture, its largest (64 pixels);
+  // the small icon comes in the system's size.
+  Icons().bigIcon = static_cast<HICON>(
+      LoadImageA(instance, kMainIconResource, IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR));
+  Icons().smallIcon = static_cast<HICON>(
+      LoadImageA(instance, kMainIconResource, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                 GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+}
+
+void TApplication::Run() {
+  if (mainForm_ != nullptr) {
+    const int show = StartupShowCommand();
+    // Maximised or minimised as started; the controls keep their places either way.
+    if (show == SW_SHOWMAXIMIZED || show == SW_SHOWMINNOACTIVE) {
+      ShowWindow(mainForm_->Handle(), show);
+    }
+    mainForm_->Show();
+  }
+  MSG message{};
+  while (!terminated_) {
+    // 0 is WM_QUIT, -1 a failure: either ends the loop.
+    const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+    if (got == 0 || got == -1) break;
+    Serve(message);
+  }
+  terminated_ = true;
+  // The program ends: the forms and their controls go, which stops their timers.
+  mainForm_ = nullptr;
+  DestroyComponents();
+}
+
+// The loop sees the flag after the message that wakes it.
+void TApplication::Terminate() {
+  terminated_ = true;
+  PostMessageA(nullptr, WM_NULL, 0, 0);
+}
+
+void TApplication::ProcessMessages() {
+  MSG message{};
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) continue;  // only Run ends the program
+    Serve(message);
+  }
+}
+
+TIcon TApplication::Icon() const {
+  ICONINFO info{};
+  if (Icons().bigIcon == nullptr || !GetIconInfo(Icons().bigIcon, &info)) return {};
+  BITMAP picture{};
+  GetObjectA(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof picture, &picture);
+  if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
+  if (info.hbmMask != nullptr) DeleteObject(info.hbmMask);
+  return TIcon{picture.bmWidth, info.hbmColor != nullptr ? picture.bmHeight : picture.bmHeight / 2};
+}

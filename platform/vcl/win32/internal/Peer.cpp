@@ -1,0 +1,161 @@
+#include "internal/Peer.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "Controls.h"
+#include "Menus.h"
+#include "internal/MenuPeer.h"
+
+namespace vcl::internal {
+
+namespace {
+
+constexpr char kWindowClass[] = "QuillonWindow";
+constexpr char kControlProperty[] = "QuillonControl";
+constexpr char kMainIconResource[] = "MAINICON";
+constexpr WORD kFirstControlId = 100;  // above IDOK .. IDNO, which the dialog manager sends
+// Posted to the parking window with a task of RunLater.
+constexpr UINT kRunTaskMessage = WM_APP + 1;
+
+WORD NextControlId() {
+  static WORD next = kFirstControlId;
+  return next++;
+}
+
+// Forms and the parking window: notifications of child controls go to their control, menu
+// commands to their item, anything else to the form's own handler or the default.
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && lParam != 0) {
+    if (TControl* child = Peer::ControlOf(reinterpret_cast<HWND>(lParam))) {
+      if (child->Peer().notified) child->Peer().notified(HIWORD(wParam));
+    }
+    return 0;
+  }
+  if (message == WM_COMMAND && HIWORD(wParam) == 0) {
+    if (TMenuItem* item = MenuItemOf(LOWORD(wParam))) item->Click();
+    return 0;
+  }
+  if (message == kRunTaskMessage) {
+    const std::unique_ptr<std::function<void()>> task(
+        reinterpret_cast<std::function<void()>*>(lParam));
+    (*task)();
+    return 0;
+  }
+  if (TControl* control = Peer::ControlOf(window)) {
+    if (control->Peer().message && control->Peer().message(message, wParam, lParam)) return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+std::string WindowText(HWND window) {
+  std::vector<char> text(static_cast<size_t>(GetWindowTextLengthA(window)) + 1);
+  const int length = GetWindowTextA(window, text.data(), static_cast<int>(text.size()));
+  return std::string(text.data(), static_cast<size_t>(length > 0 ? length : 0));
+}
+
+const char* WindowClassName() {
+  static const ATOM registered = [] {
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    // The program's own icon when it has one, else the system's.
+    windowClass.hIcon = LoadIconA(windowClass.hInstance, kMainIconResource);
+    if (windowClass.hIcon == nullptr) windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kWindowClass;
+    return RegisterClassExA(&windowClass);
+  }();
+  if (registered == 0) throw std::runtime_error("RegisterClassExA failed");
+  return kWindowClass;
+}
+
+HWND ParkingWindow() {
+  // A hidden tool window: no taskbar button, and it never shows.
+  static const HWND parking =
+      CreateWindowExA(WS_EX_TOOLWINDOW, WindowClassName(), "", WS_POPUP, 0, 0, 0, 0, nullptr,
+                      nullptr, GetModuleHandleA(nullptr), nullptr);
+  if (parking == nullptr) throw std::runtime_error("CreateWindowExA failed for the parking window");
+  return parking;
+}
+
+void RunLater(std::function<void()> task) {
+  auto* posted = new std::function<void()>(std::move(task));
+  if (!PostMessageA(ParkingWindow(), kRunTaskMessage, 0, reinterpret_cast<LPARAM>(posted))) {
+    delete posted;
+    throw std::runtime_error("PostMessageA failed");
+  }
+}
+
+HFONT FontOf(HWND window) {
+  if (auto font = reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0))) return font;
+  if (TControl* control = Peer::ControlOf(window)) {
+    if (HFONT font = control->Peer().Font()) return font;
+  }
+  return static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+}
+
+Peer::Peer(const char* className, DWORD style, DWORD exStyle)
+    : window_(CreateWindowExA(
+          exStyle, className, "", style | WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0,
+          ParkingWindow(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(NextControlId())),
+          GetModuleHandleA(nullptr), nullptr)) {
+  if (window_ == nullptr)
+    throw std::runtime_error(std::string("CreateWindowExA failed for ") + className);
+}
+
+Peer::Peer(HWND window) : window_(window) {
+  if (window_ == nullptr) throw std::runtime_error("CreateWindowExA failed");
+}
+
+Peer::~Peer() {
+  // Messages sent while the window goes find no control any more.
+  RemovePropA(window_, kControlProperty);
+  DestroyWindow(window_);
+}
+
+void Peer::SetFont(HFONT font) {
+  font_ = font;
+  SendMessageA(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  if (fontChanged) fontChanged();
+}
+
+void Peer::Recreate(DWORD style) {
+  const HWND old = window_;
+  const HWND parent = GetParent(old);
+  RECT bounds{};
+  GetWindowRect(old, &bounds);
+  MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&bounds), 2);
+  char className[64] = {};
+  GetClassNameA(old, className, sizeof className);
+  window_ = CreateWindowExA(static_cast<DWORD>(GetWindowLongA(old, GWL_EXSTYLE)), className,
+                            WindowText(old).c_str(), style, bounds.left, bounds.top,
+                            bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(GetDlgCtrlID(old))),
+                            GetModuleHandleA(nullptr), nullptr);
+  if (window_ == nullptr) {
+    window_ = old;
+    throw std::runtime_error(std::string("CreateWindowExA failed for ") + className);
+  }
+  SetWindowPos(window_, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  RemovePropA(old, kControlProperty);
+  DestroyWindow(old);
+  SendMessageA(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  if (control_ != nullptr) Bind(control_);
+  if (recreated) recreated();
+}
+
+void Peer::Bind(TControl* control) {
+  control_ = control;
+  SetPropA(window_, kControlProperty, control);
+}
+
+TControl* Peer::ControlOf(HWND window) {
+  return static_cast<TControl*>(GetPropA(window, kControlProperty));
+}
+
+}  // namespace vcl::internal

@@ -1,0 +1,78 @@
+// Inside the widget layer only: the Win32 side of the controls. Never included by ui/.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Win32Api.h"
+
+class TControl;
+
+namespace vcl::internal {
+
+// The window text as bytes. The layer calls the A functions throughout, so text travels in
+// the ANSI code page, as the program's strings do.
+std::string WindowText(HWND window);
+
+// The class of every form, and of the hidden window that holds controls without a parent.
+const char* WindowClassName();
+
+// A child window needs a parent from the start: controls wait under this hidden window until
+// they are placed on a form.
+HWND ParkingWindow();
+
+// Runs task from the message loop that serves the thread next, a modal box's loop included:
+// after what is being done now, such as the activation of a window, has ended.
+void RunLater(std::function<void()> task);
+
+// The font a window draws with: what WM_GETFONT gives, else the one the peer was given, else
+// the system font.
+HFONT FontOf(HWND window);
+
+// The window a control stands on, destroyed with the peer.
+class Peer {
+ public:
+  // A child window of a standard class (BUTTON, EDIT, STATIC) with the given styles.
+  Peer(const char* className, DWORD style, DWORD exStyle);
+  // A window made by the caller, such as a form's.
+  explicit Peer(HWND window);
+  virtual ~Peer();
+  Peer(const Peer&) = delete;
+  Peer& operator=(const Peer&) = delete;
+
+  HWND Window() const { return window_; }
+
+  // WM_SETFONT; the font stays the caller's to delete. Tells fontChanged.
+  void SetFont(HFONT font);
+  HFONT Font() const { return font_; }
+
+  // Replaces the window with a new one of the same class and style, keeping its text, place,
+  // font and place in the z-order: for styles that a window takes only at creation.
+  void Recreate(DWORD style);
+
+  void Bind(TControl* control);
+  // The control standing on window, or nullptr for a window of no control.
+  static TControl* ControlOf(HWND window);
+
+  // A notification (BN_CLICKED, EN_CHANGE, ...) that the window sent its parent.
+  std::function<void(WORD code)> notified;
+  // After SetFont.
+  std::function<void()> fontChanged;
+  // After Recreate, to give the new window what it needs beyond its style.
+  std::function<void()> recreated;
+  // For a window of WindowClassName(): a message it handles itself; returns true when handled.
+  std::function<bool(UINT message, WPARAM wParam, LPARAM lParam)> message;
+
+ private:
+  HWND window_;
+  HFONT font_ = nullptr;
+  TControl* control_ = nullptr;
+};
+
+template <class... Args>
+std::unique_ptr<Peer> MakePeer(Args... args) {
+  return std::make_unique<Peer>(args...);
+}
+
+}  // namespace vcl::internal

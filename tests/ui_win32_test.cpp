@@ -1,0 +1,178 @@
+// What only the Windows build promises of the main window: it is made of real Win32 windows
+// that any accessibility or automation tool sees (standard classes, styles, font, menu bar,
+// an unowned top-level window for the taskbar), and the confirmation box is the system's
+// message box with No on Esc and on its close button.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "Dialogs.h"
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "Unit1.h"
+#include "Win32User.h"
+#include "support/MainWindow.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string ClassOf(HWND window) {
+  char name[64] = {};
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+std::string TextOf(HWND window) {
+  char text[256] = {};
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+LONG StyleOf(HWND window) { return GetWindowLongA(window, GWL_STYLE); }
+
+class Win32WindowTest : public ::testing::Test {
+ protected:
+  HWND Form() const { return window_.Form()->Handle(); }
+  HWND Child(const char* name) const {
+    return dynamic_cast<TWinControl*>(window_.Form()->FindComponent(name))->Handle();
+  }
+
+  quillon::test::MainWindow window_;
+};
+
+struct ChildCase {
+  const char* name;
+  const char* windowClass;
+  LONG kind;  // the low bits of the style that make the kind of a BUTTON
+};
+
+TEST_F(Win32WindowTest, EveryFocusableControlIsAStandardChildWindowAndATabStop) {
+  const ChildCase rows[] = {
+      {"Edit1", "Edit", 0},
+      {"Edit2", "Edit", 0},
+      {"Edit3", "Edit", 0},
+      {"Edit4", "Edit", 0},
+      {"Memo1", "Edit", 0},
+      {"Button1", "Button", BS_PUSHBUTTON},
+      {"Button4", "Button", BS_PUSHBUTTON},
+      {"Button10", "Button", BS_PUSHBUTTON},
+      {"CheckBox1", "Button", BS_AUTOCHECKBOX},
+  };
+  for (const ChildCase& row : rows) {
+    SCOPED_TRACE(row.name);
+    const HWND window = Child(row.name);
+    EXPECT_EQ(GetParent(window), Form());
+    EXPECT_STRCASEEQ(ClassOf(window).c_str(), row.windowClass);
+    EXPECT_NE(StyleOf(window) & WS_CHILD, 0);
+    EXPECT_NE(StyleOf(window) & WS_TABSTOP, 0);
+    if (row.kind != 0) {
+      EXPECT_EQ(StyleOf(window) & BS_TYPEMASK, row.kind);
+    }
+  }
+}
+
+TEST_F(Win32WindowTest, LabelsAreStaticChildWindowsWithTheirCaptions) {
+  std::vector<std::string> captions;
+  for (HWND child = GetWindow(Form(), GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    if (_stricmp(ClassOf(child).c_str(), "Static") == 0) captions.push_back(TextOf(child));
+  }
+  EXPECT_EQ(captions.size(), 3u);
+  for (const char* caption : {"asm file", "bin file", "COM port"}) {
+    EXPECT_NE(std::find(captions.begin(), captions.end(), caption), captions.end()) << caption;
+  }
+}
+
+TEST_F(Win32WindowTest, MemoWrapsWithoutScrollBarsAndHoldsMoreThan32K) {
+  const LONG style = StyleOf(Child("Memo1"));
+  EXPECT_NE(style & ES_MULTILINE, 0);
+  EXPECT_NE(style & ES_WANTRETURN, 0);
+  EXPECT_NE(style & ES_AUTOVSCROLL, 0);
+  EXPECT_EQ(style & ES_AUTOHSCROLL, 0) << "word wrap";
+  EXPECT_EQ(style & (WS_HSCROLL | WS_VSCROLL), 0);
+  const std::string line(70, 'A');
+  for (int i = 0; i < 600; ++i) window_.Form()->AppendDataLine(line);
+  EXPECT_EQ(window_.Form()->Memo1->Lines->Count(), 601);
+  EXPECT_EQ(window_.Form()->Memo1->Lines->Strings(600), line) << "cut at the edit control's limit";
+}
+
+TEST_F(Win32WindowTest, EveryControlDrawsWithTahomaOfHeightMinus11) {
+  int controls = 0;
+  for (HWND child = GetWindow(Form(), GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT), ++controls) {
+    SCOPED_TRACE(TextOf(child));
+    const auto font = reinterpret_cast<HFONT>(SendMessageA(child, WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    LOGFONTA description{};
+    ASSERT_NE(GetObjectA(font, sizeof description, &description), 0);
+    EXPECT_STREQ(description.lfFaceName, "Tahoma");
+    EXPECT_EQ(description.lfHeight, -11);
+  }
+  EXPECT_EQ(controls, 19);
+}
+
+TEST_F(Win32WindowTest, MenuBarIsAWin32MenuWithTheDesignedEntries) {
+  const HMENU bar = GetMenu(Form());
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(GetMenuItemCount(bar), 2);
+  const auto text = [](HMENU menu, int index) {
+    char caption[64] = {};
+    GetMenuStringA(menu, static_cast<UINT>(index), caption, sizeof caption, MF_BYPOSITION);
+    return std::string(caption);
+  };
+  EXPECT_EQ(text(bar, 0), "File");
+  EXPECT_EQ(text(bar, 1), "Properties");
+  const HMENU file = GetSubMenu(bar, 0);
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(GetMenuItemCount(file), 3);
+  EXPECT_EQ(text(file, 0), "Open");
+  EXPECT_EQ(text(file, 1), "Save");
+  EXPECT_EQ(text(file, 2), "Exit");
+  EXPECT_EQ(text(GetSubMenu(bar, 1), 0), "Port settings");
+}
+
+// An unowned, overlapped window that is no tool window gets the taskbar button.
+TEST_F(Win32WindowTest, TheMainWindowIsAnUnownedSizeableTopLevelWindow) {
+  EXPECT_EQ(GetWindow(Form(), GW_OWNER), nullptr);
+  EXPECT_EQ(GetParent(Form()), nullptr);
+  const LONG style = StyleOf(Form());
+  for (LONG bit : {WS_CAPTION, WS_SYSMENU, WS_THICKFRAME, WS_MINIMIZEBOX, WS_MAXIMIZEBOX}) {
+    EXPECT_NE(style & bit, 0) << std::hex << bit;
+  }
+  EXPECT_EQ(GetWindowLongA(Form(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
+}
+
+// Esc and the close button of the real Yes/No box choose No. A later tick presses Yes, so a
+// box that ignored them fails the test instead of hanging it.
+TEST_F(Win32WindowTest, EscAndTheCloseButtonOfTheConfirmationChooseNo) {
+  for (const bool byEscape : {true, false}) {
+    SCOPED_TRACE(byEscape ? "Esc" : "close button");
+    TTimer act(nullptr);
+    act.SetInterval(300);
+    act.SetOnTimer([&](TObject*) {
+      act.SetEnabled(false);
+      const HWND box = GetActiveWindow();
+      EXPECT_EQ(TextOf(box), "Confirm");
+      if (byEscape) {
+        PostMessageA(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0);
+      } else {
+        PostMessageA(box, WM_SYSCOMMAND, SC_CLOSE, 0);
+      }
+    });
+    TTimer guard(nullptr);
+    guard.SetInterval(10000);
+    guard.SetOnTimer([&](TObject*) {
+      guard.SetEnabled(false);
+      PostMessageA(GetActiveWindow(), WM_COMMAND, IDYES, 0);
+    });
+    EXPECT_EQ(MessageDlg("Sure to quit?", TMsgDlgType::mtConfirmation,
+                         {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0),
+              mrNo);
+  }
+}
+
+}  // namespace
