@@ -80,38 +80,25 @@ void ReceiveTick(TForm1& form, const BYTE* bytes) {
   }
 }
 
-void BM_ReceiveTickAppend(benchmark::State& state) {
+// Receive ticks on a data view of state.range(0) lines; with `paint`, each tick is followed by the
+// events it leaves behind (layout and painting of the view), as the message loop serves them
+// before the next tick.
+void BM_ReceiveTick(benchmark::State& state, bool paint) {
   TForm1& form = Windows().WithLines(static_cast<int>(state.range(0)));
   const BYTE* bytes = FullRead();
   const int linesBefore = form.Memo1->Lines->Count();
   for (auto _ : state) {
     ReceiveTick(form, bytes);
+    if (paint) Application->ProcessMessages();
   }
   ReportSize(state, form, linesBefore);
 }
-BENCHMARK(BM_ReceiveTickAppend)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMicrosecond);
 
-// The same, followed by the events the tick leaves behind (layout and painting of the view), as
-// the message loop serves them before the next tick.
-void BM_ReceiveTickAppendAndPaint(benchmark::State& state) {
-  TForm1& form = Windows().WithLines(static_cast<int>(state.range(0)));
-  const BYTE* bytes = FullRead();
-  const int linesBefore = form.Memo1->Lines->Count();
-  for (auto _ : state) {
-    ReceiveTick(form, bytes);
-    Application->ProcessMessages();
-  }
-  ReportSize(state, form, linesBefore);
+void DataViewSizes(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 }
-BENCHMARK(BM_ReceiveTickAppendAndPaint)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReceiveTick, Append, false)->Apply(DataViewSizes);
+BENCHMARK_CAPTURE(BM_ReceiveTick, AppendAndPaint, true)->Apply(DataViewSizes);
 
 }  // namespace
 

@@ -26,6 +26,7 @@
 #include "Serial.h"
 #include "Unit1.h"
 #include "support/CaseName.h"
+#include "support/HexText.h"
 #include "support/LineFacts.h"
 #include "support/LinkReset.h"
 #include "support/MainWindow.h"
@@ -63,17 +64,6 @@ Bytes Pattern(std::size_t count, std::uint32_t seed = 1) {
   return bytes;
 }
 
-// Hex text that the conversion turns into exactly these bytes.
-std::string HexText(const Bytes& bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text;
-  for (std::uint8_t b : bytes) {
-    text += kDigits[b >> 4];
-    text += kDigits[b & 15];
-  }
-  return text;
-}
-
 std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 class EndToEndTest : public test::PtyBoard {
@@ -104,7 +94,7 @@ class EndToEndTest : public test::PtyBoard {
 
   // Writes the source file, types both paths and clicks Convert to bin.
   void Convert(const Bytes& bytes) {
-    Form().Edit1->SetText(dir_.Write("prog.asm", HexText(bytes) + "\r\n"));
+    Form().Edit1->SetText(dir_.Write("prog.asm", test::HexText(bytes) + "\r\n"));
     Form().Edit3->SetText(dir_.File("prog.bin"));
     Form().Button2->Click();
     ASSERT_EQ(Status(), std::to_string(bytes.size()) + kConvertedSuffix);

@@ -92,9 +92,8 @@ class TMemo : public TWinControl {
   void SetText(const std::string& text);
   bool WordWrap() const;
   void SetWordWrap(bool wordWrap);
-  TScrollStyle ScrollBars() const { return scrollBars_; }
+  TScrollStyle ScrollBars() const;  // the scroll bars the view shows
   void SetScrollBars(TScrollStyle scrollBars);
 
  private:
-  TScrollStyle scrollBars_ = TScrollStyle::ssNone;
 };

@@ -147,8 +147,16 @@ void TMemo::SetWordWrap(bool wordWrap) {
                                                             : QPlainTextEdit::NoWrap);
 }
 
+TScrollStyle TMemo::ScrollBars() const {
+  const auto* edit = WidgetOf<QPlainTextEdit>(*this);
+  const bool horizontal = edit->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+  const bool vertical = edit->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+  if (horizontal && vertical) return TScrollStyle::ssBoth;
+  if (horizontal) return TScrollStyle::ssHorizontal;
+  return vertical ? TScrollStyle::ssVertical : TScrollStyle::ssNone;
+}
+
 void TMemo::SetScrollBars(TScrollStyle scrollBars) {
-  scrollBars_ = scrollBars;
   const bool horizontal =
       scrollBars == TScrollStyle::ssHorizontal || scrollBars == TScrollStyle::ssBoth;
   const bool vertical =
