@@ -48,8 +48,8 @@ using vcl::testing::ServeEventsFor;
 using vcl::testing::ServeEventsUntil;
 
 constexpr auto kTick = 1000ms;  // Timer1's interval
-constexpr auto kReadTimeout = 200ms;
-constexpr auto kWriteTimeout = 200ms;
+constexpr std::chrono::milliseconds kReadTimeout{kReadTimeoutMs};
+constexpr std::chrono::milliseconds kWriteTimeout{kWriteTimeoutMs};
 constexpr auto kHang = test::kHangDeadline;
 constexpr std::size_t kLineRateBytesPerSec = board::kLineRate38400;
 
