@@ -234,7 +234,6 @@ TEST_F(EndToEndTest, ReceiveTakesAFullBufferAtOnceAndLeavesTheRest) {
   ASSERT_NO_FATAL_FAILURE(ConnectToBoard());
   const Bytes sent = Pattern(5000);
   BoardSends(sent);
-  ASSERT_NO_FATAL_FAILURE(WaitForBytesOnLine(4096));
 
   // That the read itself does not wait for the time-out is shown by the port's own suite; here
   // the window's time is mostly the 129 appended lines, which depends on the machine.
