@@ -308,6 +308,15 @@ int TMemo::LineRowCount(int index) const {
   return block.layout()->lineCount();
 }
 
+TScrollStyle TMemo::ScrollBars() const {
+  const auto* edit = WidgetOf<QPlainTextEdit>(*this);
+  const bool horizontal = edit->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+  const bool vertical = edit->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+  if (horizontal && vertical) return TScrollStyle::ssBoth;
+  if (horizontal) return TScrollStyle::ssHorizontal;
+  return vertical ? TScrollStyle::ssVertical : TScrollStyle::ssNone;
+}
+
 namespace vcl::internal {
 
 void ShowScrollBars(TMemo& memo, bool horizontal, bool vertical) {
