@@ -54,9 +54,10 @@ class MemoWidget : public QPlainTextEdit {
   QString pending;
   int updateCount = 0;
 
-  // The line break that a new line needs first: none when the text is empty or ends with one.
+  // Whether the text ends in a line without its line break (typed so), which an added line
+  // must close first. Held-back text always ends with a line break.
   bool EndsOpenLine() const {
-    if (!pending.isEmpty()) return false;  // pending always ends with a line break
+    if (!pending.isEmpty()) return false;
     return !document()->lastBlock().text().isEmpty();
   }
 
