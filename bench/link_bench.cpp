@@ -1,10 +1,12 @@
 // Costs of the conversion and of the hex dump at their largest inputs.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "HexConvert.h"
 #include "HexDump.h"
+#include "support/HexText.h"
 #include "support/RecordingChannels.h"
 #include "support/TempDir.h"
 
@@ -27,11 +29,10 @@ BENCHMARK(BM_RenderHexDump4096);
 void BM_ConvertFullBuffer(benchmark::State& state) {
   test::TempDir dir;
   std::string text;
-  for (int i = 0; i < kTxBufferSize; ++i) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    text += kDigits[(i >> 4) & 15];
-    text += kDigits[i & 15];
-    if (i % 32 == 31) text += "\r\n";
+  for (int line = 0; line < kTxBufferSize / 32; ++line) {
+    std::uint8_t bytes[32];
+    for (int i = 0; i < 32; ++i) bytes[i] = static_cast<std::uint8_t>(line * 32 + i);
+    text += test::HexText(bytes) + "\r\n";
   }
   const std::string src = dir.Write("full.asm", text);
   const std::string bin = dir.File("full.bin");

@@ -23,7 +23,6 @@
 #include "BoardOptions.h"
 #include "BoardPattern.h"
 #include "Forms.h"
-#include "Serial.h"
 #include "Unit1.h"
 #include "support/BoardProcess.h"
 #include "support/LineFacts.h"
@@ -200,12 +199,13 @@ int Soak(int seconds, const std::string& boardProgram) {
                 << std::endl;
     }
   }
-  // The board ends its stream on time; the ticks take what is still on the line.
-  form.Edit2->SetText("");
+  // The ticks take what is still on the line. A board that fell behind its schedule on a busy
+  // machine still sends the rest, so the drain waits for every byte asked, not for the first
+  // empty read.
   vcl::testing::ServeEventsUntil(
       [&] {
         intact = intact && checker.TakeNewLines();
-        return !intact || form.Edit2->Text() == quillon::kZeroBytesReadText;
+        return !intact || checker.Shown() >= toSend;
       },
       kDrainLimit);
   form.Button7->Click();

@@ -15,8 +15,10 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "Forms.h"
 #include "HexDump.h"
@@ -27,33 +29,31 @@ namespace {
 
 enum class Feed { LineByLine, OneEditPerTick };
 
-// One shown main window at a time, its data view filled to a given size through the same
-// channel that Receive uses. The benchmark library runs a function several times to settle its
-// iteration count; the window outlives those runs. The timed ticks make the view grow; once it
-// holds a tenth more lines than asked, it is filled anew with the clock stopped, so every tick
-// meets a view of the size asked (the counters report the sizes at the end).
-class FilledWindow {
+// One shown main window per size of the data view and way of feeding it, filled once through
+// the same channel that Receive uses. The benchmark library runs a function several times to
+// settle its iteration count; the windows outlive those runs. The timed ticks make a view grow;
+// once it holds a tenth more lines than asked, it is filled anew with the clock stopped, so
+// every tick meets a view of about the size asked (the counters report the sizes at the end).
+class FilledWindows {
  public:
   TForm1& WithLines(int lines, Feed feed) {
-    if (!form_ || lines != lines_ || feed != feed_) {
-      form_.reset();
-      form_ = std::make_unique<TForm1>(nullptr);
-      form_->Show();
-      Fill(*form_, lines);
+    auto& form = forms_[{lines, feed}];
+    if (!form) {
+      form = std::make_unique<TForm1>(nullptr);
+      form->Show();
+      Fill(*form, lines);
       Application->ProcessMessages();
-      lines_ = lines;
-      feed_ = feed;
     }
-    return *form_;
+    return *form;
   }
-  void KeepSize(benchmark::State& state) {
-    if (form_->Memo1->Lines->Count() <= lines_ + lines_ / 10) return;
+  void KeepSize(benchmark::State& state, TForm1& form, int lines) {
+    if (form.Memo1->Lines->Count() <= lines + lines / 10) return;
     state.PauseTiming();
-    Fill(*form_, lines_);
+    Fill(form, lines);
     Application->ProcessMessages();
     state.ResumeTiming();
   }
-  void Drop() { form_.reset(); }
+  void DropAll() { forms_.clear(); }
 
  private:
   static void Fill(TForm1& form, int lines) {
@@ -69,13 +69,11 @@ class FilledWindow {
     }
   }
 
-  std::unique_ptr<TForm1> form_;
-  int lines_ = 0;
-  Feed feed_ = Feed::LineByLine;
+  std::map<std::pair<int, Feed>, std::unique_ptr<TForm1>> forms_;
 };
 
 // Made and destroyed by main, while the toolkit is up.
-FilledWindow* window = nullptr;
+FilledWindows* windows = nullptr;
 
 const BYTE* FullRead() {
   static BYTE bytes[quillon::kRxBufferSize];
@@ -119,12 +117,13 @@ void ReceiveTick(TForm1& form, const BYTE* bytes, Feed feed) {
 
 // The tick alone, without the events it leaves behind.
 void BM_ReceiveTickAppend(benchmark::State& state, Feed feed) {
-  TForm1& form = window->WithLines(static_cast<int>(state.range(0)), feed);
+  const int lines = static_cast<int>(state.range(0));
+  TForm1& form = windows->WithLines(lines, feed);
   const BYTE* bytes = FullRead();
   const int linesBefore = form.Memo1->Lines->Count();
   for (auto _ : state) {
     ReceiveTick(form, bytes, feed);
-    window->KeepSize(state);
+    windows->KeepSize(state, form, lines);
   }
   ReportSize(state, form, linesBefore);
 }
@@ -132,13 +131,14 @@ void BM_ReceiveTickAppend(benchmark::State& state, Feed feed) {
 // The tick followed by the events it leaves behind (layout and painting of the view), as the
 // message loop serves them before the next tick. This is the tick's whole cost to the window.
 void BM_ReceiveTickAppendAndPaint(benchmark::State& state, Feed feed) {
-  TForm1& form = window->WithLines(static_cast<int>(state.range(0)), feed);
+  const int lines = static_cast<int>(state.range(0));
+  TForm1& form = windows->WithLines(lines, feed);
   const BYTE* bytes = FullRead();
   const int linesBefore = form.Memo1->Lines->Count();
   for (auto _ : state) {
     ReceiveTick(form, bytes, feed);
     Application->ProcessMessages();
-    window->KeepSize(state);
+    windows->KeepSize(state, form, lines);
   }
   ReportSize(state, form, linesBefore);
 }
@@ -148,7 +148,7 @@ void BM_ReceiveTickAppendAndPaint(benchmark::State& state, Feed feed) {
 // Freed memory is given back to the system first, so that the growth counts every page the
 // lines touch.
 void BM_ResidentPerLine(benchmark::State& state, Feed feed) {
-  window->Drop();
+  windows->DropAll();
   const BYTE* bytes = FullRead();
   for (auto _ : state) {
     TForm1 form(nullptr);
@@ -202,9 +202,9 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/0);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  window = new FilledWindow;
+  windows = new FilledWindows;
   benchmark::RunSpecifiedBenchmarks();
-  delete window;
+  delete windows;
   benchmark::Shutdown();
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "HexDump.h"
+#include "support/LineFacts.h"
 
 namespace {
 void Check(bool ok) {
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string digits;
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
-    if (i + 1 < lines.size()) Check(line.size() == 88);
+    if (i + 1 < lines.size()) Check(line.size() == quillon::test::kFullDumpLineLength);
     // Every group of 8 digits is followed by three spaces; nothing else is a space.
     for (size_t pos = 0; pos < line.size(); ++pos) {
       const bool separator = pos % 11 >= 8;

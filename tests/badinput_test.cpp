@@ -37,6 +37,7 @@
 #include "Unit1.h"
 #include "Win32User.h"
 #include "support/CaseName.h"
+#include "support/HexText.h"
 #include "support/LinkReset.h"
 #include "support/MainWindow.h"
 #include "support/PtyBoard.h"
@@ -89,16 +90,6 @@ std::string MakeUnreadable(const TempDir& dir, const std::string& name, const st
   return path;
 }
 
-std::string Hex(const std::string& bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text;
-  for (unsigned char b : bytes) {
-    text += kDigits[b >> 4];
-    text += kDigits[b & 15];
-  }
-  return text;
-}
-
 // The bytes of a regular file, read with owner read permission lent for the moment if the
 // file has none, so an unreadable file is compared as well.
 std::string ContentOf(const fs::path& path) {
@@ -107,7 +98,7 @@ std::string ContentOf(const fs::path& path) {
   if (lend) fs::permissions(path, fs::perms::owner_read, fs::perm_options::add);
   const std::optional<std::string> bytes = ReadWholeFile(path.string());
   if (lend) fs::permissions(path, was, fs::perm_options::replace);
-  return bytes ? Hex(*bytes) : "<cannot be read>";
+  return bytes ? test::HexText(*bytes) : "<cannot be read>";
 }
 
 std::string KindOf(fs::file_type type) {
@@ -413,7 +404,8 @@ class BadInputTest : public test::PtyBoard, public ::testing::WithParamInterface
   static void Type(TEdit* field, const std::optional<std::string>& text) {
     if (!text) return;
     field->SetText(*text);
-    EXPECT_EQ(Hex(field->Text()), Hex(*text)) << field->Name() << " does not hold what was typed";
+    EXPECT_EQ(test::HexText(field->Text()), test::HexText(*text))
+        << field->Name() << " does not hold what was typed";
   }
 
   // Clicks the row's button under a HangGuard, with the rights of another user when the row
@@ -483,7 +475,7 @@ class BadInputTest : public test::PtyBoard, public ::testing::WithParamInterface
     const LinkSnapshot after = TakeLinkSnapshot();
     if (binBytes) {
       const std::size_t n = binBytes->size();
-      EXPECT_EQ(Hex(after.tx.substr(0, n)), Hex(*binBytes));
+      EXPECT_EQ(test::HexText(after.tx.substr(0, n)), test::HexText(*binBytes));
       EXPECT_EQ(after.tx.substr(n), before.tx.substr(n)) << "TxBuffer beyond the bytes";
       EXPECT_EQ(after.length, static_cast<std::int32_t>(n));
     } else {

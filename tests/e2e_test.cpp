@@ -26,6 +26,7 @@
 #include "Serial.h"
 #include "Unit1.h"
 #include "support/CaseName.h"
+#include "support/HexText.h"
 #include "support/LineFacts.h"
 #include "support/LinkReset.h"
 #include "support/MainWindow.h"
@@ -47,8 +48,8 @@ using vcl::testing::ServeEventsFor;
 using vcl::testing::ServeEventsUntil;
 
 constexpr auto kTick = 1000ms;  // Timer1's interval
-constexpr auto kReadTimeout = 200ms;
-constexpr auto kWriteTimeout = 200ms;
+constexpr std::chrono::milliseconds kReadTimeout{kReadTimeoutMs};
+constexpr std::chrono::milliseconds kWriteTimeout{kWriteTimeoutMs};
 constexpr auto kHang = test::kHangDeadline;
 constexpr std::size_t kLineRateBytesPerSec = board::kLineRate38400;
 
@@ -61,17 +62,6 @@ Bytes Pattern(std::size_t count, std::uint32_t seed = 1) {
     b = static_cast<std::uint8_t>(x >> 24);
   }
   return bytes;
-}
-
-// Hex text that the conversion turns into exactly these bytes.
-std::string HexText(const Bytes& bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text;
-  for (std::uint8_t b : bytes) {
-    text += kDigits[b >> 4];
-    text += kDigits[b & 15];
-  }
-  return text;
 }
 
 std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -104,7 +94,7 @@ class EndToEndTest : public test::PtyBoard {
 
   // Writes the source file, types both paths and clicks Convert to bin.
   void Convert(const Bytes& bytes) {
-    Form().Edit1->SetText(dir_.Write("prog.asm", HexText(bytes) + "\r\n"));
+    Form().Edit1->SetText(dir_.Write("prog.asm", test::HexText(bytes) + "\r\n"));
     Form().Edit3->SetText(dir_.File("prog.bin"));
     Form().Button2->Click();
     ASSERT_EQ(Status(), std::to_string(bytes.size()) + kConvertedSuffix);
@@ -244,7 +234,6 @@ TEST_F(EndToEndTest, ReceiveTakesAFullBufferAtOnceAndLeavesTheRest) {
   ASSERT_NO_FATAL_FAILURE(ConnectToBoard());
   const Bytes sent = Pattern(5000);
   BoardSends(sent);
-  ASSERT_NO_FATAL_FAILURE(WaitForBytesOnLine(4096));
 
   // That the read itself does not wait for the time-out is shown by the port's own suite; here
   // the window's time is mostly the 129 appended lines, which depends on the machine.

@@ -158,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                                         d.Write("big.asm", std::string(2 * kTxBufferSize + 2, 'A')),
                                         d.File("old.bin")};
                                   },
-                                  SourceTooLargeText()}),
+                                  "Source too large: it decodes to more than 8192 bytes, the "
+                                  "size of the transmit buffer"}),
     test::CaseName());
 
 TEST_F(ConvertTest, NoBinFileIsCreatedWhenTheSourceIsRefused) {

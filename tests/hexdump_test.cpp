@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "support/CaseName.h"
+#include "support/LineFacts.h"
 
 namespace quillon {
 namespace {
@@ -43,14 +44,13 @@ std::vector<std::string> FullLinesThen(int fullLines, const std::string& last) {
 
 INSTANTIATE_TEST_SUITE_P(
     Counts, HexDumpTest,
-    ::testing::Values(
-        DumpCase{"OneByte", {0x5A}, {"5A"}},
-        DumpCase{"OneGroup", {0xDE, 0xAD, 0xBE, 0xEF}, {"DEADBEEF   "}},
-        DumpCase{"GroupAndAHalf", {0x01, 0x02, 0x03, 0x04, 0x05}, {"01020304   05"}},
-        DumpCase{"LowNibbles", {0x0F, 0xF0, 0x00}, {"0FF000"}},
-        DumpCase{"ThirtyTwo", Repeat(0x7E, 32), FullLinesThen(1, "")},
-        DumpCase{"ThirtyThree", Repeat(0x7E, 33), FullLinesThen(1, "7E")},
-        DumpCase{"FullBuffer", Repeat(0x7E, 4096), FullLinesThen(128, "")}),
+    ::testing::Values(DumpCase{"OneByte", {0x5A}, {"5A"}},
+                      DumpCase{"OneGroup", {0xDE, 0xAD, 0xBE, 0xEF}, {"DEADBEEF   "}},
+                      DumpCase{"GroupAndAHalf", {0x01, 0x02, 0x03, 0x04, 0x05}, {"01020304   05"}},
+                      DumpCase{"LowNibbles", {0x0F, 0xF0, 0x00}, {"0FF000"}},
+                      DumpCase{"ThirtyTwo", Repeat(0x7E, 32), FullLinesThen(1, "")},
+                      DumpCase{"ThirtyThree", Repeat(0x7E, 33), FullLinesThen(1, "7E")},
+                      DumpCase{"FullBuffer", Repeat(0x7E, 4096), FullLinesThen(128, "")}),
     test::CaseName());
 
 TEST(HexDump, FullLineIsEightGroupsEndingInSpaces) {
@@ -62,7 +62,7 @@ TEST(HexDump, FullLineIsEightGroupsEndingInSpaces) {
             "00010203   04050607   08090A0B   0C0D0E0F   10111213   14151617   18191A1B   "
             "1C1D1E1F   ");
   EXPECT_EQ(lines[1], "");
-  EXPECT_EQ(lines[0].size(), 88u);
+  EXPECT_EQ(lines[0].size(), test::kFullDumpLineLength);
 }
 
 TEST(HexDump, EveryByteValueDecodesBackInOrder) {

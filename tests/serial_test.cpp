@@ -328,7 +328,6 @@ TEST_F(SerialTest, ReceiveTakesAtMost4096AndLeavesTheRest) {
   ConnectToBoard();
   const Bytes sent = Pattern(5000);
   BoardSends(sent);
-  ASSERT_NO_FATAL_FAILURE(WaitForBytesOnLine(4096));
 
   Receive(*link_, window_, window_);
   EXPECT_EQ(window_.status, "4096 bytes read");
@@ -369,7 +368,6 @@ TEST_F(SerialTest, EraseDataIsReadAfterTheRead) {
   Connect(*link_, dcb_, PortName(), window, window);
   ASSERT_TRUE(window.errors.empty()) << window.errors.front();
   BoardSends(Bytes{0xAA});
-  ASSERT_NO_FATAL_FAILURE(WaitForBytesOnLine(1));
   EXPECT_FALSE(window.EraseDataChecked()) << "the box must start unticked";
 
   Receive(*link_, window, window);

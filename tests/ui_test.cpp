@@ -17,12 +17,15 @@
 #include "Win32User.h"
 #include "support/CaseName.h"
 #include "support/MainWindow.h"
+#include "support/ShownBox.h"
 #include "support/TempDir.h"
 #include "testing/ModalScript.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using quillon::test::Shown;
+using quillon::test::ShownBox;
 using vcl::testing::ModalScript;
 using vcl::testing::ServeEventsFor;
 using vcl::testing::ServeEventsUntil;
@@ -141,10 +144,16 @@ TEST_F(MainWindowTest, EveryControlStartsAsDescribed) {
     EXPECT_EQ(control->Left(), c.left);
     EXPECT_EQ(control->Top(), c.top);
     if (auto* label = dynamic_cast<TLabel*>(control)) {
-      // A label takes the size of its caption in the font the system has.
-      EXPECT_TRUE(label->AutoSize());
-      EXPECT_GT(control->Width(), 0);
+      // A label takes the size of its caption in the font the system has: it is not empty,
+      // and a longer caption makes it wider.
+      const int width = control->Width();
+      EXPECT_GT(width, 0);
       EXPECT_GT(control->Height(), 0);
+      const std::string caption = label->Caption();
+      label->SetCaption(caption + caption);
+      EXPECT_GT(control->Width(), width);
+      label->SetCaption(caption);
+      EXPECT_EQ(control->Width(), width);
     } else {
       EXPECT_EQ(control->Width(), c.width);
       EXPECT_EQ(control->Height(), c.height);
@@ -367,13 +376,9 @@ TEST_P(ConvertErrorTest, ShowsTheErrorBoxOwnedByTheWindow) {
   script_.Press(IDOK);
   Form().Button2->Click();
   ASSERT_EQ(script_.Requests().size(), 1u);
-  const vcl::ModalRequest& box = script_.Requests()[0];
-  EXPECT_EQ(box.kind, vcl::ModalKind::MessageBox);
-  EXPECT_EQ(box.caption, "Error");
-  EXPECT_EQ(box.text, c.message);
-  EXPECT_EQ(box.icon, vcl::ModalIcon::None);
-  ASSERT_EQ(box.buttons.size(), 1u);
-  EXPECT_EQ(box.buttons[0].caption, "OK");
+  EXPECT_EQ(
+      Shown(script_.Requests()[0]),
+      (ShownBox{vcl::ModalKind::MessageBox, "Error", c.message, vcl::ModalIcon::None, {"OK"}}));
   EXPECT_EQ(Form().Edit2->Text(), "earlier status");
 }
 
@@ -460,12 +465,12 @@ TEST_F(MainWindowTest, ExitAsksAndYesTerminates) {
   EXPECT_TRUE(Application->Terminated());
   ASSERT_EQ(script_.Requests().size(), 1u);
   const vcl::ModalRequest& box = script_.Requests()[0];
-  EXPECT_EQ(box.kind, vcl::ModalKind::Confirmation);
-  EXPECT_EQ(box.caption, "Confirm");
-  EXPECT_EQ(box.text, "Sure to quit?");
+  EXPECT_EQ(Shown(box), (ShownBox{vcl::ModalKind::Confirmation,
+                                  "Confirm",
+                                  "Sure to quit?",
+                                  vcl::ModalIcon::Question,
+                                  {"&Yes", "&No"}}));
   ASSERT_EQ(box.buttons.size(), 2u);
-  EXPECT_EQ(box.buttons[0].caption, "&Yes");
-  EXPECT_EQ(box.buttons[1].caption, "&No");
   EXPECT_EQ(box.defaultButton, box.buttons[0].id);
   EXPECT_EQ(box.escapeButton, box.buttons[1].id);
 }
@@ -518,12 +523,11 @@ TEST_F(MainWindowTest, EscapedErrorIsShownAndTheProgramGoesOn) {
   script_.Press(IDOK);
   Form().Button6->Click();
   ASSERT_EQ(script_.Requests().size(), 1u);
-  const vcl::ModalRequest& box = script_.Requests()[0];
-  EXPECT_EQ(box.kind, vcl::ModalKind::ApplicationError);
-  EXPECT_EQ(box.caption, "ui_test");
-  EXPECT_EQ(box.text, "Not enough timers available.");
-  EXPECT_EQ(box.icon, vcl::ModalIcon::Error);
-  ASSERT_EQ(box.buttons.size(), 1u);
+  EXPECT_EQ(Shown(script_.Requests()[0]), (ShownBox{vcl::ModalKind::ApplicationError,
+                                                    "ui_test",
+                                                    "Not enough timers available.",
+                                                    vcl::ModalIcon::Error,
+                                                    {"OK"}}));
   EXPECT_TRUE(Form().Timer1->Enabled()) << "counts as enabled without ticking";
   Form().Button6->Click();  // the same value again: nothing, no box
 

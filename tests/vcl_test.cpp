@@ -18,6 +18,7 @@
 #include "StdCtrls.h"
 #include "Win32User.h"
 #include "support/CaseName.h"
+#include "support/ShownBox.h"
 #include "support/TempDir.h"
 #include "testing/ModalScript.h"
 
@@ -28,6 +29,8 @@ using Clock = std::chrono::steady_clock;
 
 // Only a hang reaches it.
 constexpr auto kHang = 30s;
+using quillon::test::Shown;
+using quillon::test::ShownBox;
 using vcl::testing::ModalScript;
 using vcl::testing::ServeEventsFor;
 using vcl::testing::ServeEventsUntil;
@@ -232,30 +235,40 @@ TEST(EditTest, BytesThatAreNotUtf8ComeBackUnchanged) {
   }
 }
 
-TEST(ButtonTest, ClickRaisesOnClickOnlyWhileEnabled) {
-  TButton button(nullptr);
+// A control ready to be clicked: a button on its own, a menu item in a menu.
+template <class Control>
+struct Clickable {
+  Control control{nullptr};
+};
+template <>
+struct Clickable<TMenuItem> {
+  Clickable() { menu.Items->Add(&control); }
+  TMainMenu menu{nullptr};
+  TMenuItem control{nullptr};
+};
+
+template <class Control>
+class ClickTest : public ::testing::Test {};
+using ClickableControls = ::testing::Types<TButton, TMenuItem>;
+TYPED_TEST_SUITE(ClickTest, ClickableControls);
+
+TYPED_TEST(ClickTest, RaisesOnClickOnlyWhileEnabled) {
+  Clickable<TypeParam> clickable;
+  TypeParam& control = clickable.control;
   std::vector<TObject*> senders;
-  button.OnClick = [&](TObject* sender) { senders.push_back(sender); };
-  button.Click();
-  button.SetEnabled(false);
-  button.Click();
-  EXPECT_FALSE(button.Enabled());
+  control.OnClick = [&](TObject* sender) { senders.push_back(sender); };
+  control.Click();
+  control.SetEnabled(false);
+  control.Click();
+  EXPECT_FALSE(control.Enabled());
   ASSERT_EQ(senders.size(), 1u);
-  EXPECT_EQ(senders[0], &button);
+  EXPECT_EQ(senders[0], &control);
 }
 
-TEST(MenuTest, ClickRaisesOnClickOnlyWhileEnabled) {
-  TMainMenu menu(nullptr);
-  TMenuItem item(nullptr);
-  menu.Items->Add(&item);
-  int clicks = 0;
-  item.OnClick = [&](TObject*) { ++clicks; };
-  item.Click();
-  item.SetEnabled(false);
-  item.Click();
-  EXPECT_EQ(clicks, 1);
-  EXPECT_EQ(menu.Items->Count(), 1);
-  EXPECT_EQ(item.Parent(), menu.Items);
+TEST(MenuTest, AnAddedItemBelongsToTheMenu) {
+  Clickable<TMenuItem> clickable;
+  EXPECT_EQ(clickable.menu.Items->Count(), 1);
+  EXPECT_EQ(clickable.control.Parent(), clickable.menu.Items);
 }
 
 TEST(CheckBoxTest, CheckedReadsBack) {
@@ -340,12 +353,12 @@ TEST(MessageDlgTest, ConfirmationOffersYesDefaultAndNoOnEscape) {
             mrNo);
   ASSERT_EQ(script.Requests().size(), 1u);
   const vcl::ModalRequest& box = script.Requests()[0];
-  EXPECT_EQ(box.kind, vcl::ModalKind::Confirmation);
-  EXPECT_EQ(box.caption, "Confirm");
-  EXPECT_EQ(box.text, "Sure to quit?");
-  ASSERT_EQ(box.buttons.size(), 2u);
-  EXPECT_EQ(box.buttons[0].caption, "&Yes");  // Yes first, whatever order they were asked in
-  EXPECT_EQ(box.buttons[1].caption, "&No");
+  // Yes first, whatever order they were asked in.
+  EXPECT_EQ(Shown(box), (ShownBox{vcl::ModalKind::Confirmation,
+                                  "Confirm",
+                                  "Sure to quit?",
+                                  vcl::ModalIcon::Question,
+                                  {"&Yes", "&No"}}));
   EXPECT_EQ(box.defaultButton, mrYes);
   EXPECT_EQ(box.escapeButton, mrNo);
 }
@@ -404,13 +417,10 @@ TEST_P(ExceptionBoxTest, EscapedExceptionIsShownAndTheProgramGoesOn) {
   };
   button.Click();
   ASSERT_EQ(script.Requests().size(), 1u);
-  const vcl::ModalRequest& box = script.Requests()[0];
-  EXPECT_EQ(box.kind, vcl::ModalKind::ApplicationError);
-  EXPECT_EQ(box.caption, Application->Title());
-  EXPECT_EQ(box.text, c.shown);
-  EXPECT_EQ(box.icon, vcl::ModalIcon::Error);
-  ASSERT_EQ(box.buttons.size(), 1u);
-  EXPECT_EQ(box.buttons[0].caption, "OK");
+  EXPECT_EQ(
+      Shown(script.Requests()[0]),
+      (ShownBox{
+          vcl::ModalKind::ApplicationError, "vcl_test", c.shown, vcl::ModalIcon::Error, {"OK"}}));
   button.Click();
   EXPECT_EQ(clicks, 2);
   EXPECT_EQ(script.Requests().size(), 1u);

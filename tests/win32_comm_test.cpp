@@ -399,7 +399,6 @@ TEST_F(PortTest, ReadGivesWhatCameWhenTheTotalTimeoutPasses) {
   Configure(quillon::test::kLine38400);
   SetTimeouts({0, 0, kReadTotalMs, 0, kWriteTotalMs});
   BoardSends("12345");
-  ASSERT_NO_FATAL_FAILURE(WaitForBytesOnLine(5));
   std::vector<std::uint8_t> buffer(4096);
   const TimedResult read = TimedRead(port_, buffer.data(), buffer.size());
   ASSERT_TRUE(read.ok) << LastErrorText(read.error);
@@ -412,7 +411,6 @@ TEST_F(PortTest, ReadReturnsOnceAllAskedForAreThereAndLeavesTheRest) {
   Configure(quillon::test::kLine38400);
   const std::vector<std::uint8_t> sent = Pattern(6000);
   BoardSends(sent);
-  ASSERT_NO_FATAL_FAILURE(WaitForBytesOnLine(4096));
 
   SetTimeouts({0, 0, kLongTimeoutMs, 0, kWriteTotalMs});
   std::vector<std::uint8_t> first(4096);
@@ -422,6 +420,7 @@ TEST_F(PortTest, ReadReturnsOnceAllAskedForAreThereAndLeavesTheRest) {
   EXPECT_LT(read.elapsed, kWellBeforeLongTimeout);
   EXPECT_TRUE(std::equal(first.begin(), first.end(), sent.begin()));
 
+  ASSERT_NO_FATAL_FAILURE(WaitForBytesOnLine(static_cast<int>(sent.size() - 4096)));
   SetTimeouts({0, 0, kReadTotalMs, 0, kWriteTotalMs});
   std::vector<std::uint8_t> rest(4096);
   const TimedResult next = TimedRead(port_, rest.data(), rest.size());
@@ -434,7 +433,6 @@ TEST_F(PortTest, IntervalTimeoutEndsTheReadAfterAGap) {
   Configure(quillon::test::kLine38400);
   SetTimeouts({50, 0, kLongTimeoutMs, 0, kWriteTotalMs});
   BoardSends("abc");
-  ASSERT_NO_FATAL_FAILURE(WaitForBytesOnLine(3));
   char buffer[100];
   const TimedResult read = TimedRead(port_, buffer, sizeof buffer);
   ASSERT_TRUE(read.ok) << LastErrorText(read.error);
@@ -446,7 +444,6 @@ TEST_F(PortTest, MaxDwordIntervalReturnsWhatIsThereAtOnce) {
   Configure(quillon::test::kLine38400);
   SetTimeouts({MAXDWORD, 0, 0, 0, kWriteTotalMs});
   BoardSends("0123456789");
-  ASSERT_NO_FATAL_FAILURE(WaitForBytesOnLine(10));
   char buffer[100];
   const TimedResult read = TimedRead(port_, buffer, sizeof buffer);
   ASSERT_TRUE(read.ok) << LastErrorText(read.error);
@@ -497,7 +494,6 @@ TEST_F(PortTest, ExchangesBytesWithTheBoardWithoutEcho) {
   Configure(quillon::test::kLine38400);
   SetTimeouts({0, 0, kReadTotalMs, 0, kWriteTotalMs});
   BoardSends("ping");
-  ASSERT_NO_FATAL_FAILURE(WaitForBytesOnLine(4));
   char buffer[4];
   DWORD count = 0;
   ASSERT_TRUE(ReadFile(port_, buffer, sizeof buffer, &count, nullptr))

@@ -20,6 +20,8 @@
 #include <utility>
 #include <variant>
 
+#include "ThrowErrno.h"
+
 namespace quillon::board {
 
 namespace {
@@ -32,10 +34,6 @@ constexpr int kExitUsage = 2;
 constexpr std::size_t kReadSize = 4096;
 constexpr std::size_t kLogBytesPerLine = 16;
 constexpr std::size_t kInotifyBufferSize = 4096;
-
-[[noreturn]] void ThrowErrno(const char* what) {
-  throw std::system_error(errno, std::generic_category(), what);
-}
 
 std::string ErrnoText(int error) {
   return std::error_code(error, std::generic_category()).message();

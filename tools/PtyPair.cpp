@@ -10,6 +10,8 @@
 #include <climits>
 #include <system_error>
 
+#include "ThrowErrno.h"
+
 namespace quillon {
 
 namespace {
@@ -17,10 +19,6 @@ namespace {
 constexpr std::size_t kSlaveNameSize = 128;
 
 using Clock = std::chrono::steady_clock;
-
-[[noreturn]] void ThrowErrno(const char* what) {
-  throw std::system_error(errno, std::generic_category(), what);
-}
 
 void CloseFd(int& fd) noexcept {
   if (fd >= 0) ::close(fd);  // nothing to do about a failed close of a test device

@@ -18,7 +18,6 @@ void TLabel::SetBounds(int left, int top, int width, int height) {
 // ---- TMemo ----
 
 void TMemo::SetScrollBars(TScrollStyle scrollBars) {
-  scrollBars_ = scrollBars;
   const bool horizontal =
       scrollBars == TScrollStyle::ssHorizontal || scrollBars == TScrollStyle::ssBoth;
   const bool vertical =

@@ -123,7 +123,7 @@ class TMemo : public TWinControl {
   void SetText(const std::string& text);
   bool WordWrap() const;
   void SetWordWrap(bool wordWrap);
-  TScrollStyle ScrollBars() const { return scrollBars_; }
+  TScrollStyle ScrollBars() const;  // the scroll bars the view shows
   void SetScrollBars(TScrollStyle scrollBars);
   // The rows of the view that line index of Lines takes in a shown memo, laid out at its current
   // width and font: 1 when it fits, more where word wrap breaks it (without word wrap always 1).
@@ -131,5 +131,4 @@ class TMemo : public TWinControl {
   int LineRowCount(int index) const;
 
  private:
-  TScrollStyle scrollBars_ = TScrollStyle::ssNone;
 };

@@ -8,8 +8,10 @@
 #include <sys/ioctl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,11 +33,16 @@ class PtyBoard : public ::testing::Test {
   int SlaveFd() const { return pty_.SlaveFd(); }
   PtyPair& Pty() { return pty_; }
 
-  // The board sends bytes to the program; fails the test if they cannot all go.
+  // The board sends bytes to the program and waits until they wait on the program's side of
+  // the line (as many as it holds), so that a read that follows finds them; fails the test if
+  // they cannot all go.
   void BoardSends(std::span<const std::uint8_t> bytes) {
+    int before = 0;
+    ASSERT_EQ(ioctl(SlaveFd(), FIONREAD, &before), 0) << std::strerror(errno);
     std::size_t written = 0;
     ASSERT_TRUE(pty_.WriteAll(bytes, kBoardTimeout, written))
         << "board sent " << written << " of " << bytes.size() << " bytes";
+    ASSERT_NO_FATAL_FAILURE(WaitForBytesOnLine(before + static_cast<int>(bytes.size())));
   }
   void BoardSends(std::string_view text) {
     BoardSends(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));

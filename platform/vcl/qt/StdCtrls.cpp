@@ -54,9 +54,10 @@ class MemoWidget : public QPlainTextEdit {
   QString pending;
   int updateCount = 0;
 
-  // The line break that a new line needs first: none when the text is empty or ends with one.
+  // Whether the text ends in a line without its line break (typed so), which an added line
+  // must close first. Held-back text always ends with a line break.
   bool EndsOpenLine() const {
-    if (!pending.isEmpty()) return false;  // pending always ends with a line break
+    if (!pending.isEmpty()) return false;
     return !document()->lastBlock().text().isEmpty();
   }
 
@@ -306,6 +307,15 @@ int TMemo::LineRowCount(int index) const {
   // Asking for the block's extent lays it out if it is not yet.
   edit->document()->documentLayout()->blockBoundingRect(block);
   return block.layout()->lineCount();
+}
+
+TScrollStyle TMemo::ScrollBars() const {
+  const auto* edit = WidgetOf<QPlainTextEdit>(*this);
+  const bool horizontal = edit->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+  const bool vertical = edit->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+  if (horizontal && vertical) return TScrollStyle::ssBoth;
+  if (horizontal) return TScrollStyle::ssHorizontal;
+  return vertical ? TScrollStyle::ssVertical : TScrollStyle::ssNone;
 }
 
 namespace vcl::internal {

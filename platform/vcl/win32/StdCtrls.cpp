@@ -164,10 +164,8 @@ TMemo::TMemo(TComponent* AOwner)
     : TWinControl(AOwner, MakePeer("EDIT", kMemoStyle, DWORD{WS_EX_CLIENTEDGE})),
       Lines(new TStrings(*this)) {
   PrepareMemoWindow(WindowOf(*this));
-  Peer().recreated = [this] {
-    PrepareMemoWindow(WindowOf(*this));
-    SetScrollBars(scrollBars_);
-  };
+  // The new window takes the old one's style, scroll bars included.
+  Peer().recreated = [this] { PrepareMemoWindow(WindowOf(*this)); };
 }
 
 TMemo::~TMemo() { delete Lines; }
@@ -187,6 +185,15 @@ void TMemo::SetWordWrap(bool wordWrap) {
   if (wordWrap == WordWrap()) return;
   const DWORD style = static_cast<DWORD>(GetWindowLongA(WindowOf(*this), GWL_STYLE));
   Peer().Recreate(wordWrap ? style & ~DWORD{ES_AUTOHSCROLL} : style | ES_AUTOHSCROLL);
+}
+
+TScrollStyle TMemo::ScrollBars() const {
+  const LONG style = GetWindowLongA(WindowOf(*this), GWL_STYLE);
+  const bool horizontal = (style & WS_HSCROLL) != 0;
+  const bool vertical = (style & WS_VSCROLL) != 0;
+  if (horizontal && vertical) return TScrollStyle::ssBoth;
+  if (horizontal) return TScrollStyle::ssHorizontal;
+  return vertical ? TScrollStyle::ssVertical : TScrollStyle::ssNone;
 }
 
 namespace vcl::internal {
