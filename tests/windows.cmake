@@ -5,6 +5,7 @@ if(QUILLON_BUILD_UI)
   # The widget layer's and the main window's suites, unchanged from the Qt build: the same
   # suites keep the two backends one layer. Their windows need a display (xvfb-run).
   quillon_add_test(vcl_test SOURCES vcl_test.cpp LIBS quillon_vcl)
+  quillon_add_test(vcl_suggest_test SOURCES vcl_suggest_test.cpp LIBS quillon_vcl)
   quillon_add_test(ui_test SOURCES ui_test.cpp
                    LIBS quillon_ui quillon_ui_icon quillon_line_38400)
   # What only the Windows build promises: the window is made of real Win32 windows.

@@ -1,0 +1,75 @@
+#include "testing/Input.h"
+
+#include "Forms.h"
+#include "internal/Peer.h"
+
+namespace vcl::testing {
+namespace {
+
+// Bits 30 and 31 of a key message's lParam: the key was down, and is being released.
+constexpr LPARAM kKeyWasDown = LPARAM{1} << 30;
+constexpr LPARAM kKeyReleased = LPARAM{1} << 31;
+
+// The window that has the keyboard after the control became the focus of its shown, active
+// window. An open suggestion list never takes the focus: the field keeps the keys and steers
+// the list with them, as it does for the user.
+HWND KeyboardTarget(TWinControl& control) {
+  const HWND window = control.Peer().Window();
+  const HWND root = GetAncestor(window, GA_ROOT);
+  if (!IsWindowVisible(root)) {
+    if (auto* form = dynamic_cast<TForm*>(internal::Peer::ControlOf(root))) {
+      form->Show();
+    } else {
+      ShowWindow(root, SW_SHOW);
+    }
+  }
+  if (GetForegroundWindow() != root) SetForegroundWindow(root);
+  if (GetFocus() != window) SetFocus(window);
+  const HWND focus = GetFocus();
+  return focus != nullptr ? focus : window;
+}
+
+// A key press as the message loop delivers it: WM_KEYDOWN, the WM_CHAR that TranslateMessage
+// makes of it (for keys that type a character), WM_KEYUP. Each goes where the keyboard is at
+// that moment, since the press may have moved it.
+void Send(TWinControl& control, UINT key, char character) {
+  const auto scan = static_cast<LPARAM>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
+  const LPARAM press = 1 | (scan << 16);
+  if (key != 0) SendMessageA(KeyboardTarget(control), WM_KEYDOWN, key, press);
+  if (character != '\0') {
+    SendMessageA(KeyboardTarget(control), WM_CHAR,
+                 static_cast<WPARAM>(static_cast<unsigned char>(character)), press);
+  }
+  if (key != 0) {
+    SendMessageA(KeyboardTarget(control), WM_KEYUP, key, press | kKeyWasDown | kKeyReleased);
+  }
+}
+
+}  // namespace
+
+void TypeText(TWinControl& control, const std::string& text) {
+  for (const char c : text) {
+    // The key of the character in the current layout; none for a character it lacks.
+    const SHORT key = VkKeyScanA(c);
+    Send(control, key == -1 ? 0 : LOBYTE(key), c);
+  }
+}
+
+void PressKey(TWinControl& control, Key key) {
+  switch (key) {
+    case Key::Up:
+      Send(control, VK_UP, '\0');
+      break;
+    case Key::Down:
+      Send(control, VK_DOWN, '\0');
+      break;
+    case Key::Enter:
+      Send(control, VK_RETURN, '\r');
+      break;
+    case Key::Escape:
+      Send(control, VK_ESCAPE, '\x1b');
+      break;
+  }
+}
+
+}  // namespace vcl::testing
