@@ -30,6 +30,7 @@
 #include "support/LineFacts.h"
 #include "support/LinkReset.h"
 #include "support/MainWindow.h"
+#include "support/ShownBytes.h"
 #include "support/PtyBoard.h"
 #include "support/TempDir.h"
 #include "support/WaitUntil.h"
@@ -109,22 +110,7 @@ class EndToEndTest : public test::PtyBoard {
   }
 
   // The bytes that the data view's lines from `first` on show, read back from their digits.
-  Bytes ShownBytes(int first) {
-    std::string digits;
-    for (int i = first; i < Form().Memo1->Lines->Count(); ++i) {
-      for (char c : Form().Memo1->Lines->Strings(i)) {
-        if (c == ' ') continue;
-        EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(c))) << "line " << i << ": " << c;
-        digits += c;
-      }
-    }
-    EXPECT_EQ(digits.size() % 2, 0u);
-    Bytes bytes;
-    for (std::size_t i = 0; i + 1 < digits.size(); i += 2) {
-      bytes.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
-    }
-    return bytes;
-  }
+  Bytes ShownBytes(int first) { return test::ShownBytes(*Form().Memo1->Lines, first); }
 
   // Serves events (Timer1 ticks among them) until the status line says `text`; returns when,
   // or nothing when it did not within `timeout`.

@@ -24,6 +24,7 @@
 #include "support/ErrorText.h"
 #include "support/LinkReset.h"
 #include "support/MainWindow.h"
+#include "support/ShownBytes.h"
 #include "support/TempDir.h"
 #include "testing/ModalScript.h"
 
@@ -77,22 +78,7 @@ class WindowTest : public ::testing::Test {
   int LineCount() { return Form().Memo1->Lines->Count(); }
 
   // The bytes that the data view's lines from `first` on show, read back from their digits.
-  Bytes ShownBytes(int first) {
-    std::string digits;
-    for (int i = first; i < LineCount(); ++i) {
-      for (const char c : Form().Memo1->Lines->Strings(i)) {
-        if (c == ' ') continue;
-        EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(c))) << "line " << i << ": " << c;
-        digits += c;
-      }
-    }
-    EXPECT_EQ(digits.size() % 2, 0u);
-    Bytes bytes;
-    for (std::size_t i = 0; i + 1 < digits.size(); i += 2) {
-      bytes.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
-    }
-    return bytes;
-  }
+  Bytes ShownBytes(int first) { return test::ShownBytes(*Form().Memo1->Lines, first); }
 
   // The count that a Receive's status line gives: "N bytes read", 0 for "Zero bytes read".
   std::size_t ReadCount() {

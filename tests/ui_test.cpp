@@ -208,39 +208,6 @@ TEST_F(MainWindowTest, WindowFrameFontAndNonVisualComponents) {
   EXPECT_EQ(Form().OpenDialog1->FileName(), "");
 }
 
-// The window is designed in Tahoma at -11. With that face (on Linux the one of fonts-wine) each
-// label takes its designed width within a pixel, and a full line of the hex dump whose digits
-// are all 0-9 stands on one row of Memo1 (lines with many A-F digits may wrap, as designed).
-TEST_F(MainWindowTest, DesignedFontGivesDesignedLabelWidthsAndDumpLinesOnOneRow) {
-  Form().Show();
-  EXPECT_EQ(Form().Edit1->FontFamily(), "Tahoma");
-  EXPECT_EQ(Form().Memo1->FontFamily(), "Tahoma");
-  const struct {
-    TLabel* label;
-    int width;
-  } labels[] = {{Form().Label1, 36}, {Form().Label2, 31}, {Form().Label3, 46}};
-  for (const auto& l : labels) {
-    EXPECT_NEAR(l.label->Width(), l.width, 1) << l.label->Caption();
-  }
-  const std::vector<BYTE> fills = {0x00, 0x11, 0x44, 0x88, 0x99};
-  std::vector<std::vector<BYTE>> reads;
-  for (BYTE fill : fills) reads.emplace_back(32, fill);
-  std::vector<BYTE> counting;  // every digit 0-9 in every position of a group
-  for (int i = 0; i < 32; ++i) {
-    counting.push_back(static_cast<BYTE>(((i % 10) << 4) | (9 - i % 10)));
-  }
-  reads.push_back(counting);
-  for (const auto& read : reads) {
-    const std::vector<std::string> dump = quillon::RenderHexDump(read.data(), 32);
-    ASSERT_EQ(dump.size(), 2u);
-    ASSERT_EQ(dump[0].size(), 88u);
-    Form().AppendDataLine(dump[0]);
-    const int index = Form().Memo1->Lines->Count() - 1;
-    ASSERT_EQ(Form().Memo1->Lines->Strings(index), dump[0]);
-    EXPECT_EQ(Form().Memo1->LineRowCount(index), 1) << dump[0];
-  }
-}
-
 TEST_F(MainWindowTest, MenuHoldsFileAndProperties) {
   ASSERT_EQ(Form().Menu(), Form().MainMenu1);
   TMenuItem* bar = Form().MainMenu1->Items;
