@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "support/CaseName.h"
-#include "support/RecordingChannels.h"
 #include "support/ErrorText.h"
+#include "support/RecordingChannels.h"
 #include "support/TempDir.h"
 
 namespace quillon {

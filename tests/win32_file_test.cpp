@@ -17,10 +17,10 @@
 #include <utility>
 #include <vector>
 
+#include "Win32Api.h"
 #include "portname.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
-#include "Win32Api.h"
 
 namespace {
 

@@ -1,13 +1,12 @@
 // The serial-port calls. Every one but BuildCommDCBA works only on a handle to a terminal
 // device and fails with ERROR_NOT_SUPPORTED on any other open handle (a file, /dev/null), so a
 // file opened by mistake as a port is stopped at the first of them.
-#include "Win32Comm.h"
-
 #include <sys/ioctl.h>
 #include <termios.h>
 
 #include <cerrno>
 
+#include "Win32Comm.h"
 #include "dcbtermios.h"
 #include "handles.h"
 #include "lasterror.h"

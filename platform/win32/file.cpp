@@ -10,11 +10,11 @@
 #include <optional>
 #include <string>
 
+#include "Win32Api.h"
 #include "handles.h"
 #include "lasterror.h"
 #include "portname.h"
 #include "serialio.h"
-#include "Win32Api.h"
 
 using quillon::win32::Fail;
 using quillon::win32::FailWithErrno;

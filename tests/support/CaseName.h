@@ -21,10 +21,8 @@ namespace {
 
 // Prints a table row by its name in test output, instead of a dump of its bytes.
 template <class Row>
-  requires requires(const Row& row) { row.name; }
-void PrintTo(const Row& row, std::ostream* os) {
-  *os << row.name;
-}
+requires requires(const Row& row) { row.name; }
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
 }  // namespace
 }  // namespace quillon

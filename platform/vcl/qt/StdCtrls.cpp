@@ -1,7 +1,7 @@
 #include "StdCtrls.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QAbstractItemView>
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QCompleter>
 #include <QEvent>
