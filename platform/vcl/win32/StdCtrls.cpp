@@ -297,7 +297,9 @@ class EditPeer : public vcl::internal::Peer {
     const auto rowHeight = static_cast<int>(SendMessageA(list_, LB_GETITEMHEIGHT, 0, 0));
     const int height = std::min(rows, kMaxListRows) * rowHeight + 2 * GetSystemMetrics(SM_CYBORDER);
     SetWindowPos(list_, HWND_TOPMOST, field.left, field.bottom, field.right - field.left, height,
-                 SWP_NOACTIVATE | SWP_SHOWWINDOW);
+                 SWP_NOACTIVATE);
+    ShowWindow(list_, SW_SHOWNOACTIVATE);
+    UpdateWindow(list_);
   }
 
   void CloseList() {
