@@ -9,11 +9,14 @@ set -euo pipefail
 # fonts-wine: the Tahoma that the main window is designed with.
 # librsvg2-bin: rsvg-convert, which renders the icon's bitmap sizes from ui/quillon.svg.
 build_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev fonts-dejavu-core fonts-wine librsvg2-bin)
-# dpkg-dev: dpkg-shlibdeps and dpkg-buildflags; file: CPack's DEB generator finds the ELF files.
-package_pkgs=(dpkg-dev file lintian)
+# dpkg-dev: dpkg-shlibdeps and dpkg-buildflags; file: CPack's DEB generator finds the ELF files;
+# groff-base: the check of the manual pages.
+package_pkgs=(dpkg-dev file lintian groff-base)
 # llvm: llvm-symbolizer, which names functions and lines in the fuzz targets' sanitizer reports.
 # libx11-dev: the start-up benchmark watches the display for the window.
-test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm libx11-dev)
+# clang-format: the format check, with the checked-in .clang-format.
+test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm libx11-dev
+           clang-format)
 display_pkgs=(xvfb xauth)
 # The Windows programs: cross compiler, Wine to run their tests, Tahoma for the prefix, and
 # makensis for the installer (file checks that it is a 64-bit program).
