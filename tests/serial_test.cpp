@@ -13,6 +13,7 @@
 #include "HexConvert.h"
 #include "HexDump.h"
 #include "support/CaseName.h"
+#include "support/PortTimeouts.h"
 #include "support/PtyBoard.h"
 #include "support/RecordingWindow.h"
 #include "support/TempDir.h"
@@ -71,13 +72,7 @@ TEST_F(SerialTest, ConnectSetsRawLineTimeoutsAndEnablesButtons) {
   EXPECT_EQ(tio.c_iflag & (IXON | IXOFF | ICRNL), 0u);
   EXPECT_EQ(tio.c_oflag & OPOST, 0u);
 
-  COMMTIMEOUTS timeouts{};
-  ASSERT_TRUE(GetCommTimeouts(link_->PortHandle, &timeouts)) << LastErrorText(GetLastError());
-  EXPECT_EQ(timeouts.ReadIntervalTimeout, 0u);
-  EXPECT_EQ(timeouts.ReadTotalTimeoutMultiplier, 0u);
-  EXPECT_EQ(timeouts.ReadTotalTimeoutConstant, 200u);
-  EXPECT_EQ(timeouts.WriteTotalTimeoutMultiplier, 0u);
-  EXPECT_EQ(timeouts.WriteTotalTimeoutConstant, 200u);
+  ASSERT_NO_FATAL_FAILURE(test::ExpectConnectTimeouts(link_->PortHandle));
   EXPECT_EQ(dcb_.BaudRate, 38400u);
 }
 

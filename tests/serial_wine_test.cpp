@@ -21,6 +21,7 @@
 #include "support/BoardTally.h"
 #include "support/CaseName.h"
 #include "support/ErrorText.h"
+#include "support/PortTimeouts.h"
 #include "support/RecordingWindow.h"
 #include "support/TempDir.h"
 
@@ -142,13 +143,7 @@ TEST_F(EchoBoard, ConnectSetsTheLineAndTimeoutsAndEnablesTheTransfers) {
   EXPECT_EQ(line.StopBits, ONESTOPBIT);
   EXPECT_EQ(dcb_.BaudRate, 38400u);
 
-  COMMTIMEOUTS timeouts{};
-  ASSERT_TRUE(GetCommTimeouts(link_->PortHandle, &timeouts)) << LastErrorText(GetLastError());
-  EXPECT_EQ(timeouts.ReadIntervalTimeout, 0u);
-  EXPECT_EQ(timeouts.ReadTotalTimeoutMultiplier, 0u);
-  EXPECT_EQ(timeouts.ReadTotalTimeoutConstant, 200u);
-  EXPECT_EQ(timeouts.WriteTotalTimeoutMultiplier, 0u);
-  EXPECT_EQ(timeouts.WriteTotalTimeoutConstant, 200u);
+  ASSERT_NO_FATAL_FAILURE(test::ExpectConnectTimeouts(link_->PortHandle));
 }
 
 TEST_F(EchoBoard, ConnectAgainReopensThePort) {
