@@ -6,13 +6,9 @@
 #include "Win32Api.h"
 
 #ifdef _WIN32
-// Windows has no such helper of its own; the system's message table gives the text.
-inline std::string LastErrorText(DWORD error) {
-  char text[512] = {};
-  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                      nullptr, error, 0, text, sizeof text, nullptr);
-  std::string result(text, length);
-  while (!result.empty() && (result.back() == '\n' || result.back() == '\r')) result.pop_back();
-  return std::to_string(error) + " " + result;
-}
+#include "Diagnostics.h"
+
+// The Linux layer has LastErrorText of its own; on Windows the system's words come from the
+// same place as the program's failure lines.
+inline std::string LastErrorText(DWORD error) { return quillon::LastErrorReason(error); }
 #endif
