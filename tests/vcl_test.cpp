@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -20,6 +21,7 @@
 #include "support/CaseName.h"
 #include "support/ShownBox.h"
 #include "support/TempDir.h"
+#include "testing/Input.h"
 #include "testing/ModalScript.h"
 
 namespace {
@@ -205,6 +207,125 @@ TEST(MemoTest, RowsOfALineFollowWordWrap) {
   EXPECT_THROW(memo.LineRowCount(3), std::out_of_range);
   EXPECT_THROW(memo.LineRowCount(-1), std::out_of_range);
 }
+
+// The view follows added lines: its last row shows the empty line after the last line break,
+// the rows above it the lines before. Reading the lines does not move it.
+TEST(MemoTest, AddedLinesBringTheViewToTheEnd) {
+  TForm form(nullptr);
+  TMemo* shown = nullptr;
+  vcl::CreateControls(form,
+                      {{shown, "Memo", vcl::ControlKind::Memo, 0, 0, 200, 120, "\n", 0, true}});
+  form.Show();
+  TMemo& memo = *shown;
+  EXPECT_EQ(memo.TopLine(), 0);
+  for (int tick = 0; tick < 3; ++tick) {
+    memo.Lines->BeginUpdate();
+    for (int i = 0; i < 100; ++i) memo.Lines->Add(std::to_string(i));
+    memo.Lines->EndUpdate();
+    const int count = memo.Lines->Count();
+    // A row is 11 to 16 pixels high: the 120-pixel memo shows 6 to 10 rows.
+    EXPECT_GE(memo.TopLine(), count - 10) << "after tick " << tick;
+    EXPECT_LE(memo.TopLine(), count - 5) << "after tick " << tick;
+  }
+  const int top = memo.TopLine();
+  EXPECT_EQ(memo.Lines->Strings(0), "");
+  EXPECT_EQ(memo.TopLine(), top);
+  memo.Lines->Clear();
+  EXPECT_EQ(memo.TopLine(), 0);
+}
+
+// ---- typing into a memo ----
+//
+// The user's keys on a shown memo. After SetText the caret stands at the start of the text;
+// after lines are added it stands after the last one.
+
+using vcl::testing::Key;
+
+struct TypingCase {
+  const char* name;
+  std::string initialText;
+  std::function<void(TMemo&)> act;
+  std::string text;
+};
+
+void PrintTo(const TypingCase& c, std::ostream* os) { *os << c.name; }
+
+class MemoTypingTest : public ::testing::TestWithParam<TypingCase> {};
+
+TEST_P(MemoTypingTest, TextAfterTheKeys) {
+  const TypingCase& c = GetParam();
+  TForm form(nullptr);
+  TMemo* shown = nullptr;
+  vcl::CreateControls(form, {{shown, "Memo", vcl::ControlKind::Memo, 0, 0, 200, 120, "", 0, true}});
+  form.Show();
+  shown->SetText(c.initialText);
+  c.act(*shown);
+  EXPECT_EQ(shown->Text(), c.text);
+}
+
+void Press(TMemo& memo, std::initializer_list<Key> keys) {
+  for (const Key key : keys) vcl::testing::PressKey(memo, key);
+}
+void Type(TMemo& memo, const std::string& text) { vcl::testing::TypeText(memo, text); }
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MemoTypingTest,
+    ::testing::Values(
+        TypingCase{"TypingGoesWhereTheCaretIs", "abc",
+                   [](TMemo& m) { Press(m, {Key::End}); Type(m, "Z"); Press(m, {Key::Home}); Type(m, "A"); },
+                   "AabcZ"},
+        TypingCase{"EnterSplitsTheLine", "abcd",
+                   [](TMemo& m) { Press(m, {Key::Right, Key::Right, Key::Enter}); },
+                   "ab\ncd"},
+        TypingCase{"BackspaceAndDeleteTakeOneCharacter", "abcd",
+                   [](TMemo& m) { Press(m, {Key::Right, Key::Right, Key::Backspace, Key::Delete}); },
+                   "ad"},
+        TypingCase{"BackspaceAtALineStartJoinsTheLines", "ab\ncd",
+                   [](TMemo& m) { Press(m, {Key::Down, Key::Backspace}); },
+                   "abcd"},
+        TypingCase{"DeleteAtALineEndJoinsTheLines", "ab\ncd",
+                   [](TMemo& m) { Press(m, {Key::End, Key::Delete}); },
+                   "abcd"},
+        TypingCase{"RightAtALineEndGoesToTheNextLine", "ab\ncd",
+                   [](TMemo& m) { Press(m, {Key::End, Key::Right}); Type(m, "X"); },
+                   "ab\nXcd"},
+        TypingCase{"LeftAtALineStartGoesToThePreviousLine", "ab\ncd",
+                   [](TMemo& m) { Press(m, {Key::Down, Key::Left}); Type(m, "X"); },
+                   "abX\ncd"},
+        TypingCase{"DownKeepsTheColumn", "abc\ndef",
+                   [](TMemo& m) { Press(m, {Key::Right, Key::Right, Key::Down}); Type(m, "X"); },
+                   "abc\ndeXf"},
+        TypingCase{"BackspaceAtTheStartDoesNothing", "ab",
+                   [](TMemo& m) { Press(m, {Key::Backspace, Key::Left}); Type(m, "X"); },
+                   "Xab"},
+        // Added lines move the caret after them, so typing goes on a new last line, which the
+        // next added line closes.
+        TypingCase{"TypingAfterAddedLines", "\n",
+                   [](TMemo& m) { m.Lines->Add("5A"); Type(m, "x y"); m.Lines->Add("B"); },
+                   "\n5A\nx y\nB\n"},
+        TypingCase{"AddedLinesInABracketMoveTheCaretAtItsEnd", "first",
+                   [](TMemo& m) {
+                     m.Lines->BeginUpdate();
+                     for (int i = 0; i < 200; ++i) m.Lines->Add(std::to_string(i));
+                     m.Lines->EndUpdate();
+                     Press(m, {Key::Backspace});
+                   },
+                   [] { std::string all = "first\n"; for (int i = 0; i < 200; ++i) all += std::to_string(i) + "\n"; all.pop_back(); return all; }()},
+        TypingCase{"CopyAndPasteTheWholeText", "12\n34",
+                   [](TMemo& m) { Press(m, {Key::SelectAll, Key::Copy, Key::End, Key::Enter, Key::Paste}); },
+                   "12\n34\n12\n34"},
+        TypingCase{"CutThenPaste", "12\n34",
+                   [](TMemo& m) { Press(m, {Key::SelectAll, Key::Cut}); Type(m, "a"); Press(m, {Key::Paste}); },
+                   "a12\n34"},
+        TypingCase{"TypingReplacesTheSelection", "12\n34",
+                   [](TMemo& m) { Press(m, {Key::SelectAll}); Type(m, "x"); },
+                   "x"},
+        TypingCase{"UndoTakesTheLastEditBack", "ab",
+                   [](TMemo& m) { Press(m, {Key::End}); Type(m, "c"); Press(m, {Key::Undo}); },
+                   "ab"}),
+    quillon::test::CaseName());
+// clang-format on
 
 // ---- simple controls ----
 

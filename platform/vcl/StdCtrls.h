@@ -129,6 +129,9 @@ class TMemo : public TWinControl {
   // width and font: 1 when it fits, more where word wrap breaks it (without word wrap always 1).
   // std::out_of_range outside 0 .. Lines->Count() - 1.
   int LineRowCount(int index) const;
+  // The line of Lines whose row stands at the top of the view; Lines->Count() when that row is
+  // the empty one after the last line break.
+  int TopLine() const;
 
  private:
 };

@@ -1,7 +1,6 @@
 #include "StdCtrls.h"
 
 #include <QAbstractItemView>
-#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QCompleter>
 #include <QEvent>
@@ -9,18 +8,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStringListModel>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <functional>
 #include <limits>
 #include <stdexcept>
 
 #include "internal/Backend.h"
+#include "internal/MemoView.h"
 #include "internal/Peer.h"
 
 using vcl::internal::FromQ;
@@ -43,59 +38,6 @@ class LabelWidget : public QLabel {
   void changeEvent(QEvent* event) override {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange && fontChanged) fontChanged();
-  }
-};
-
-// The memo's widget. Lines added inside an update bracket wait in pending, already joined with
-// their line breaks, and go into the document as one edit: one change for the layout, one move
-// of the caret and one scroll of the view per batch instead of one per line.
-class MemoWidget : public QPlainTextEdit {
- public:
-  QString pending;
-  int updateCount = 0;
-
-  // Whether the text ends in a line without its line break (typed so), which an added line
-  // must close first. Held-back text always ends with a line break.
-  bool EndsOpenLine() const {
-    if (!pending.isEmpty()) return false;
-    return !document()->lastBlock().text().isEmpty();
-  }
-
-  void Flush() {
-    if (pending.isEmpty()) return;
-    const QTextBlock shownBefore = firstVisibleBlock();
-    const int lastBefore = document()->lastBlock().blockNumber();
-    // Scrolling a shown view measures the distance from the old top block to the new one by
-    // laying out every block in between, and each keeps its layout. The view is therefore moved
-    // with its updates off, straight to the end, and only then the caret follows.
-    viewport()->setUpdatesEnabled(false);
-    // Insert at the end only: the document's piece table makes this independent of its size.
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(pending);
-    pending = QString();  // gives the buffer back, not only its contents
-    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-    // The caret follows the new lines, so the view shows the latest ones.
-    setTextCursor(cursor);
-    viewport()->setUpdatesEnabled(true);
-    viewport()->update();
-    ReleaseLayouts(shownBefore, lastBefore, firstVisibleBlock());
-  }
-
- private:
-  // A block keeps the layout it was shown with for as long as it lives: several hundred bytes
-  // for a line that scrolled out of sight and may never be seen again. Of the blocks that were
-  // shown before an append (from first to the block numbered last), those that the append
-  // scrolled out of sight (before shownNow) drop what their layouts hold; a block lays itself
-  // out again when it is shown again. Blocks never shown have no layout, and asking for one
-  // would make it.
-  static void ReleaseLayouts(QTextBlock first, int last, const QTextBlock& shownNow) {
-    if (!first.isValid() || !shownNow.isValid()) return;
-    for (QTextBlock block = first;
-         block.isValid() && block != shownNow && block.blockNumber() <= last;
-         block = block.next()) {
-      block.layout()->setText(QString());
-    }
   }
 };
 
@@ -259,60 +201,48 @@ void TCheckBox::SetChecked(bool checked) { WidgetOf<QCheckBox>(*this)->setChecke
 
 // ---- TMemo ----
 
+namespace {
+
+using vcl::internal::MemoView;
+
+MemoView* ViewOf(const TMemo& memo) { return static_cast<MemoView*>(memo.Peer().Widget()); }
+
+}  // namespace
+
 TMemo::TMemo(TComponent* AOwner)
-    : TWinControl(AOwner, MakePeer<MemoWidget>()), Lines(new TStrings(*this)) {
-  auto* edit = WidgetOf<QPlainTextEdit>(*this);
-  // An undo stack would keep a copy of every appended line.
-  edit->setUndoRedoEnabled(false);
-  // Tab moves to the next control, as in an edit field.
-  edit->setTabChangesFocus(true);
+    : TWinControl(AOwner, MakePeer<MemoView>()), Lines(new TStrings(*this)) {
   // Plain text as an edit control shows it: glyph by glyph, without kerning or ligatures. Only
   // this property is set; the face and size still come from the form.
   QFont unshaped;
   unshaped.setStyleStrategy(QFont::PreferNoShaping);
-  edit->setFont(unshaped);
+  ViewOf(*this)->setFont(unshaped);
   SetWordWrap(true);
   SetScrollBars(TScrollStyle::ssNone);
 }
 
 TMemo::~TMemo() { delete Lines; }
 
-std::string TMemo::Text() const {
-  auto* edit = WidgetOf<MemoWidget>(*this);
-  edit->Flush();
-  return FromQ(edit->toPlainText());
-}
+std::string TMemo::Text() const { return ViewOf(*this)->Lines().Text(); }
 
-void TMemo::SetText(const std::string& text) {
-  auto* edit = WidgetOf<MemoWidget>(*this);
-  edit->pending = QString();
-  edit->setPlainText(ToQ(text));
-}
+void TMemo::SetText(const std::string& text) { ViewOf(*this)->SetText(text); }
 
-bool TMemo::WordWrap() const {
-  return WidgetOf<QPlainTextEdit>(*this)->lineWrapMode() != QPlainTextEdit::NoWrap;
-}
+bool TMemo::WordWrap() const { return ViewOf(*this)->WordWrap(); }
 
-void TMemo::SetWordWrap(bool wordWrap) {
-  WidgetOf<QPlainTextEdit>(*this)->setLineWrapMode(wordWrap ? QPlainTextEdit::WidgetWidth
-                                                            : QPlainTextEdit::NoWrap);
-}
+void TMemo::SetWordWrap(bool wordWrap) { ViewOf(*this)->SetWordWrap(wordWrap); }
 
 int TMemo::LineRowCount(int index) const {
   if (index < 0 || index >= Lines->Count()) {
     throw std::out_of_range("Line index out of bounds (" + std::to_string(index) + ")");
   }
-  auto* edit = WidgetOf<MemoWidget>(*this);
-  const QTextBlock block = edit->document()->findBlockByNumber(index);
-  // Asking for the block's extent lays it out if it is not yet.
-  edit->document()->documentLayout()->blockBoundingRect(block);
-  return block.layout()->lineCount();
+  return ViewOf(*this)->RowsOf(index);
 }
 
+int TMemo::TopLine() const { return ViewOf(*this)->TopBlock(); }
+
 TScrollStyle TMemo::ScrollBars() const {
-  const auto* edit = WidgetOf<QPlainTextEdit>(*this);
-  const bool horizontal = edit->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
-  const bool vertical = edit->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+  const MemoView* view = ViewOf(*this);
+  const bool horizontal = view->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+  const bool vertical = view->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
   if (horizontal && vertical) return TScrollStyle::ssBoth;
   if (horizontal) return TScrollStyle::ssHorizontal;
   return vertical ? TScrollStyle::ssVertical : TScrollStyle::ssNone;
@@ -321,60 +251,30 @@ TScrollStyle TMemo::ScrollBars() const {
 namespace vcl::internal {
 
 void ShowScrollBars(TMemo& memo, bool horizontal, bool vertical) {
-  auto* edit = static_cast<QPlainTextEdit*>(memo.Peer().Widget());
-  edit->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-  edit->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  MemoView* view = ViewOf(memo);
+  view->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  view->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
 }  // namespace vcl::internal
 
 // ---- TStrings ----
-//
-// Lines map onto the document's blocks. A text that ends with a line break has an empty last
-// block that is no line of its own, so it is not counted.
 
-namespace {
-
-// The memo's widget with every line added so far in its document.
-MemoWidget* FlushedWidget(const TMemo& memo) {
-  auto* edit = static_cast<MemoWidget*>(memo.Peer().Widget());
-  edit->Flush();
-  return edit;
-}
-
-}  // namespace
-
-int TStrings::Count() const {
-  const QTextDocument* document = FlushedWidget(memo_)->document();
-  const bool openLastLine = !document->lastBlock().text().isEmpty();
-  return document->blockCount() - (openLastLine ? 0 : 1);
-}
+int TStrings::Count() const { return ViewOf(memo_)->Lines().LineCount(); }
 
 std::string TStrings::Strings(int index) const {
   if (index < 0 || index >= Count()) {
     throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
   }
-  return FromQ(FlushedWidget(memo_)->document()->findBlockByNumber(index).text());
+  return ViewOf(memo_)->Lines().Block(index);
 }
 
-void TStrings::Add(const std::string& line) {
-  auto* edit = static_cast<MemoWidget*>(memo_.Peer().Widget());
-  if (edit->EndsOpenLine()) edit->pending += QChar('\n');
-  edit->pending += ToQ(line);
-  edit->pending += QChar('\n');
-  if (edit->updateCount == 0) edit->Flush();
-}
+void TStrings::Add(const std::string& line) { ViewOf(memo_)->AddLine(line); }
 
-void TStrings::Clear() {
-  auto* edit = static_cast<MemoWidget*>(memo_.Peer().Widget());
-  edit->pending = QString();
-  edit->clear();
-}
+void TStrings::Clear() { ViewOf(memo_)->SetText(std::string()); }
 
-void TStrings::BeginUpdate() { ++static_cast<MemoWidget*>(memo_.Peer().Widget())->updateCount; }
+void TStrings::BeginUpdate() { ViewOf(memo_)->HoldUpdates(); }
 
 void TStrings::EndUpdate() {
-  auto* edit = static_cast<MemoWidget*>(memo_.Peer().Widget());
-  if (edit->updateCount == 0) return;
-  if (--edit->updateCount == 0) edit->Flush();
+  if (ViewOf(memo_)->Holds() > 0) ViewOf(memo_)->ReleaseUpdates();
 }

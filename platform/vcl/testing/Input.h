@@ -9,7 +9,24 @@
 
 namespace vcl::testing {
 
-enum class Key { Up, Down, Enter, Escape };
+enum class Key {
+  Up,
+  Down,
+  Left,
+  Right,
+  Home,
+  End,
+  Enter,
+  Escape,
+  Backspace,
+  Delete,
+  // With Ctrl held.
+  SelectAll,
+  Copy,
+  Cut,
+  Paste,
+  Undo,
+};
 
 // Types text one character at a time, as key presses.
 void TypeText(TWinControl& control, const std::string& text);

@@ -518,6 +518,20 @@ int TMemo::LineRowCount(int index) const {
   return std::max(1, static_cast<int>(nextRow - firstRow));
 }
 
+// The control names its top row; the line is the number of line breaks before the row's first
+// character.
+int TMemo::TopLine() const {
+  ShowHeldLines(MemoPeerOf(*this), true);
+  const HWND window = WindowOf(*this);
+  const LRESULT topRow = SendMessageA(window, EM_GETFIRSTVISIBLELINE, 0, 0);
+  const LRESULT first = SendMessageA(window, EM_LINEINDEX, static_cast<WPARAM>(topRow), 0);
+  const std::string text = WindowText(window);
+  const auto end =
+      text.begin() + static_cast<std::ptrdiff_t>(
+                         std::min(text.size(), static_cast<size_t>(std::max<LRESULT>(first, 0))));
+  return static_cast<int>(std::count(text.begin(), end, '\n'));
+}
+
 namespace vcl::internal {
 
 void ShowScrollBars(TMemo& memo, bool horizontal, bool vertical) {

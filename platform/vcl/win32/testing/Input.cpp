@@ -45,6 +45,19 @@ void Send(TWinControl& control, UINT key, char character) {
   }
 }
 
+// A letter pressed with Ctrl held: the keyboard state says Ctrl is down while the letter's
+// messages arrive, and its WM_CHAR is the control character, as TranslateMessage makes it.
+void SendWithCtrl(TWinControl& control, char letter) {
+  BYTE state[256];
+  GetKeyboardState(state);
+  const BYTE before = state[VK_CONTROL];
+  state[VK_CONTROL] |= 0x80;
+  SetKeyboardState(state);
+  Send(control, static_cast<UINT>(letter), static_cast<char>(letter - 'A' + 1));
+  state[VK_CONTROL] = before;
+  SetKeyboardState(state);
+}
+
 }  // namespace
 
 void TypeText(TWinControl& control, const std::string& text) {
@@ -58,17 +71,35 @@ void TypeText(TWinControl& control, const std::string& text) {
 void PressKey(TWinControl& control, Key key) {
   switch (key) {
     case Key::Up:
-      Send(control, VK_UP, '\0');
-      break;
+      return Send(control, VK_UP, '\0');
     case Key::Down:
-      Send(control, VK_DOWN, '\0');
-      break;
+      return Send(control, VK_DOWN, '\0');
+    case Key::Left:
+      return Send(control, VK_LEFT, '\0');
+    case Key::Right:
+      return Send(control, VK_RIGHT, '\0');
+    case Key::Home:
+      return Send(control, VK_HOME, '\0');
+    case Key::End:
+      return Send(control, VK_END, '\0');
     case Key::Enter:
-      Send(control, VK_RETURN, '\r');
-      break;
+      return Send(control, VK_RETURN, '\r');
     case Key::Escape:
-      Send(control, VK_ESCAPE, '\x1b');
-      break;
+      return Send(control, VK_ESCAPE, '\x1b');
+    case Key::Backspace:
+      return Send(control, VK_BACK, '\b');
+    case Key::Delete:
+      return Send(control, VK_DELETE, '\0');
+    case Key::SelectAll:
+      return SendWithCtrl(control, 'A');
+    case Key::Copy:
+      return SendWithCtrl(control, 'C');
+    case Key::Cut:
+      return SendWithCtrl(control, 'X');
+    case Key::Paste:
+      return SendWithCtrl(control, 'V');
+    case Key::Undo:
+      return SendWithCtrl(control, 'Z');
   }
 }
 

@@ -1,0 +1,69 @@
+#include "MemoLines.h"
+
+namespace vcl::internal {
+
+TextPlace MemoLines::End() const { return {BlockCount() - 1, blocks_.back().size()}; }
+
+std::string MemoLines::Text() const {
+  size_t size = blocks_.size() - 1;
+  for (const std::string& block : blocks_) size += block.size();
+  std::string text;
+  text.reserve(size);
+  for (size_t i = 0; i < blocks_.size(); ++i) {
+    if (i != 0) text += '\n';
+    text += blocks_[i];
+  }
+  return text;
+}
+
+void MemoLines::SetText(const std::string& text) {
+  blocks_ = std::deque<std::string>(1);
+  Replace({}, {}, text);
+}
+
+void MemoLines::AddLine(const std::string& line) {
+  if (!blocks_.back().empty()) blocks_.emplace_back();
+  blocks_.back() = line;
+  blocks_.back().shrink_to_fit();
+  blocks_.emplace_back();
+}
+
+TextPlace MemoLines::Replace(TextPlace from, TextPlace to, const std::string& text) {
+  auto& first = blocks_[static_cast<size_t>(from.block)];
+  std::string tail = blocks_[static_cast<size_t>(to.block)].substr(to.offset);
+  first.resize(from.offset);
+  blocks_.erase(blocks_.begin() + from.block + 1, blocks_.begin() + to.block + 1);
+
+  // The new text's first part joins the head of the first block; each further part is a block
+  // of its own, and the last one takes the tail.
+  size_t start = 0;
+  size_t lineBreak = text.find('\n');
+  blocks_[static_cast<size_t>(from.block)].append(text, 0, lineBreak);
+  int block = from.block;
+  while (lineBreak != std::string::npos) {
+    start = lineBreak + 1;
+    lineBreak = text.find('\n', start);
+    const size_t length = lineBreak == std::string::npos ? std::string::npos : lineBreak - start;
+    blocks_.insert(blocks_.begin() + ++block, text.substr(start, length));
+  }
+  std::string& last = blocks_[static_cast<size_t>(block)];
+  const TextPlace after{block, last.size()};
+  last += tail;
+  return after;
+}
+
+std::string MemoLines::Extract(TextPlace from, TextPlace to) const {
+  if (from.block == to.block) {
+    return Block(from.block).substr(from.offset, to.offset - from.offset);
+  }
+  std::string text = Block(from.block).substr(from.offset);
+  for (int block = from.block + 1; block < to.block; ++block) {
+    text += '\n';
+    text += Block(block);
+  }
+  text += '\n';
+  text.append(Block(to.block), 0, to.offset);
+  return text;
+}
+
+}  // namespace vcl::internal

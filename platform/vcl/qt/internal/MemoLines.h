@@ -1,0 +1,47 @@
+// The text of a memo, kept as its lines: the bytes the program or the user put there, with no
+// copy in another encoding. The view lays out only the lines it shows.
+#pragma once
+
+#include <deque>
+#include <string>
+
+namespace vcl::internal {
+
+// A place in the text: a block and a byte offset inside it.
+struct TextPlace {
+  int block = 0;
+  size_t offset = 0;
+};
+
+// The text as blocks: the text split at every "\n". There is always at least one block; a text
+// that ends with a line break has an empty last block, which is not a line of its own.
+//
+// Appending a line costs the same however many blocks there are. A block costs its bytes and
+// one string; nothing else is kept per line.
+class MemoLines {
+ public:
+  MemoLines() : blocks_(1) {}
+
+  int BlockCount() const { return static_cast<int>(blocks_.size()); }
+  const std::string& Block(int index) const { return blocks_[static_cast<size_t>(index)]; }
+  // The lines as the program counts them: the blocks, less an empty last one.
+  int LineCount() const { return BlockCount() - (blocks_.back().empty() ? 1 : 0); }
+  TextPlace End() const;
+
+  std::string Text() const;
+  void SetText(const std::string& text);
+  // Puts line on a new last line followed by a line break. A last line without its line break
+  // (typed so) is closed first.
+  void AddLine(const std::string& line);
+
+  // Replaces the text from from up to to (from first) with text, which may hold line breaks;
+  // returns the place just after the new text.
+  TextPlace Replace(TextPlace from, TextPlace to, const std::string& text);
+  // The text from from up to to, line breaks as "\n".
+  std::string Extract(TextPlace from, TextPlace to) const;
+
+ private:
+  std::deque<std::string> blocks_;
+};
+
+}  // namespace vcl::internal

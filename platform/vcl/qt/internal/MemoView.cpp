@@ -1,0 +1,631 @@
+#include "MemoView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextLine>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "Peer.h"
+
+namespace vcl::internal {
+namespace {
+
+constexpr int kTopMargin = 1;
+
+// The text as the program keeps it: line breaks as "\n" whatever the clipboard or the input
+// method used.
+std::string ProgramText(QString text) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QChar('\r'), QChar('\n'));
+  return FromQ(text);
+}
+
+}  // namespace
+
+MemoView::MemoView() {
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled);
+  viewport()->setCursor(Qt::IBeamCursor);
+  viewport()->setAutoFillBackground(false);
+  rowHeight_ = std::max(1, QFontMetrics(font()).height());
+}
+
+MemoView::~MemoView() = default;
+
+// ---- the program's changes ----
+
+void MemoView::SetText(const std::string& text) {
+  lines_.SetText(text);
+  ForgetLayouts();
+  caret_ = anchor_ = ViewPlace{};
+  top_ = RowPlace{};
+  shift_ = 0;
+  goalX_ = -1;
+  undo_.reset();
+  appendPending_ = false;
+  SyncScrollBars();
+  viewport()->update();
+}
+
+void MemoView::AddLine(const std::string& line) {
+  ForgetLayoutsFrom(lines_.BlockCount() - 1);
+  lines_.AddLine(line);
+  appendPending_ = true;
+  if (holds_ == 0) ReleaseUpdates();
+}
+
+void MemoView::ReleaseUpdates() {
+  if (holds_ > 0 && --holds_ > 0) return;
+  if (!appendPending_) return;
+  appendPending_ = false;
+  goalX_ = -1;
+  MoveCaret(EndPlace(), false);
+}
+
+void MemoView::SetWordWrap(bool wordWrap) {
+  wordWrap_ = wordWrap;
+  shift_ = 0;
+  ForgetLayouts();
+  top_.row = 0;
+  SyncScrollBars();
+  viewport()->update();
+}
+
+// ---- layout ----
+
+QString MemoView::BlockText(int block) const { return ToQ(lines_.Block(block)); }
+
+TextPlace MemoView::ToText(ViewPlace place) const {
+  return {place.block, FromQ(BlockText(place.block).left(place.column)).size()};
+}
+
+ViewPlace MemoView::ToView(TextPlace place) const {
+  return {place.block,
+          static_cast<int>(ToQ(lines_.Block(place.block).substr(0, place.offset)).size())};
+}
+
+ViewPlace MemoView::EndPlace() const { return ToView(lines_.End()); }
+
+int MemoView::TextWidth() const { return std::max(1, viewport()->width() - 2 * margin_); }
+
+int MemoView::RowsInSight() const {
+  return std::max(1, (viewport()->height() - kTopMargin) / rowHeight_);
+}
+
+// A block is laid out when it is first needed, and its layout kept while it is in sight.
+QTextLayout& MemoView::LayoutOf(int block) const {
+  std::unique_ptr<QTextLayout>& layout = layouts_[block];
+  if (layout) return *layout;
+  layout = std::make_unique<QTextLayout>(BlockText(block), font(), viewport());
+  QTextOption option;
+  option.setWrapMode(wordWrap_ ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+  layout->setTextOption(option);
+  layout->setCacheEnabled(true);
+  layout->beginLayout();
+  int row = 0;
+  for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+    line.setLineWidth(TextWidth());
+    line.setPosition(QPointF(0, row++ * rowHeight_));
+  }
+  layout->endLayout();
+  widestSeen_ = std::max(widestSeen_, static_cast<int>(std::ceil(layout->maximumWidth())));
+  return *layout;
+}
+
+void MemoView::ForgetLayouts() const { layouts_.clear(); }
+
+void MemoView::ForgetLayoutsFrom(int block) const {
+  std::erase_if(layouts_, [block](const auto& entry) { return entry.first >= block; });
+}
+
+int MemoView::RowsOf(int block) const { return std::max(1, LayoutOf(block).lineCount()); }
+
+int MemoView::RowOfCaret() const {
+  const QTextLine line = LayoutOf(caret_.block).lineForTextPosition(caret_.column);
+  return line.isValid() ? line.lineNumber() : RowsOf(caret_.block) - 1;
+}
+
+// ---- scrolling ----
+
+MemoView::RowPlace MemoView::LowestTop() const {
+  RowPlace place{lines_.BlockCount() - 1, RowsOf(lines_.BlockCount() - 1) - 1};
+  for (int back = RowsInSight() - 1; back > 0; --back) {
+    if (place.row > 0) {
+      --place.row;
+    } else if (place.block > 0) {
+      --place.block;
+      place.row = RowsOf(place.block) - 1;
+    } else {
+      break;
+    }
+  }
+  return place;
+}
+
+void MemoView::ScrollRows(int rows) {
+  const RowPlace lowest = LowestTop();
+  const auto atOrBelowLowest = [&] {
+    return top_.block > lowest.block || (top_.block == lowest.block && top_.row >= lowest.row);
+  };
+  for (; rows > 0 && !atOrBelowLowest(); --rows) {
+    if (top_.row + 1 < RowsOf(top_.block)) {
+      ++top_.row;
+    } else {
+      ++top_.block;
+      top_.row = 0;
+    }
+  }
+  for (; rows < 0 && (top_.block > 0 || top_.row > 0); ++rows) {
+    if (top_.row > 0) {
+      --top_.row;
+    } else {
+      --top_.block;
+      top_.row = RowsOf(top_.block) - 1;
+    }
+  }
+  SyncScrollBars();
+  viewport()->update();
+}
+
+// Brings the caret's row into sight with the least movement. Only the rows between the caret
+// and the edge of the view are laid out, so this costs what the view shows.
+void MemoView::ShowCaret() {
+  const int caretRow = RowOfCaret();
+  if (caret_.block < top_.block || (caret_.block == top_.block && caretRow < top_.row)) {
+    top_ = {caret_.block, caretRow};
+  } else {
+    RowPlace place{caret_.block, caretRow};
+    bool inSight = place.block == top_.block && place.row == top_.row;
+    for (int back = RowsInSight() - 1; back > 0 && !inSight; --back) {
+      if (place.row > 0) {
+        --place.row;
+      } else if (place.block > 0) {
+        --place.block;
+        place.row = RowsOf(place.block) - 1;
+      } else {
+        break;
+      }
+      inSight = place.block == top_.block && place.row == top_.row;
+    }
+    if (!inSight) top_ = place;
+  }
+  if (wordWrap_) {
+    shift_ = 0;
+  } else {
+    const QTextLayout& layout = LayoutOf(caret_.block);
+    const int x = static_cast<int>(layout.lineAt(0).cursorToX(caret_.column));
+    if (x < shift_) shift_ = std::max(0, x - TextWidth() / 4);
+    if (x >= shift_ + TextWidth()) shift_ = x - TextWidth() * 3 / 4;
+  }
+  // Layouts out of sight are not kept.
+  const int last = top_.block + RowsInSight() + 1;
+  std::erase_if(layouts_,
+                [&](const auto& entry) { return entry.first < top_.block || entry.first > last; });
+  SyncScrollBars();
+  viewport()->update();
+}
+
+void MemoView::SyncScrollBars() {
+  if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff &&
+      horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) {
+    return;
+  }
+  syncing_ = true;
+  verticalScrollBar()->setRange(0, lines_.BlockCount() - 1);
+  verticalScrollBar()->setPageStep(RowsInSight());
+  verticalScrollBar()->setValue(top_.block);
+  horizontalScrollBar()->setRange(0, wordWrap_ ? 0 : std::max(0, widestSeen_ - TextWidth()));
+  horizontalScrollBar()->setPageStep(TextWidth());
+  horizontalScrollBar()->setValue(shift_);
+  syncing_ = false;
+}
+
+void MemoView::scrollContentsBy(int, int) {
+  if (syncing_) return;
+  top_ = {std::clamp(verticalScrollBar()->value(), 0, lines_.BlockCount() - 1), 0};
+  shift_ = horizontalScrollBar()->value();
+  viewport()->update();
+}
+
+// ---- painting ----
+
+void MemoView::paintEvent(QPaintEvent*) {
+  QPainter painter(viewport());
+  painter.fillRect(viewport()->rect(), palette().brush(QPalette::Base));
+  painter.setPen(palette().color(QPalette::Text));
+  const ViewPlace from = std::min(anchor_, caret_);
+  const ViewPlace to = std::max(anchor_, caret_);
+  const int bottom = viewport()->height();
+  int y = kTopMargin - top_.row * rowHeight_;
+  int block = top_.block;
+  for (; block < lines_.BlockCount() && y < bottom; ++block) {
+    QTextLayout& layout = LayoutOf(block);
+    QList<QTextLayout::FormatRange> selections;
+    if (from != to && block >= from.block && block <= to.block) {
+      QTextLayout::FormatRange range;
+      range.start = block == from.block ? from.column : 0;
+      range.length = (block == to.block ? to.column : layout.text().size()) - range.start;
+      range.format.setBackground(palette().brush(QPalette::Highlight));
+      range.format.setForeground(palette().brush(QPalette::HighlightedText));
+      selections.push_back(range);
+    }
+    const QPointF origin(margin_ - shift_, y);
+    layout.draw(&painter, origin, selections);
+    if (caretOn_ && block == caret_.block) layout.drawCursor(&painter, origin, caret_.column);
+    y += RowsOf(block) * rowHeight_;
+  }
+  std::erase_if(layouts_, [&](const auto& entry) {
+    return entry.first < top_.block || entry.first >= block;
+  });
+}
+
+QRect MemoView::CaretRect() const {
+  if (caret_.block < top_.block) return {};
+  int y = kTopMargin - top_.row * rowHeight_;
+  for (int block = top_.block; block < caret_.block; ++block) {
+    y += RowsOf(block) * rowHeight_;
+    if (y > viewport()->height()) return {};
+  }
+  const QTextLine line = LayoutOf(caret_.block).lineForTextPosition(caret_.column);
+  if (!line.isValid()) return {};
+  const int x = margin_ - shift_ + static_cast<int>(line.cursorToX(caret_.column));
+  return {x - 1, y + line.lineNumber() * rowHeight_, 3, rowHeight_};
+}
+
+void MemoView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  ForgetLayouts();
+  top_.row = std::min(top_.row, RowsOf(top_.block) - 1);
+  SyncScrollBars();
+}
+
+void MemoView::changeEvent(QEvent* event) {
+  QAbstractScrollArea::changeEvent(event);
+  if (event->type() == QEvent::FontChange) {
+    rowHeight_ = std::max(1, QFontMetrics(font()).height());
+    ForgetLayouts();
+    top_.row = 0;
+    viewport()->update();
+  }
+}
+
+// ---- the caret and the selection ----
+
+void MemoView::MoveCaret(ViewPlace place, bool extend) {
+  caret_ = place;
+  if (!extend) anchor_ = place;
+  ShowCaret();
+  RestartBlink();
+}
+
+void MemoView::RestartBlink() {
+  if (!hasFocus()) return;
+  caretOn_ = true;
+  const int flash = QApplication::cursorFlashTime();
+  if (flash > 0) {
+    blink_.start(flash / 2, this);
+  } else {
+    blink_.stop();
+  }
+  viewport()->update();
+}
+
+void MemoView::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != blink_.timerId()) {
+    QAbstractScrollArea::timerEvent(event);
+    return;
+  }
+  caretOn_ = !caretOn_;
+  viewport()->update(CaretRect());
+}
+
+void MemoView::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  RestartBlink();
+}
+
+void MemoView::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  blink_.stop();
+  caretOn_ = false;
+  viewport()->update();
+}
+
+QString MemoView::SelectedText() const {
+  const ViewPlace from = std::min(anchor_, caret_);
+  const ViewPlace to = std::max(anchor_, caret_);
+  return ToQ(lines_.Extract(ToText(from), ToText(to)));
+}
+
+void MemoView::SelectAll() {
+  anchor_ = ViewPlace{};
+  caret_ = EndPlace();
+  ShowCaret();
+}
+
+// The place rows rows below (negative: above) from, as near as the rows allow to the column
+// the caret stood at when vertical moves began.
+ViewPlace MemoView::RowMove(ViewPlace from, int rows) {
+  QTextLine line = LayoutOf(from.block).lineForTextPosition(from.column);
+  int row = line.isValid() ? line.lineNumber() : 0;
+  if (goalX_ < 0) goalX_ = line.isValid() ? static_cast<int>(line.cursorToX(from.column)) : 0;
+  int block = from.block;
+  for (; rows > 0; --rows) {
+    if (row + 1 < RowsOf(block)) {
+      ++row;
+    } else if (block + 1 < lines_.BlockCount()) {
+      ++block;
+      row = 0;
+    } else {
+      return {block, static_cast<int>(LayoutOf(block).text().size())};
+    }
+  }
+  for (; rows < 0; ++rows) {
+    if (row > 0) {
+      --row;
+    } else if (block > 0) {
+      --block;
+      row = RowsOf(block) - 1;
+    } else {
+      return {0, 0};
+    }
+  }
+  const QTextLine target = LayoutOf(block).lineAt(row);
+  return {block, target.xToCursor(goalX_)};
+}
+
+ViewPlace MemoView::PlaceAt(const QPoint& point) const {
+  int y = std::max(0, point.y() - kTopMargin) + top_.row * rowHeight_;
+  for (int block = top_.block; block < lines_.BlockCount(); ++block) {
+    const int rows = RowsOf(block);
+    if (y < rows * rowHeight_) {
+      const QTextLine line = LayoutOf(block).lineAt(y / rowHeight_);
+      return {block, line.xToCursor(point.x() - margin_ + shift_)};
+    }
+    y -= rows * rowHeight_;
+  }
+  return EndPlace();
+}
+
+// ---- the user's edits ----
+
+void MemoView::Replace(ViewPlace from, ViewPlace to, const QString& text, bool undoable) {
+  const TextPlace start = ToText(from);
+  const TextPlace end = ToText(to);
+  const QString removed = ToQ(lines_.Extract(start, end));
+  const TextPlace after = lines_.Replace(start, end, ProgramText(text));
+  ForgetLayoutsFrom(from.block);
+  const ViewPlace placeAfter = ToView(after);
+  if (undoable) undo_ = UndoStep{from, placeAfter, removed};
+  goalX_ = -1;
+  MoveCaret(placeAfter, false);
+}
+
+void MemoView::InsertTyped(const QString& text) {
+  Replace(std::min(anchor_, caret_), std::max(anchor_, caret_), text);
+}
+
+void MemoView::DeleteSelection() { InsertTyped(QString()); }
+
+void MemoView::Undo() {
+  if (!undo_) return;
+  const UndoStep step = *undo_;
+  const QString removed = ToQ(lines_.Extract(ToText(step.from), ToText(step.to)));
+  Replace(step.from, step.to, step.text, false);
+  // Undo again takes the undo back, as an edit control's single level of undo does.
+  undo_ = UndoStep{step.from, caret_, removed};
+}
+
+void MemoView::Copy() const {
+  if (HasSelection()) QApplication::clipboard()->setText(SelectedText());
+}
+
+void MemoView::Cut() {
+  if (!HasSelection()) return;
+  Copy();
+  DeleteSelection();
+}
+
+void MemoView::Paste() {
+  const QString text = QApplication::clipboard()->text();
+  if (!text.isEmpty()) InsertTyped(text);
+}
+
+// ---- keyboard, mouse, input method ----
+
+void MemoView::keyPressEvent(QKeyEvent* event) {
+  using Key = QKeySequence::StandardKey;
+  const auto nextChar = [this](ViewPlace at, QTextLayout::CursorMode mode) -> ViewPlace {
+    const QTextLayout& layout = LayoutOf(at.block);
+    if (at.column < layout.text().size())
+      return {at.block, layout.nextCursorPosition(at.column, mode)};
+    if (at.block + 1 < lines_.BlockCount()) return {at.block + 1, 0};
+    return at;
+  };
+  const auto previousChar = [this](ViewPlace at, QTextLayout::CursorMode mode) -> ViewPlace {
+    if (at.column > 0)
+      return {at.block, LayoutOf(at.block).previousCursorPosition(at.column, mode)};
+    if (at.block > 0) return {at.block - 1, static_cast<int>(LayoutOf(at.block - 1).text().size())};
+    return at;
+  };
+  const auto rowEdge = [this](ViewPlace at, bool end) -> ViewPlace {
+    const QTextLayout& layout = LayoutOf(at.block);
+    const QTextLine line = layout.lineForTextPosition(at.column);
+    if (!line.isValid()) return at;
+    if (!end) return {at.block, line.textStart()};
+    const int stop = line.textStart() + line.textLength();
+    // A wrapped row ends before the break, so that the caret stays on it.
+    const bool lastRow = line.lineNumber() + 1 == layout.lineCount();
+    return {at.block, lastRow ? stop : std::max(line.textStart(), stop - 1)};
+  };
+
+  struct Move {
+    Key move;
+    Key select;
+    std::function<ViewPlace()> to;
+    bool vertical;
+  };
+  const Move moves[] = {
+      {Key::MoveToNextChar, Key::SelectNextChar,
+       [&] { return nextChar(caret_, QTextLayout::SkipCharacters); }, false},
+      {Key::MoveToPreviousChar, Key::SelectPreviousChar,
+       [&] { return previousChar(caret_, QTextLayout::SkipCharacters); }, false},
+      {Key::MoveToNextWord, Key::SelectNextWord,
+       [&] { return nextChar(caret_, QTextLayout::SkipWords); }, false},
+      {Key::MoveToPreviousWord, Key::SelectPreviousWord,
+       [&] { return previousChar(caret_, QTextLayout::SkipWords); }, false},
+      {Key::MoveToNextLine, Key::SelectNextLine, [&] { return RowMove(caret_, 1); }, true},
+      {Key::MoveToPreviousLine, Key::SelectPreviousLine, [&] { return RowMove(caret_, -1); }, true},
+      {Key::MoveToNextPage, Key::SelectNextPage, [&] { return RowMove(caret_, RowsInSight()); },
+       true},
+      {Key::MoveToPreviousPage, Key::SelectPreviousPage,
+       [&] { return RowMove(caret_, -RowsInSight()); }, true},
+      {Key::MoveToStartOfLine, Key::SelectStartOfLine, [&] { return rowEdge(caret_, false); },
+       false},
+      {Key::MoveToEndOfLine, Key::SelectEndOfLine, [&] { return rowEdge(caret_, true); }, false},
+      {Key::MoveToStartOfDocument, Key::SelectStartOfDocument, [] { return ViewPlace{}; }, false},
+      {Key::MoveToEndOfDocument, Key::SelectEndOfDocument, [&] { return EndPlace(); }, false},
+  };
+  for (const Move& move : moves) {
+    const bool extend = event->matches(move.select);
+    if (!extend && !event->matches(move.move)) continue;
+    if (!move.vertical) goalX_ = -1;
+    MoveCaret(move.to(), extend);
+    return;
+  }
+
+  if (event->matches(Key::SelectAll)) {
+    SelectAll();
+  } else if (event->matches(Key::Copy)) {
+    Copy();
+  } else if (event->matches(Key::Cut)) {
+    Cut();
+  } else if (event->matches(Key::Paste)) {
+    Paste();
+  } else if (event->matches(Key::Undo)) {
+    Undo();
+  } else if (event->key() == Qt::Key_Backspace && !(event->modifiers() & Qt::ControlModifier)) {
+    if (HasSelection()) {
+      DeleteSelection();
+    } else if (caret_ != ViewPlace{}) {
+      // Back by one character, not one grapheme: the user may take a combining mark off alone.
+      const QString text = LayoutOf(caret_.block).text();
+      int column = caret_.column;
+      if (column > 0) {
+        --column;
+        if (column > 0 && text[column].isLowSurrogate() && text[column - 1].isHighSurrogate()) {
+          --column;
+        }
+        Replace({caret_.block, column}, caret_, QString());
+      } else {
+        Replace(previousChar(caret_, QTextLayout::SkipCharacters), caret_, QString());
+      }
+    }
+  } else if (event->matches(Key::Delete)) {
+    if (HasSelection()) {
+      DeleteSelection();
+    } else {
+      Replace(caret_, nextChar(caret_, QTextLayout::SkipCharacters), QString());
+    }
+  } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    InsertTyped(QStringLiteral("\n"));
+  } else if (const QString text = event->text();
+             !text.isEmpty() && text.front().isPrint() &&
+             !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+    InsertTyped(text);
+  } else {
+    event->ignore();
+  }
+}
+
+void MemoView::inputMethodEvent(QInputMethodEvent* event) {
+  if (!event->commitString().isEmpty()) InsertTyped(event->commitString());
+  event->accept();
+}
+
+QVariant MemoView::inputMethodQuery(Qt::InputMethodQuery query) const {
+  switch (query) {
+    case Qt::ImEnabled:
+      return true;
+    case Qt::ImCursorRectangle:
+      return CaretRect().translated(viewport()->pos());
+    case Qt::ImCursorPosition:
+      return caret_.column;
+    case Qt::ImAnchorPosition:
+      return anchor_.block == caret_.block ? anchor_.column : caret_.column;
+    case Qt::ImSurroundingText:
+      return BlockText(caret_.block);
+    case Qt::ImCurrentSelection:
+      return SelectedText();
+    default:
+      return QAbstractScrollArea::inputMethodQuery(query);
+  }
+}
+
+void MemoView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    QAbstractScrollArea::mousePressEvent(event);
+    return;
+  }
+  goalX_ = -1;
+  MoveCaret(PlaceAt(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
+}
+
+void MemoView::mouseMoveEvent(QMouseEvent* event) {
+  if (!(event->buttons() & Qt::LeftButton)) return;
+  const QPoint point = event->position().toPoint();
+  if (point.y() < 0) ScrollRows(-1);
+  if (point.y() >= viewport()->height()) ScrollRows(1);
+  MoveCaret(PlaceAt(point), true);
+}
+
+void MemoView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const ViewPlace at = PlaceAt(event->position().toPoint());
+  const QString text = LayoutOf(at.block).text();
+  const auto inWord = [&](int i) { return i >= 0 && i < text.size() && !text[i].isSpace(); };
+  int start = at.column;
+  int end = at.column;
+  while (inWord(start - 1)) --start;
+  while (inWord(end)) ++end;
+  anchor_ = {at.block, start};
+  MoveCaret({at.block, end}, true);
+}
+
+void MemoView::wheelEvent(QWheelEvent* event) {
+  const int steps = event->angleDelta().y() / 120;
+  if (steps == 0) return;
+  ScrollRows(-steps * QApplication::wheelScrollLines());
+  event->accept();
+}
+
+void MemoView::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  menu.addAction(QStringLiteral("&Undo"), this, [this] { Undo(); })->setEnabled(undo_.has_value());
+  menu.addSeparator();
+  menu.addAction(QStringLiteral("Cu&t"), this, [this] { Cut(); })->setEnabled(HasSelection());
+  menu.addAction(QStringLiteral("&Copy"), this, [this] { Copy(); })->setEnabled(HasSelection());
+  menu.addAction(QStringLiteral("&Paste"), this, [this] { Paste(); })
+      ->setEnabled(!QApplication::clipboard()->text().isEmpty());
+  menu.addAction(QStringLiteral("&Delete"), this, [this] { DeleteSelection(); })
+      ->setEnabled(HasSelection());
+  menu.addSeparator();
+  menu.addAction(QStringLiteral("Select &All"), this, [this] { SelectAll(); });
+  menu.exec(event->globalPos());
+}
+
+}  // namespace vcl::internal

@@ -1,0 +1,135 @@
+// The memo's widget: a multi-line text control over MemoLines that lays out and paints only the
+// rows in sight. Its cost per change follows what is shown, not what is held.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QString>
+#include <QTextLayout>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "MemoLines.h"
+
+namespace vcl::internal {
+
+// A place as the view sees it: a block and a position in the block's text as Qt holds it.
+struct ViewPlace {
+  int block = 0;
+  int column = 0;
+  friend bool operator==(const ViewPlace&, const ViewPlace&) = default;
+  friend auto operator<=>(const ViewPlace&, const ViewPlace&) = default;
+};
+
+class MemoView : public QAbstractScrollArea {
+ public:
+  MemoView();
+  ~MemoView() override;
+
+  const MemoLines& Lines() const { return lines_; }
+
+  // The program's changes. Lines added while updates are held reach the view as one change when
+  // the hold ends: the caret then stands after the last line and the view shows it.
+  void SetText(const std::string& text);
+  void AddLine(const std::string& line);
+  void HoldUpdates() { ++holds_; }
+  void ReleaseUpdates();
+  int Holds() const { return holds_; }
+
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool wordWrap);
+  // The rows that block takes at the current width and font.
+  int RowsOf(int block) const;
+  // The block whose row is at the top of the view.
+  int TopBlock() const { return top_.block; }
+
+  ViewPlace Caret() const { return caret_; }
+  QString SelectedText() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  // The first row in sight: a block and a row of it.
+  struct RowPlace {
+    int block = 0;
+    int row = 0;
+  };
+  // A user's edit as the single step that Undo takes back.
+  struct UndoStep {
+    ViewPlace from;
+    ViewPlace to;
+    QString text;
+  };
+
+  QTextLayout& LayoutOf(int block) const;
+  void ForgetLayouts() const;
+  void ForgetLayoutsFrom(int block) const;
+  QString BlockText(int block) const;
+  TextPlace ToText(ViewPlace place) const;
+  ViewPlace ToView(TextPlace place) const;
+  ViewPlace EndPlace() const;
+
+  int TextWidth() const;
+  int RowsInSight() const;
+  int RowOfCaret() const;
+  // Moves the first row in sight by rows (negative: up), within the text.
+  void ScrollRows(int rows);
+  // The last row of the text when the view stands as low as it may.
+  RowPlace LowestTop() const;
+  void ShowCaret();
+  void SyncScrollBars();
+  ViewPlace PlaceAt(const QPoint& point) const;
+  ViewPlace RowMove(ViewPlace from, int rows);
+  QRect CaretRect() const;
+
+  // The user's edits.
+  void Replace(ViewPlace from, ViewPlace to, const QString& text, bool undoable = true);
+  void InsertTyped(const QString& text);
+  void DeleteSelection();
+  void MoveCaret(ViewPlace place, bool extend);
+  bool HasSelection() const { return anchor_ != caret_; }
+  void Copy() const;
+  void Cut();
+  void Paste();
+  void Undo();
+  void SelectAll();
+  void RestartBlink();
+
+  MemoLines lines_;
+  bool wordWrap_ = true;
+  int holds_ = 0;
+  bool appendPending_ = false;
+  int rowHeight_ = 1;
+  int margin_ = 4;
+  bool syncing_ = false;
+  RowPlace top_;
+  int shift_ = 0;  // pixels scrolled to the left, without word wrap
+  ViewPlace caret_;
+  ViewPlace anchor_;
+  int goalX_ = -1;
+  bool caretOn_ = false;
+  QBasicTimer blink_;
+  std::optional<UndoStep> undo_;
+  mutable std::unordered_map<int, std::unique_ptr<QTextLayout>> layouts_;
+  mutable int widestSeen_ = 0;
+};
+
+}  // namespace vcl::internal
