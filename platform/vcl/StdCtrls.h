@@ -132,6 +132,8 @@ class TMemo : public TWinControl {
   // The line of Lines whose row stands at the top of the view; Lines->Count() when that row is
   // the empty one after the last line break.
   int TopLine() const;
+  // Selects the whole text, the caret at its end.
+  void SelectAll();
 
  private:
 };

@@ -239,6 +239,8 @@ int TMemo::LineRowCount(int index) const {
 
 int TMemo::TopLine() const { return ViewOf(*this)->TopBlock(); }
 
+void TMemo::SelectAll() { ViewOf(*this)->SelectAll(); }
+
 TScrollStyle TMemo::ScrollBars() const {
   const MemoView* view = ViewOf(*this);
   const bool horizontal = view->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;

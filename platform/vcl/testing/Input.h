@@ -21,7 +21,6 @@ enum class Key {
   Backspace,
   Delete,
   // With Ctrl held.
-  SelectAll,
   Copy,
   Cut,
   Paste,

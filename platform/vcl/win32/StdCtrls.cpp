@@ -518,6 +518,11 @@ int TMemo::LineRowCount(int index) const {
   return std::max(1, static_cast<int>(nextRow - firstRow));
 }
 
+void TMemo::SelectAll() {
+  ShowHeldLines(MemoPeerOf(*this), true);
+  SendMessageA(WindowOf(*this), EM_SETSEL, 0, -1);
+}
+
 // The control names its top row; the line is the number of line breaks before the row's first
 // character.
 int TMemo::TopLine() const {

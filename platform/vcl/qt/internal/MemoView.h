@@ -48,6 +48,7 @@ class MemoView : public QAbstractScrollArea {
 
   ViewPlace Caret() const { return caret_; }
   QString SelectedText() const;
+  void SelectAll();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -110,7 +111,6 @@ class MemoView : public QAbstractScrollArea {
   void Cut();
   void Paste();
   void Undo();
-  void SelectAll();
   void RestartBlink();
 
   MemoLines lines_;

@@ -65,8 +65,6 @@ QtKey KeyOf(Key key) {
       return {Qt::Key_Backspace, QStringLiteral("\b")};
     case Key::Delete:
       return {Qt::Key_Delete, QStringLiteral("\x7f")};
-    case Key::SelectAll:
-      return Ctrl('A');
     case Key::Copy:
       return Ctrl('C');
     case Key::Cut:

@@ -90,8 +90,6 @@ void PressKey(TWinControl& control, Key key) {
       return Send(control, VK_BACK, '\b');
     case Key::Delete:
       return Send(control, VK_DELETE, '\0');
-    case Key::SelectAll:
-      return SendWithCtrl(control, 'A');
     case Key::Copy:
       return SendWithCtrl(control, 'C');
     case Key::Cut:
