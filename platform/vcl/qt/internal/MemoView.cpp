@@ -141,17 +141,33 @@ int MemoView::RowOfCaret() const {
 
 // ---- scrolling ----
 
+bool MemoView::RowUp(RowPlace& place) const {
+  if (place.row > 0) {
+    --place.row;
+  } else if (place.block > 0) {
+    --place.block;
+    place.row = RowsOf(place.block) - 1;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool MemoView::RowDown(RowPlace& place) const {
+  if (place.row + 1 < RowsOf(place.block)) {
+    ++place.row;
+  } else if (place.block + 1 < lines_.BlockCount()) {
+    ++place.block;
+    place.row = 0;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 MemoView::RowPlace MemoView::LowestTop() const {
   RowPlace place{lines_.BlockCount() - 1, RowsOf(lines_.BlockCount() - 1) - 1};
-  for (int back = RowsInSight() - 1; back > 0; --back) {
-    if (place.row > 0) {
-      --place.row;
-    } else if (place.block > 0) {
-      --place.block;
-      place.row = RowsOf(place.block) - 1;
-    } else {
-      break;
-    }
+  for (int back = RowsInSight() - 1; back > 0 && RowUp(place); --back) {
   }
   return place;
 }
@@ -161,21 +177,9 @@ void MemoView::ScrollRows(int rows) {
   const auto atOrBelowLowest = [&] {
     return top_.block > lowest.block || (top_.block == lowest.block && top_.row >= lowest.row);
   };
-  for (; rows > 0 && !atOrBelowLowest(); --rows) {
-    if (top_.row + 1 < RowsOf(top_.block)) {
-      ++top_.row;
-    } else {
-      ++top_.block;
-      top_.row = 0;
-    }
+  for (; rows > 0 && !atOrBelowLowest() && RowDown(top_); --rows) {
   }
-  for (; rows < 0 && (top_.block > 0 || top_.row > 0); ++rows) {
-    if (top_.row > 0) {
-      --top_.row;
-    } else {
-      --top_.block;
-      top_.row = RowsOf(top_.block) - 1;
-    }
+  for (; rows < 0 && RowUp(top_); ++rows) {
   }
   SyncScrollBars();
   viewport()->update();
@@ -190,15 +194,7 @@ void MemoView::ShowCaret() {
   } else {
     RowPlace place{caret_.block, caretRow};
     bool inSight = place.block == top_.block && place.row == top_.row;
-    for (int back = RowsInSight() - 1; back > 0 && !inSight; --back) {
-      if (place.row > 0) {
-        --place.row;
-      } else if (place.block > 0) {
-        --place.block;
-        place.row = RowsOf(place.block) - 1;
-      } else {
-        break;
-      }
+    for (int back = RowsInSight() - 1; back > 0 && !inSight && RowUp(place); --back) {
       inSight = place.block == top_.block && place.row == top_.row;
     }
     if (!inSight) top_ = place;
@@ -360,32 +356,16 @@ void MemoView::SelectAll() {
 // The place rows rows below (negative: above) from, as near as the rows allow to the column
 // the caret stood at when vertical moves began.
 ViewPlace MemoView::RowMove(ViewPlace from, int rows) {
-  QTextLine line = LayoutOf(from.block).lineForTextPosition(from.column);
-  int row = line.isValid() ? line.lineNumber() : 0;
+  const QTextLine line = LayoutOf(from.block).lineForTextPosition(from.column);
+  RowPlace place{from.block, line.isValid() ? line.lineNumber() : 0};
   if (goalX_ < 0) goalX_ = line.isValid() ? static_cast<int>(line.cursorToX(from.column)) : 0;
-  int block = from.block;
   for (; rows > 0; --rows) {
-    if (row + 1 < RowsOf(block)) {
-      ++row;
-    } else if (block + 1 < lines_.BlockCount()) {
-      ++block;
-      row = 0;
-    } else {
-      return {block, static_cast<int>(LayoutOf(block).text().size())};
-    }
+    if (!RowDown(place)) return EndPlace();
   }
   for (; rows < 0; ++rows) {
-    if (row > 0) {
-      --row;
-    } else if (block > 0) {
-      --block;
-      row = RowsOf(block) - 1;
-    } else {
-      return {0, 0};
-    }
+    if (!RowUp(place)) return ViewPlace{};
   }
-  const QTextLine target = LayoutOf(block).lineAt(row);
-  return {block, target.xToCursor(goalX_)};
+  return {place.block, LayoutOf(place.block).lineAt(place.row).xToCursor(goalX_)};
 }
 
 ViewPlace MemoView::PlaceAt(const QPoint& point) const {

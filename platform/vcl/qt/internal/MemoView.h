@@ -91,6 +91,9 @@ class MemoView : public QAbstractScrollArea {
   int TextWidth() const;
   int RowsInSight() const;
   int RowOfCaret() const;
+  // Steps place one row up or down; false, leaving it, at the first or last row of the text.
+  bool RowUp(RowPlace& place) const;
+  bool RowDown(RowPlace& place) const;
   // Moves the first row in sight by rows (negative: up), within the text.
   void ScrollRows(int rows);
   // The last row of the text when the view stands as low as it may.
