@@ -15,11 +15,13 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <set>
 #include <system_error>
 
 #include "ModalHook.h"
 #include "Resources.h"
+#include "internal/AppStyle.h"
 #include "internal/Backend.h"
 #include "internal/MenuPeer.h"
 #include "internal/Peer.h"
@@ -63,20 +65,25 @@ constexpr KnownFace kKnownFaces[] = {
     {"Tahoma", "/usr/share/wine/fonts/tahomabd.ttf"},
 };
 
-// Whether Qt knows family after making a known face of it available, when the system does not
-// already have it. Tried once per family.
+// Whether Qt knows family, after making a known face of it available when the system does not
+// already have it. Decided once per family: each question costs Qt a fontconfig substitution.
 bool ProvideFamily(const QString& family) {
-  static std::set<QString> tried;
-  if (QFontDatabase::hasFamily(family)) return true;
-  if (!tried.insert(family).second) return false;
+  static std::map<QString, bool> known;
+  const auto decided = known.find(family);
+  if (decided != known.end()) return decided->second;
+  const bool installed = QFontDatabase::hasFamily(family);
+  bool provided = false;
   for (const KnownFace& face : kKnownFaces) {
-    if (family.compare(QLatin1String(face.family), Qt::CaseInsensitive) != 0) continue;
+    if (installed || family.compare(QLatin1String(face.family), Qt::CaseInsensitive) != 0) continue;
     std::error_code error;
-    if (std::filesystem::exists(face.file, error)) {
-      QFontDatabase::addApplicationFont(QString::fromUtf8(face.file));
+    if (!std::filesystem::exists(face.file, error)) continue;
+    const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(face.file));
+    if (id >= 0 &&
+        QFontDatabase::applicationFontFamilies(id).contains(family, Qt::CaseInsensitive)) {
+      provided = true;
     }
   }
-  return QFontDatabase::hasFamily(family);
+  return known.emplace(family, installed || provided).first->second;
 }
 
 // Says once per family which face stands in for a family the system lacks.
@@ -151,6 +158,8 @@ void EnsureQtApplication() {
   // and none is looked for over the session bus.
   QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
   new QApplication(argc, argv);
+  // Qt's own style, the menu bar's extension icon read only when drawn (see AppStyle.h).
+  QApplication::setStyle(NewApplicationStyle());
   // Closing the main form terminates the application; no other window ends the program.
   QApplication::setQuitOnLastWindowClosed(false);
 }
