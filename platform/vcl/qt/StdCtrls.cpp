@@ -52,17 +52,7 @@ class EditWidget : public QLineEdit {
 
   void SetProvider(TSuggestionProvider provider) {
     provider_ = std::move(provider);
-    if (completer_ == nullptr) {
-      model_ = new QStringListModel(this);
-      completer_ = new QCompleter(model_, this);
-      completer_->setWidget(this);
-      completer_->setCompletionMode(QCompleter::PopupCompletion);
-      completer_->setFilterMode(Qt::MatchContains);
-      completer_->setCaseSensitivity(Qt::CaseInsensitive);
-      connect(completer_, qOverload<const QString&>(&QCompleter::activated), this,
-              [this](const QString& entry) { setText(entry); });
-    }
-    completer_->popup()->hide();
+    if (completer_ != nullptr) completer_->popup()->hide();
   }
 
   bool ListOpen() const { return completer_ != nullptr && completer_->popup()->isVisible(); }
@@ -103,6 +93,17 @@ class EditWidget : public QLineEdit {
   // Opens the list (reading the provider afresh) or, while it is open, narrows it to filter.
   void OfferFor(const QString& filter) {
     if (!provider_) return;
+    // The list is made when it first opens, not at start.
+    if (completer_ == nullptr) {
+      model_ = new QStringListModel(this);
+      completer_ = new QCompleter(model_, this);
+      completer_->setWidget(this);
+      completer_->setCompletionMode(QCompleter::PopupCompletion);
+      completer_->setFilterMode(Qt::MatchContains);
+      completer_->setCaseSensitivity(Qt::CaseInsensitive);
+      connect(completer_, qOverload<const QString&>(&QCompleter::activated), this,
+              [this](const QString& entry) { setText(entry); });
+    }
     if (!ListOpen()) {
       QStringList entries;
       for (const std::string& entry : provider_()) entries.push_back(ToQ(entry));
