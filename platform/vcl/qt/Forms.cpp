@@ -65,16 +65,11 @@ constexpr KnownFace kKnownFaces[] = {
     {"Tahoma", "/usr/share/wine/fonts/tahomabd.ttf"},
 };
 
-// Whether Qt knows family, after making a known face of it available when the system does not
-// already have it. Decided once per family: each question costs Qt a fontconfig substitution.
-bool ProvideFamily(const QString& family) {
-  static std::map<QString, bool> known;
-  const auto decided = known.find(family);
-  if (decided != known.end()) return decided->second;
-  const bool installed = QFontDatabase::hasFamily(family);
+// Makes the known faces of family available to Qt; whether one of them gave it the family.
+bool AddKnownFaces(const QString& family) {
   bool provided = false;
   for (const KnownFace& face : kKnownFaces) {
-    if (installed || family.compare(QLatin1String(face.family), Qt::CaseInsensitive) != 0) continue;
+    if (family.compare(QLatin1String(face.family), Qt::CaseInsensitive) != 0) continue;
     std::error_code error;
     if (!std::filesystem::exists(face.file, error)) continue;
     const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(face.file));
@@ -83,7 +78,17 @@ bool ProvideFamily(const QString& family) {
       provided = true;
     }
   }
-  return known.emplace(family, installed || provided).first->second;
+  return provided;
+}
+
+// Whether Qt knows family, after making a known face of it available when the system does not
+// already have it. Decided once per family: each question costs Qt a fontconfig substitution.
+bool ProvideFamily(const QString& family) {
+  static std::map<QString, bool> known;
+  const auto decided = known.find(family);
+  if (decided != known.end()) return decided->second;
+  const bool available = QFontDatabase::hasFamily(family) || AddKnownFaces(family);
+  return known.emplace(family, available).first->second;
 }
 
 // Says once per family which face stands in for a family the system lacks.

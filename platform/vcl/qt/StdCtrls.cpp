@@ -278,6 +278,4 @@ void TStrings::Clear() { ViewOf(memo_)->SetText(std::string()); }
 
 void TStrings::BeginUpdate() { ViewOf(memo_)->HoldUpdates(); }
 
-void TStrings::EndUpdate() {
-  if (ViewOf(memo_)->Holds() > 0) ViewOf(memo_)->ReleaseUpdates();
-}
+void TStrings::EndUpdate() { ViewOf(memo_)->ReleaseUpdates(); }

@@ -4,6 +4,7 @@
 #include <climits>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include "internal/Backend.h"
@@ -531,10 +532,9 @@ int TMemo::TopLine() const {
   const LRESULT topRow = SendMessageA(window, EM_GETFIRSTVISIBLELINE, 0, 0);
   const LRESULT first = SendMessageA(window, EM_LINEINDEX, static_cast<WPARAM>(topRow), 0);
   const std::string text = WindowText(window);
-  const auto end =
-      text.begin() + static_cast<std::ptrdiff_t>(
-                         std::min(text.size(), static_cast<size_t>(std::max<LRESULT>(first, 0))));
-  return static_cast<int>(std::count(text.begin(), end, '\n'));
+  const size_t rowStart = std::min(text.size(), static_cast<size_t>(std::max<LRESULT>(first, 0)));
+  const std::string_view before(text.data(), rowStart);
+  return static_cast<int>(std::count(before.begin(), before.end(), '\n'));
 }
 
 namespace vcl::internal {

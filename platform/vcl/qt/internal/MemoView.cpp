@@ -25,6 +25,7 @@ namespace vcl::internal {
 namespace {
 
 constexpr int kTopMargin = 1;
+constexpr int kSideMargin = 4;
 
 // The text as the program keeps it: line breaks as "\n" whatever the clipboard or the input
 // method used.
@@ -65,11 +66,14 @@ void MemoView::AddLine(const std::string& line) {
   ForgetLayoutsFrom(lines_.BlockCount() - 1);
   lines_.AddLine(line);
   appendPending_ = true;
-  if (holds_ == 0) ReleaseUpdates();
+  if (holds_ == 0) ShowAppended();
 }
 
 void MemoView::ReleaseUpdates() {
-  if (holds_ > 0 && --holds_ > 0) return;
+  if (holds_ > 0 && --holds_ == 0) ShowAppended();
+}
+
+void MemoView::ShowAppended() {
   if (!appendPending_) return;
   appendPending_ = false;
   goalX_ = -1;
@@ -100,7 +104,7 @@ ViewPlace MemoView::ToView(TextPlace place) const {
 
 ViewPlace MemoView::EndPlace() const { return ToView(lines_.End()); }
 
-int MemoView::TextWidth() const { return std::max(1, viewport()->width() - 2 * margin_); }
+int MemoView::TextWidth() const { return std::max(1, viewport()->width() - 2 * kSideMargin); }
 
 int MemoView::RowsInSight() const {
   return std::max(1, (viewport()->height() - kTopMargin) / rowHeight_);
@@ -130,6 +134,11 @@ void MemoView::ForgetLayouts() const { layouts_.clear(); }
 
 void MemoView::ForgetLayoutsFrom(int block) const {
   std::erase_if(layouts_, [block](const auto& entry) { return entry.first >= block; });
+}
+
+void MemoView::KeepLayoutsOf(int first, int last) const {
+  std::erase_if(layouts_,
+                [&](const auto& entry) { return entry.first < first || entry.first > last; });
 }
 
 int MemoView::RowsOf(int block) const { return std::max(1, LayoutOf(block).lineCount()); }
@@ -174,10 +183,7 @@ MemoView::RowPlace MemoView::LowestTop() const {
 
 void MemoView::ScrollRows(int rows) {
   const RowPlace lowest = LowestTop();
-  const auto atOrBelowLowest = [&] {
-    return top_.block > lowest.block || (top_.block == lowest.block && top_.row >= lowest.row);
-  };
-  for (; rows > 0 && !atOrBelowLowest() && RowDown(top_); --rows) {
+  for (; rows > 0 && top_ < lowest && RowDown(top_); --rows) {
   }
   for (; rows < 0 && RowUp(top_); ++rows) {
   }
@@ -188,16 +194,14 @@ void MemoView::ScrollRows(int rows) {
 // Brings the caret's row into sight with the least movement. Only the rows between the caret
 // and the edge of the view are laid out, so this costs what the view shows.
 void MemoView::ShowCaret() {
-  const int caretRow = RowOfCaret();
-  if (caret_.block < top_.block || (caret_.block == top_.block && caretRow < top_.row)) {
-    top_ = {caret_.block, caretRow};
+  const RowPlace caretRow{caret_.block, RowOfCaret()};
+  if (caretRow < top_) {
+    top_ = caretRow;
   } else {
-    RowPlace place{caret_.block, caretRow};
-    bool inSight = place.block == top_.block && place.row == top_.row;
-    for (int back = RowsInSight() - 1; back > 0 && !inSight && RowUp(place); --back) {
-      inSight = place.block == top_.block && place.row == top_.row;
+    RowPlace place = caretRow;
+    for (int back = RowsInSight() - 1; back > 0 && place != top_ && RowUp(place); --back) {
     }
-    if (!inSight) top_ = place;
+    if (place != top_) top_ = place;
   }
   if (wordWrap_) {
     shift_ = 0;
@@ -208,9 +212,7 @@ void MemoView::ShowCaret() {
     if (x >= shift_ + TextWidth()) shift_ = x - TextWidth() * 3 / 4;
   }
   // Layouts out of sight are not kept.
-  const int last = top_.block + RowsInSight() + 1;
-  std::erase_if(layouts_,
-                [&](const auto& entry) { return entry.first < top_.block || entry.first > last; });
+  KeepLayoutsOf(top_.block, top_.block + RowsInSight() + 1);
   SyncScrollBars();
   viewport()->update();
 }
@@ -259,14 +261,12 @@ void MemoView::paintEvent(QPaintEvent*) {
       range.format.setForeground(palette().brush(QPalette::HighlightedText));
       selections.push_back(range);
     }
-    const QPointF origin(margin_ - shift_, y);
+    const QPointF origin(kSideMargin - shift_, y);
     layout.draw(&painter, origin, selections);
     if (caretOn_ && block == caret_.block) layout.drawCursor(&painter, origin, caret_.column);
     y += RowsOf(block) * rowHeight_;
   }
-  std::erase_if(layouts_, [&](const auto& entry) {
-    return entry.first < top_.block || entry.first >= block;
-  });
+  KeepLayoutsOf(top_.block, block - 1);
 }
 
 QRect MemoView::CaretRect() const {
@@ -278,7 +278,7 @@ QRect MemoView::CaretRect() const {
   }
   const QTextLine line = LayoutOf(caret_.block).lineForTextPosition(caret_.column);
   if (!line.isValid()) return {};
-  const int x = margin_ - shift_ + static_cast<int>(line.cursorToX(caret_.column));
+  const int x = kSideMargin - shift_ + static_cast<int>(line.cursorToX(caret_.column));
   return {x - 1, y + line.lineNumber() * rowHeight_, 3, rowHeight_};
 }
 
@@ -374,7 +374,7 @@ ViewPlace MemoView::PlaceAt(const QPoint& point) const {
     const int rows = RowsOf(block);
     if (y < rows * rowHeight_) {
       const QTextLine line = LayoutOf(block).lineAt(y / rowHeight_);
-      return {block, line.xToCursor(point.x() - margin_ + shift_)};
+      return {block, line.xToCursor(point.x() - kSideMargin + shift_)};
     }
     y -= rows * rowHeight_;
   }
@@ -383,14 +383,14 @@ ViewPlace MemoView::PlaceAt(const QPoint& point) const {
 
 // ---- the user's edits ----
 
-void MemoView::Replace(ViewPlace from, ViewPlace to, const QString& text, bool undoable) {
+void MemoView::Replace(ViewPlace from, ViewPlace to, const QString& text) {
   const TextPlace start = ToText(from);
   const TextPlace end = ToText(to);
   const QString removed = ToQ(lines_.Extract(start, end));
   const TextPlace after = lines_.Replace(start, end, ProgramText(text));
   ForgetLayoutsFrom(from.block);
   const ViewPlace placeAfter = ToView(after);
-  if (undoable) undo_ = UndoStep{from, placeAfter, removed};
+  undo_ = UndoStep{from, placeAfter, removed};
   goalX_ = -1;
   MoveCaret(placeAfter, false);
 }
@@ -401,13 +401,12 @@ void MemoView::InsertTyped(const QString& text) {
 
 void MemoView::DeleteSelection() { InsertTyped(QString()); }
 
+// Undo is itself an edit, so Undo again takes it back, as an edit control's single level of
+// undo does.
 void MemoView::Undo() {
   if (!undo_) return;
   const UndoStep step = *undo_;
-  const QString removed = ToQ(lines_.Extract(ToText(step.from), ToText(step.to)));
-  Replace(step.from, step.to, step.text, false);
-  // Undo again takes the undo back, as an edit control's single level of undo does.
-  undo_ = UndoStep{step.from, caret_, removed};
+  Replace(step.from, step.to, step.text);
 }
 
 void MemoView::Copy() const {
@@ -587,9 +586,11 @@ void MemoView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void MemoView::wheelEvent(QWheelEvent* event) {
-  const int steps = event->angleDelta().y() / 120;
-  if (steps == 0) return;
-  ScrollRows(-steps * QApplication::wheelScrollLines());
+  // A touchpad sends fractions of a notch (120); they add up until a notch is whole.
+  wheelDelta_ += event->angleDelta().y();
+  const int notches = wheelDelta_ / 120;
+  wheelDelta_ -= notches * 120;
+  if (notches != 0) ScrollRows(-notches * QApplication::wheelScrollLines());
   event->accept();
 }
 

@@ -36,8 +36,8 @@ class MemoView : public QAbstractScrollArea {
   void SetText(const std::string& text);
   void AddLine(const std::string& line);
   void HoldUpdates() { ++holds_; }
+  // Ends a hold; without one, does nothing.
   void ReleaseUpdates();
-  int Holds() const { return holds_; }
 
   bool WordWrap() const { return wordWrap_; }
   void SetWordWrap(bool wordWrap);
@@ -72,6 +72,8 @@ class MemoView : public QAbstractScrollArea {
   struct RowPlace {
     int block = 0;
     int row = 0;
+    friend bool operator==(const RowPlace&, const RowPlace&) = default;
+    friend auto operator<=>(const RowPlace&, const RowPlace&) = default;
   };
   // A user's edit as the single step that Undo takes back.
   struct UndoStep {
@@ -83,6 +85,10 @@ class MemoView : public QAbstractScrollArea {
   QTextLayout& LayoutOf(int block) const;
   void ForgetLayouts() const;
   void ForgetLayoutsFrom(int block) const;
+  // Drops the layouts of the blocks outside first .. last.
+  void KeepLayoutsOf(int first, int last) const;
+  // Moves the caret after the lines added since the last time, and the view to them.
+  void ShowAppended();
   QString BlockText(int block) const;
   TextPlace ToText(ViewPlace place) const;
   ViewPlace ToView(TextPlace place) const;
@@ -105,7 +111,8 @@ class MemoView : public QAbstractScrollArea {
   QRect CaretRect() const;
 
   // The user's edits.
-  void Replace(ViewPlace from, ViewPlace to, const QString& text, bool undoable = true);
+  // Replaces the text from from up to to with text; what it replaced becomes the undo step.
+  void Replace(ViewPlace from, ViewPlace to, const QString& text);
   void InsertTyped(const QString& text);
   void DeleteSelection();
   void MoveCaret(ViewPlace place, bool extend);
@@ -121,13 +128,13 @@ class MemoView : public QAbstractScrollArea {
   int holds_ = 0;
   bool appendPending_ = false;
   int rowHeight_ = 1;
-  int margin_ = 4;
   bool syncing_ = false;
   RowPlace top_;
   int shift_ = 0;  // pixels scrolled to the left, without word wrap
   ViewPlace caret_;
   ViewPlace anchor_;
   int goalX_ = -1;
+  int wheelDelta_ = 0;
   bool caretOn_ = false;
   QBasicTimer blink_;
   std::optional<UndoStep> undo_;
