@@ -187,7 +187,7 @@ TEST_F(MainWindowTest, TheTabKeyVisitsTheControlsInTabOrder) {
 
 TEST_F(MainWindowTest, WindowFrameFontAndNonVisualComponents) {
   Form().Show();
-  ServeEventsFor(20ms);
+  Application->ProcessMessages();  // what showing the window queued
   EXPECT_EQ(Form().Caption(), "Quillon v0.1");
   EXPECT_EQ(Form().ClientWidth(), 710);
   EXPECT_EQ(Form().ClientHeight(), 589);

@@ -15,10 +15,9 @@
 #include "Unit1.h"
 #include "Win32User.h"
 #include "support/MainWindow.h"
+#include "support/WaitUntil.h"
 
 namespace {
-
-using namespace std::chrono_literals;
 
 std::string ClassOf(HWND window) {
   char name[64] = {};
@@ -146,32 +145,79 @@ TEST_F(Win32WindowTest, TheMainWindowIsAnUnownedSizeableTopLevelWindow) {
   EXPECT_EQ(GetWindowLongA(Form(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
 }
 
-// Esc and the close button of the real Yes/No box choose No. A later tick presses Yes, so a
-// box that ignored them fails the test instead of hanging it.
+// The message box shown over `owner`: a visible dialog window of this thread that `owner` owns.
+// Found by what it is, not by which window of the shared desktop happens to be active.
+HWND ShownBoxOwnedBy(HWND owner) {
+  struct Search {
+    HWND owner;
+    HWND found;
+  } search{owner, nullptr};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM context) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(context);
+        if (ClassOf(window) != "#32770" || !IsWindowVisible(window)) return TRUE;
+        if (s.owner != nullptr && GetWindow(window, GW_OWNER) != s.owner) return TRUE;
+        s.found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The box's default button, where the box puts the keyboard when it opens; the box itself when
+// it has none.
+HWND DefaultButtonOf(HWND box) {
+  for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    if ((StyleOf(child) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) return child;
+  }
+  return box;
+}
+
+// Esc and the close button of the real Yes/No box choose No. A poll inside the box's own loop
+// finds the box once it is shown and acts on it; a box that ignored them is answered Yes only
+// after a deadline that only a hang reaches, so it fails the test instead of hanging it.
 TEST_F(Win32WindowTest, EscAndTheCloseButtonOfTheConfirmationChooseNo) {
   for (const bool byEscape : {true, false}) {
     SCOPED_TRACE(byEscape ? "Esc" : "close button");
-    TTimer act(nullptr);
-    act.SetInterval(300);
-    act.SetOnTimer([&](TObject*) {
-      act.SetEnabled(false);
-      const HWND box = GetActiveWindow();
-      EXPECT_EQ(TextOf(box), "Confirm");
-      if (byEscape) {
-        PostMessageA(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0);
-      } else {
-        PostMessageA(box, WM_SYSCOMMAND, SC_CLOSE, 0);
+    const auto start = std::chrono::steady_clock::now();
+    HWND box = nullptr;
+    std::chrono::steady_clock::time_point acted;
+    TTimer poll(nullptr);
+    poll.SetInterval(10);
+    poll.SetOnTimer([&](TObject*) {
+      const auto now = std::chrono::steady_clock::now();
+      if (box == nullptr) {
+        box = ShownBoxOwnedBy(Form());
+        if (box == nullptr) {
+          if (now - start < quillon::test::kHangDeadline) return;
+          // No box of the form's came: end whatever dialog of this thread is shown.
+          ADD_FAILURE() << "no message box owned by the form";
+          poll.SetEnabled(false);
+          if (const HWND other = ShownBoxOwnedBy(nullptr)) {
+            PostMessageA(other, WM_COMMAND, IDYES, 0);
+          }
+          return;
+        }
+        EXPECT_EQ(TextOf(box), "Confirm");
+        acted = now;
+        if (byEscape) {
+          PostMessageA(DefaultButtonOf(box), WM_KEYDOWN, VK_ESCAPE, 0);
+        } else {
+          PostMessageA(box, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
+        return;
       }
-    });
-    TTimer guard(nullptr);
-    guard.SetInterval(10000);
-    guard.SetOnTimer([&](TObject*) {
-      guard.SetEnabled(false);
-      PostMessageA(GetActiveWindow(), WM_COMMAND, IDYES, 0);
+      if (IsWindow(box) && now - acted >= quillon::test::kHangDeadline) {
+        poll.SetEnabled(false);
+        PostMessageA(box, WM_COMMAND, IDYES, 0);
+      }
     });
     EXPECT_EQ(MessageDlg("Sure to quit?", TMsgDlgType::mtConfirmation,
                          {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0),
               mrNo);
+    EXPECT_NE(box, nullptr);
   }
 }
 

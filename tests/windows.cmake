@@ -1,16 +1,25 @@
 # The suites that run on the Windows build, through Wine (the toolchain's emulator).
 quillon_add_test(hexconvert_test SOURCES hexconvert_test.cpp LIBS quillon_link)
 quillon_add_test(hexdump_test SOURCES hexdump_test.cpp LIBS quillon_link)
+# The programs of a run share one Wine desktop, where showing a window activates it and takes
+# the keyboard from whichever window had it. Suites that show windows, type into them or open
+# boxes hold this lock, so that no other such suite runs beside them; the suites without
+# windows still run alongside.
+set(QUILLON_DESKTOP_LOCK RESOURCE_LOCK wine_desktop)
 if(QUILLON_BUILD_UI)
   # The widget layer's and the main window's suites, unchanged from the Qt build: the same
   # suites keep the two backends one layer. Their windows need a display (xvfb-run).
-  quillon_add_test(vcl_test SOURCES vcl_test.cpp LIBS quillon_vcl)
-  quillon_add_test(vcl_suggest_test SOURCES vcl_suggest_test.cpp LIBS quillon_vcl)
+  quillon_add_test(vcl_test SOURCES vcl_test.cpp LIBS quillon_vcl
+                   PROPERTIES ${QUILLON_DESKTOP_LOCK})
+  quillon_add_test(vcl_suggest_test SOURCES vcl_suggest_test.cpp LIBS quillon_vcl
+                   PROPERTIES ${QUILLON_DESKTOP_LOCK})
   quillon_add_test(ui_test SOURCES ui_test.cpp
-                   LIBS quillon_ui quillon_ui_icon quillon_line_38400)
+                   LIBS quillon_ui quillon_ui_icon quillon_line_38400
+                   PROPERTIES ${QUILLON_DESKTOP_LOCK})
   # What only the Windows build promises: the window is made of real Win32 windows.
   quillon_add_test(ui_win32_test SOURCES ui_win32_test.cpp
-                   LIBS quillon_ui quillon_ui_icon quillon_line_38400)
+                   LIBS quillon_ui quillon_ui_icon quillon_line_38400
+                   PROPERTIES ${QUILLON_DESKTOP_LOCK})
 endif()
 
 # The serial operations against the Linux virtual board, mapped into the Wine prefix as a COM
@@ -66,6 +75,8 @@ if(QUILLON_BUILD_UI)
     quillon_add_board_test(e2e_wine_line_rate e2e_wine_test "\\\\.\\COM16"
                            "WindowLineRateBoard.*" --pattern --count ${QUILLON_LINE_RATE_BYTES}
                            --wait-open)
+    set_tests_properties(e2e_wine_echo e2e_wine_counted e2e_wine_line_rate
+                         PROPERTIES ${QUILLON_DESKTOP_LOCK})
   endif()
 endif()
 if(NOT QUILLON_BOARD)
