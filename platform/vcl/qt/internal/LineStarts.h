@@ -1,6 +1,7 @@
 // Where each block of a text starts, counted in characters from the start of the text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

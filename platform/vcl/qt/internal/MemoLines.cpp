@@ -77,10 +77,10 @@ TextPlace MemoLines::Replace(TextPlace from, TextPlace to, const std::string& te
   // The index: the blocks replaced go, the new ones come in after the first, and every block
   // after the last new one moves by the change in length.
   starts_.Erase(from.block + 1, to.block - from.block);
-  int64_t start = StartOf(from.block);
+  int64_t blockStart = StartOf(from.block);
   for (int b = from.block + 1; b <= block; ++b) {
-    start += LengthOf(Block(b - 1)) + 1;
-    starts_.Insert(b, start);
+    blockStart += LengthOf(Block(b - 1)) + 1;
+    starts_.Insert(b, blockStart);
   }
   starts_.Shift(block, StartOf(block) + LengthOf(last) - oldEnd);
   return after;
