@@ -1,5 +1,7 @@
 // The data view's model on Linux: its index of line starts, counted in characters, against the
 // starts counted afresh from the blocks after every change.
+#include "internal/MemoLines.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 
 #include "internal/ByteText.h"
 #include "internal/LineStarts.h"
-#include "internal/MemoLines.h"
 
 namespace {
 
@@ -40,7 +41,8 @@ void ExpectIndexMatches(const MemoLines& lines, const std::string& after) {
       ASSERT_EQ(lines.BlockAt(walked[static_cast<size_t>(block)] - 1), block - 1) << after;
     }
   }
-  const int count = walked.back() + static_cast<int>(Utf16Length(lines.Block(lines.BlockCount() - 1)));
+  const int count =
+      walked.back() + static_cast<int>(Utf16Length(lines.Block(lines.BlockCount() - 1)));
   ASSERT_EQ(lines.CharacterCount(), count) << after;
   ASSERT_EQ(lines.BlockAt(count + 5), lines.BlockCount() - 1) << after;
   ASSERT_EQ(lines.BlockAt(-1), 0) << after;
@@ -82,14 +84,15 @@ TEST(LineStartsTest, AnInsertionMovesOnlyTheLaterBlocksWhereverTheStepStands) {
 // after each, the index equals the walked starts.
 TEST(MemoLinesIndexTest, FollowsEveryChange) {
   std::mt19937 random(17);
-  const std::string pieces[] = {"", "x", "ab\ncd", "\n", "\xC3\xA9\xF0\x9F\x98\x80", "\n\n",
-                                "0102   03", "\xFF"};
+  const std::string pieces[] = {"",     "x",         "ab\ncd", "\n", "\xC3\xA9\xF0\x9F\x98\x80",
+                                "\n\n", "0102   03", "\xFF"};
   MemoLines lines;
   ExpectIndexMatches(lines, "nothing");
   for (int step = 0; step < 600; ++step) {
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     const auto placeIn = [&](int block) {
-      return TextPlace{block, static_cast<size_t>(pick(static_cast<int>(lines.Block(block).size()) + 1))};
+      return TextPlace{block,
+                       static_cast<size_t>(pick(static_cast<int>(lines.Block(block).size()) + 1))};
     };
     const std::string& piece = pieces[pick(8)];
     std::string what;

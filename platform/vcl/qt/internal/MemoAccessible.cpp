@@ -7,7 +7,8 @@
 
 namespace vcl::internal {
 
-MemoAccessible::MemoAccessible(MemoView* view) : QAccessibleWidget(view, QAccessible::EditableText) {}
+MemoAccessible::MemoAccessible(MemoView* view)
+    : QAccessibleWidget(view, QAccessible::EditableText) {}
 
 MemoView* MemoAccessible::View() const { return static_cast<MemoView*>(widget()); }
 
