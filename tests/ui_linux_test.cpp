@@ -63,7 +63,9 @@ class Listening {
   Listening& operator=(const Listening&) = delete;
 
   // The text events, in order; the caret's and the selection's only when asked for.
-  std::vector<Told> Changes() const { return Of({QAccessible::TextInserted, QAccessible::TextRemoved}); }
+  std::vector<Told> Changes() const {
+    return Of({QAccessible::TextInserted, QAccessible::TextRemoved});
+  }
   std::vector<Told> Of(std::initializer_list<QAccessible::Event> types) const {
     std::vector<Told> chosen;
     for (const Told& told : told_) {
@@ -142,7 +144,8 @@ class DataViewAccessibilityTest : public test::PtyBoard {
   }
   int StartOfLine(int line) {
     int start = 0;
-    for (int i = 0; i < line; ++i) start += static_cast<int>(Lines()[static_cast<size_t>(i)].size()) + 1;
+    for (int i = 0; i < line; ++i)
+      start += static_cast<int>(Lines()[static_cast<size_t>(i)].size()) + 1;
     return start;
   }
 
@@ -207,8 +210,9 @@ TEST_F(DataViewAccessibilityTest, ReadsTheReceivedLinesAndFindsThemByOffset) {
     int from = -1;
     int to = -1;
     if (line > 0) {
-      EXPECT_EQ(Text()->textBeforeOffset(start, QAccessible::LineBoundary, &from, &to).toStdString(),
-                lines[static_cast<size_t>(line) - 1] + "\n");
+      EXPECT_EQ(
+          Text()->textBeforeOffset(start, QAccessible::LineBoundary, &from, &to).toStdString(),
+          lines[static_cast<size_t>(line) - 1] + "\n");
       EXPECT_EQ(from, StartOfLine(line - 1));
     }
     if (line + 1 < static_cast<int>(lines.size())) {
@@ -288,8 +292,9 @@ TEST_F(DataViewAccessibilityTest, CharacterRectanglesStandOnTheRowsTheViewDraws)
   }
   // And the ink of the first column lies within those rectangles' rows, nowhere between them.
   for (int y = 0; y < firsts.back().bottom(); ++y) {
-    const bool onARow = std::any_of(firsts.begin(), firsts.end(),
-                                    [y](const QRect& r) { return y >= r.top() && y <= r.bottom(); });
+    const bool onARow = std::any_of(firsts.begin(), firsts.end(), [y](const QRect& r) {
+      return y >= r.top() && y <= r.bottom();
+    });
     if (onARow) continue;
     for (int x = firsts.front().left(); x <= firsts.front().right(); ++x) {
       EXPECT_FALSE(ink(x, y) && y > firsts.front().top()) << "ink at " << x << "," << y;
@@ -446,8 +451,7 @@ TEST_F(DataViewAccessibilityTest, PreeditTextIsDrawnUnderlinedAtTheCaretUntilCom
   const int end = StartOfLine(1) + 13;  // after "01020304   05"
   Text()->setCursorPosition(end);
   const auto caretRect = [&] {
-    return View()->inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(
-        -Viewport()->pos());
+    return View()->inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-Viewport()->pos());
   };
   const QRect before = caretRect();
   const QString composing = QStringLiteral("xyz");
