@@ -272,16 +272,18 @@ TEST_F(DataViewAccessibilityTest, CharacterRectanglesStandOnTheRowsTheViewDraws)
       EXPECT_EQ(first.left(), firsts.back().left());
     }
     firsts.push_back(first);
-    // Each character of the first group stands right after the one before it, and the point
-    // in its middle is its own offset.
-    for (int column = 0; column < 8; ++column) {
+    // Each character of the first group and the blank after it stands right after the one
+    // before it, and every point of its cell, the right half too, is its own offset.
+    for (int column = 0; column < 10; ++column) {
       const QRect rect = CharacterRectInView(start + column);
       if (column > 0) {
         EXPECT_NEAR(rect.left(), CharacterRectInView(start + column - 1).right() + 1, 1);
       }
       EXPECT_EQ(rect.top(), first.top());
-      EXPECT_EQ(Text()->offsetAtPoint(Viewport()->mapToGlobal(rect.center())), start + column)
-          << "line " << line << ", column " << column;
+      for (const QPoint point : {rect.topLeft(), rect.center(), rect.bottomRight()}) {
+        EXPECT_EQ(Text()->offsetAtPoint(Viewport()->mapToGlobal(point)), start + column)
+            << "line " << line << ", column " << column << ", at " << point.x() << "," << point.y();
+      }
     }
     // The digit is drawn inside its rectangle.
     int inked = 0;

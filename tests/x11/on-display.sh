@@ -2,6 +2,7 @@
 # on-display.sh COMMAND [ARGS...]: runs COMMAND on a virtual X display of its own and returns its
 # exit code. Xvfb picks a free display number itself and writes it to a pipe once it accepts
 # clients (-displayfd), so runs side by side never race for a number and nothing waits by time.
+# -noreset: a server that resets when its last client leaves refuses the next one meanwhile.
 set -euo pipefail
 
 dir=$(mktemp -d)
@@ -16,7 +17,7 @@ cleanup() {
 trap cleanup EXIT
 
 mkfifo "$dir/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb=$!
 number=
 read -r number <"$dir/display" || true
@@ -26,4 +27,10 @@ if [ -z "$number" ]; then
   exit 1
 fi
 export DISPLAY=":$number"
-"$@"
+status=0
+"$@" || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "on-display: the command failed ($status) on $DISPLAY; the server said:" >&2
+  cat "$dir/xvfb.log" >&2
+fi
+exit "$status"

@@ -345,15 +345,16 @@ QRect MemoView::CharacterRect(ViewPlace place) const {
     // The line break: as wide as a space, after the row's last character.
     right = left + QFontMetrics(font()).horizontalAdvance(QChar(' '));
   }
-  const QRect rect(kSideMargin - shift_ + static_cast<int>(std::floor(left)),
-                   *y + line.lineNumber() * rowHeight_,
-                   std::max(1, static_cast<int>(std::ceil(right - left))), rowHeight_);
+  // Edges rounded, so that the cells of a row tile it without a gap or an overlap.
+  const int x0 = qRound(left);
+  const QRect rect(kSideMargin - shift_ + x0, *y + line.lineNumber() * rowHeight_,
+                   std::max(1, qRound(right) - x0), rowHeight_);
   return rect.intersects(viewport()->rect()) ? rect : QRect();
 }
 
 std::optional<ViewPlace> MemoView::PlaceAtPoint(const QPoint& point) const {
   if (!viewport()->rect().contains(point)) return std::nullopt;
-  return PlaceAt(point);
+  return PlaceAt(point, QTextLine::CursorOnCharacter);
 }
 
 void MemoView::resizeEvent(QResizeEvent* event) {
@@ -492,13 +493,16 @@ ViewPlace MemoView::RowMove(ViewPlace from, int rows) {
   return {place.block, LayoutOf(place.block).lineAt(place.row).xToCursor(goalX_)};
 }
 
-ViewPlace MemoView::PlaceAt(const QPoint& point) const {
+ViewPlace MemoView::PlaceAt(const QPoint& point, QTextLine::CursorPosition mode) const {
   int y = std::max(0, point.y() - kTopMargin) + top_.row * rowHeight_;
   for (int block = top_.block; block < lines_.BlockCount(); ++block) {
     const int rows = RowsOf(block);
     if (y < rows * rowHeight_) {
       const QTextLine line = LayoutOf(block).lineAt(y / rowHeight_);
-      return {block, line.xToCursor(point.x() - kSideMargin + shift_)};
+      // On a character, a pixel belongs to the cell that holds its middle, as CharacterRect
+      // rounds the cells' edges.
+      const qreal middle = mode == QTextLine::CursorOnCharacter ? 0.5 : 0.0;
+      return {block, line.xToCursor(point.x() + middle - kSideMargin + shift_, mode)};
     }
     y -= rows * rowHeight_;
   }

@@ -6,6 +6,7 @@
 #include <QBasicTimer>
 #include <QString>
 #include <QTextLayout>
+#include <QTextLine>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -64,7 +65,7 @@ class MemoView : public QAbstractScrollArea {
   // Where the character at place is drawn, in the viewport's coordinates: a line break as a
   // narrow cell after the last one of its row. Empty for a character whose row is out of sight.
   QRect CharacterRect(ViewPlace place) const;
-  // The place drawn at point of the viewport; none for a point outside it.
+  // The character drawn at point of the viewport; none for a point outside it.
   std::optional<ViewPlace> PlaceAtPoint(const QPoint& point) const;
   // Selects from anchor to caret (the caret where the user would have put it) and shows the caret.
   void Select(ViewPlace anchor, ViewPlace caret);
@@ -132,7 +133,10 @@ class MemoView : public QAbstractScrollArea {
   RowPlace LowestTop() const;
   void ShowCaret();
   void SyncScrollBars();
-  ViewPlace PlaceAt(const QPoint& point) const;
+  // The place nearest point (between characters, where a click puts the caret) or, with
+  // CursorOnCharacter, the character drawn under it.
+  ViewPlace PlaceAt(const QPoint& point,
+                    QTextLine::CursorPosition mode = QTextLine::CursorBetweenCharacters) const;
   ViewPlace RowMove(ViewPlace from, int rows);
   // The y of block's first row in the viewport, while it is within a view's height of sight.
   std::optional<int> BlockTop(int block) const;
