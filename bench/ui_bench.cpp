@@ -52,6 +52,7 @@ class AccessibilityOn {
  public:
   explicit AccessibilityOn(Feed feed) : on_(feed == Feed::Accessible) {
     if (!on_) return;
+    vcl::internal::EnsureQtApplication();
     wasActive_ = QAccessible::isActive();
     QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
     if (QGuiApplication::platformName() == QStringLiteral("offscreen")) {
