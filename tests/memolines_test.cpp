@@ -80,6 +80,23 @@ TEST(LineStartsTest, AnInsertionMovesOnlyTheLaterBlocksWhereverTheStepStands) {
   for (int block = 0; block < 9; ++block) EXPECT_EQ(starts.Start(block), after[block]);
 }
 
+// Blocks of very uneven lengths, where the block in proportion to an offset is far from the one
+// that holds it: each offset still finds its block.
+TEST(LineStartsTest, FindsTheBlockOfEveryOffsetWhenLengthsAreUneven) {
+  const std::vector<int> starts = {0, 1, 2, 100000, 100001, 100003, 100010, 100011, 250000};
+  LineStarts index;
+  for (size_t block = 1; block < starts.size(); ++block) {
+    index.Insert(static_cast<int>(block), starts[block]);
+  }
+  for (size_t block = 0; block < starts.size(); ++block) {
+    EXPECT_EQ(index.BlockAt(starts[block]), static_cast<int>(block));
+    if (block + 1 < starts.size()) {
+      EXPECT_EQ(index.BlockAt(starts[block + 1] - 1), static_cast<int>(block));
+      EXPECT_EQ(index.BlockAt((starts[block] + starts[block + 1]) / 2), static_cast<int>(block));
+    }
+  }
+}
+
 // Appends, edits at random places (line breaks and non-ASCII text among them), and a new text:
 // after each, the index equals the walked starts.
 TEST(MemoLinesIndexTest, FollowsEveryChange) {

@@ -8,15 +8,37 @@ namespace vcl::internal {
 int LineStarts::Held(int64_t start) { return static_cast<int>(std::min<int64_t>(start, INT_MAX)); }
 
 int LineStarts::BlockAt(int64_t offset) const {
-  // The starts rise block by block, so a binary search over Start finds it in log(Count()) steps.
-  int low = 0;
-  int high = Count() - 1;
-  while (low < high) {
-    const int middle = low + (high - low + 1) / 2;
+  const int last = Count() - 1;
+  if (offset <= 0 || last == 0) return 0;
+  const int64_t lastStart = Start(last);
+  if (offset >= lastStart) return last;
+  // Lines of a dump are alike, so the block in proportion to the offset is at or near the one
+  // sought: a gallop from there brackets it in a few steps, where a search over all the blocks
+  // would touch log(Count()) places far apart in memory. Uneven lines cost a few steps more,
+  // never more than twice the search's.
+  const int guess = static_cast<int>(offset * last / lastStart);
+  // Start(low) <= offset < Start(high); high == last + 1 stands for the end.
+  int low = guess;
+  int high = guess + 1;
+  if (Start(guess) <= offset) {
+    for (int step = 1; high <= last && Start(high) <= offset; step *= 2) {
+      low = high;
+      high = std::min(last + 1, high + step);
+    }
+  } else {
+    high = guess;
+    low = guess - 1;
+    for (int step = 1; Start(low) > offset; step *= 2) {
+      high = low;
+      low = std::max(0, low - step);
+    }
+  }
+  while (high - low > 1) {
+    const int middle = low + (high - low) / 2;
     if (Start(middle) <= offset) {
       low = middle;
     } else {
-      high = middle - 1;
+      high = middle;
     }
   }
   return low;

@@ -24,7 +24,8 @@ class LineStarts {
     const auto index = static_cast<size_t>(block);
     return block < stepFrom_ ? starts_[index] : Held(int64_t{starts_[index]} + step_);
   }
-  // The last block whose start is at most offset (block 0 for a negative offset).
+  // The last block whose start is at most offset (block 0 for a negative offset). Costs a few
+  // steps when the blocks are of about one length, the log of Count() at most.
   int BlockAt(int64_t offset) const;
 
   // Puts a block before block at (at == Count() adds one at the end) starting at start.
