@@ -45,8 +45,8 @@ std::string ProgramText(QString text) {
 
 MemoView::MemoView() {
   // Before the first query for the view's interface, which Qt keeps once made.
-  static const bool accessible = (QAccessible::installFactory(MemoAccessibleFactory), true);
-  (void)accessible;
+  [[maybe_unused]] static const bool accessible =
+      (QAccessible::installFactory(MemoAccessibleFactory), true);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
   viewport()->setCursor(Qt::IBeamCursor);
