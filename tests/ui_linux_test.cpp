@@ -228,15 +228,18 @@ TEST_F(DataViewAccessibilityTest, ReadsTheReceivedLinesAndFindsThemByOffset) {
   struct Case {
     QAccessible::TextBoundaryType boundary;
     int column;
+    std::string before;
     std::string at;
     std::string after;
   };
   const Case cases[] = {
-      {QAccessible::CharBoundary, 0, line.substr(0, 1), line.substr(1, 1)},
-      {QAccessible::CharBoundary, 9, line.substr(9, 1), line.substr(10, 1)},
-      {QAccessible::WordBoundary, 3, line.substr(0, 8), "   "},
-      {QAccessible::WordBoundary, 9, "   ", line.substr(11, 8)},
-      {QAccessible::WordBoundary, static_cast<int>(line.size()), "\n", lines[3].substr(0, 8)},
+      {QAccessible::CharBoundary, 0, "\n", line.substr(0, 1), line.substr(1, 1)},
+      {QAccessible::CharBoundary, 9, line.substr(8, 1), line.substr(9, 1), line.substr(10, 1)},
+      {QAccessible::WordBoundary, 3, "\n", line.substr(0, 8), "   "},
+      {QAccessible::WordBoundary, 9, line.substr(0, 8), "   ", line.substr(11, 8)},
+      // A full line ends with a group's blanks, then its line break.
+      {QAccessible::WordBoundary, static_cast<int>(line.size()), "   ", "\n",
+       lines[3].substr(0, 8)},
   };
   for (const Case& c : cases) {
     int from = -1;
@@ -244,6 +247,9 @@ TEST_F(DataViewAccessibilityTest, ReadsTheReceivedLinesAndFindsThemByOffset) {
     EXPECT_EQ(Text()->textAtOffset(start + c.column, c.boundary, &from, &to).toStdString(), c.at)
         << "column " << c.column;
     EXPECT_EQ(Text()->text(from, to).toStdString(), c.at);
+    EXPECT_EQ(Text()->textBeforeOffset(start + c.column, c.boundary, &from, &to).toStdString(),
+              c.before)
+        << "column " << c.column;
     EXPECT_EQ(Text()->textAfterOffset(start + c.column, c.boundary, &from, &to).toStdString(),
               c.after)
         << "column " << c.column;
