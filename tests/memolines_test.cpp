@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <random>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 
 #include "internal/ByteText.h"
 #include "internal/LineStarts.h"
+#include "internal/Peer.h"
 
 namespace {
 
@@ -63,6 +65,24 @@ TEST(Utf16LengthTest, CountsAsTheViewHoldsTheText) {
       {"\xE2\x82", 2},          // a sequence cut short: one unit a byte
   };
   for (const Case& c : cases) EXPECT_EQ(Utf16Length(c.bytes), c.units) << c.bytes;
+}
+
+// Random bytes, with valid sequences of every length among them: the passage through QString
+// gives every byte back, in as many units as Utf16Length counts.
+TEST(Utf16LengthTest, IsTheLengthOfTheTextAsQtHoldsItAndTheBytesComeBack) {
+  std::mt19937 random(7);
+  const std::string pieces[] = {"a",    "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+                                "\xFF", "\xC3",     "\xED\xA0\x80", "\x7F"};
+  for (int round = 0; round < 500; ++round) {
+    std::string bytes;
+    for (int i = static_cast<int>(random() % 12); i > 0; --i) {
+      bytes += random() % 3 == 0 ? std::string(1, static_cast<char>(random()))
+                                 : pieces[random() % std::size(pieces)];
+    }
+    const QString text = vcl::internal::ToQ(bytes);
+    EXPECT_EQ(static_cast<size_t>(text.size()), Utf16Length(bytes));
+    EXPECT_EQ(vcl::internal::FromQ(text), bytes);
+  }
 }
 
 TEST(LineStartsTest, AnInsertionMovesOnlyTheLaterBlocksWhereverTheStepStands) {

@@ -77,25 +77,34 @@ size_t Utf16Length(std::string_view text) {
 }
 
 QString ToQ(const std::string& text) {
-  QString out;
-  out.reserve(static_cast<qsizetype>(text.size()));
+  // No byte makes more than one unit (a four-byte sequence makes two), so the units are written
+  // straight into a string of the bytes' length, cut to size at the end.
+  QString out(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+  char16_t* unit = reinterpret_cast<char16_t*>(out.data());
   for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      *unit++ = lead;
+      ++i;
+      continue;
+    }
     char32_t code = 0;
     const int length = ValidSequence(text, i, code);
     if (length == 0) {
-      out += QChar(static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(text[i])));
+      *unit++ = static_cast<char16_t>(kEscapeBase + lead);
       ++i;
       continue;
     }
     if (code >= 0x10000) {
       const char32_t rest = code - 0x10000;
-      out += QChar(static_cast<char16_t>(0xD800 + (rest >> 10)));
-      out += QChar(static_cast<char16_t>(0xDC00 + (rest & 0x3FF)));
+      *unit++ = static_cast<char16_t>(0xD800 + (rest >> 10));
+      *unit++ = static_cast<char16_t>(0xDC00 + (rest & 0x3FF));
     } else {
-      out += QChar(static_cast<char16_t>(code));
+      *unit++ = static_cast<char16_t>(code);
     }
     i += static_cast<size_t>(length);
   }
+  out.truncate(unit - reinterpret_cast<const char16_t*>(out.constData()));
   return out;
 }
 
