@@ -12,8 +12,8 @@
 // caret's move. On the offscreen platform, which has no accessibility bus, an update handler
 // takes the events in the bridge's place and reads their text as the bridge would; run on xcb
 // under an AT-SPI bus (QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1, see bench/atspi.sh) they go to Qt's
-// AT-SPI bridge itself. BM_OffsetQuery asks the view's accessible text for what stands at
-// random character offsets, which the model's index of line starts answers.
+// AT-SPI bridge itself. BM_OffsetQuery asks the view's accessible text what stands at random
+// character offsets, which the model's index of line starts answers.
 //
 // Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise. For the memory figures,
 // run each BM_ResidentPerLine case in a process of its own (--benchmark_filter), so that no
@@ -238,10 +238,13 @@ void BM_ResidentPerLine(benchmark::State& state, Feed feed) {
   }
 }
 
-// What stands at a character offset, asked of the view's accessible text: the line at one
-// offset, then the character's rectangle and the caret's offset, over random offsets of the
-// whole text. The index of line starts answers in the log of the lines held.
-void BM_OffsetQuery(benchmark::State& state) {
+// What stands at a character offset, asked of the view's accessible text at random offsets of
+// the whole text: with LineAt the line that holds it (the index finds the line, whose text is
+// then read), with CharacterRect where the character is drawn (the index alone places it; most
+// offsets are out of sight, which the answer says).
+enum class Query { LineAt, CharacterRect };
+
+void BM_OffsetQuery(benchmark::State& state, Query query) {
   const AccessibilityOn accessibility(Feed::Accessible);
   const int lines = static_cast<int>(state.range(0));
   TForm1& form = windows->WithLines(lines, Feed::Accessible);
@@ -255,7 +258,11 @@ void BM_OffsetQuery(benchmark::State& state) {
   for (auto _ : state) {
     random = random * 1664525u + 1013904223u;
     const int offset = static_cast<int>(random % static_cast<std::uint32_t>(count));
-    found += text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end).size();
+    if (query == Query::LineAt) {
+      found += text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end).size();
+    } else {
+      found += text->characterRect(offset).height();
+    }
     benchmark::DoNotOptimize(found);
   }
   state.counters["lines"] = form.Memo1->Lines->Count();
@@ -283,7 +290,16 @@ BENCHMARK_CAPTURE(BM_ReceiveTickAppendAndPaint, OneEditPerTick, Feed::OneEditPer
     ->Apply(TickSizes);
 BENCHMARK_CAPTURE(BM_ReceiveTickAppend, Accessible, Feed::Accessible)->Apply(TickSizes);
 BENCHMARK_CAPTURE(BM_ReceiveTickAppendAndPaint, Accessible, Feed::Accessible)->Apply(TickSizes);
-BENCHMARK(BM_OffsetQuery)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OffsetQuery, LineAt, Query::LineAt)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OffsetQuery, CharacterRect, Query::CharacterRect)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ReceiveTickAppend, LineByLine, Feed::LineByLine)->Apply(TickSizes);
 BENCHMARK_CAPTURE(BM_ReceiveTickAppendAndPaint, LineByLine, Feed::LineByLine)->Apply(TickSizes);
 

@@ -119,11 +119,15 @@ ViewPlace MemoView::ToView(TextPlace place) const {
 
 ViewPlace MemoView::EndPlace() const { return ToView(lines_.End()); }
 
+// The index alone answers: a block's length is where the next one starts, less its line break,
+// so no block's text is read but the last one's.
 ViewPlace MemoView::PlaceOf(int offset) const {
   offset = std::clamp(offset, 0, CharacterCount());
   const int block = lines_.BlockAt(offset);
-  const int length = static_cast<int>(Utf16Length(lines_.Block(block)));
-  return {block, std::min(offset - lines_.StartOf(block), length)};
+  const int end = block + 1 < lines_.BlockCount()
+                      ? lines_.StartOf(block + 1) - 1
+                      : lines_.StartOf(block) + static_cast<int>(Utf16Length(lines_.Block(block)));
+  return {block, std::min(offset, end) - lines_.StartOf(block)};
 }
 
 QString MemoView::TextBetween(int start, int end) const {
