@@ -54,7 +54,7 @@ class MemoView : public QAbstractScrollArea {
 
   // The text counted in characters, as assistive technology counts it: the UTF-16 units of each
   // block's text as the view holds it, and one for each line break (see MemoLines). Finding a
-  // place costs the log of the blocks held, never a walk over them.
+  // place takes a few steps of the model's index, never a walk over the blocks.
   int CharacterCount() const { return lines_.CharacterCount(); }
   int OffsetOf(ViewPlace place) const { return lines_.StartOf(place.block) + place.column; }
   // The place of offset, clamped to the text.
@@ -74,9 +74,6 @@ class MemoView : public QAbstractScrollArea {
   // Replaces the text from from up to to as typing would: the caret after the new text, the
   // edit Undo's step.
   void ReplaceAsTyped(ViewPlace from, ViewPlace to, const QString& text);
-
-  // The input method's text being composed, drawn at the caret until it is committed.
-  const QString& Preedit() const { return preedit_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -138,7 +135,8 @@ class MemoView : public QAbstractScrollArea {
   ViewPlace PlaceAt(const QPoint& point,
                     QTextLine::CursorPosition mode = QTextLine::CursorBetweenCharacters) const;
   ViewPlace RowMove(ViewPlace from, int rows);
-  // The y of block's first row in the viewport, while it is within a view's height of sight.
+  // The y of block's first row in the viewport; none for a block before the top row's block or
+  // one that starts below the view.
   std::optional<int> BlockTop(int block) const;
   QRect CaretRect() const;
   // The caret's position in the caret block's layout, which holds the pre-edit text after it.
@@ -182,7 +180,7 @@ class MemoView : public QAbstractScrollArea {
   bool caretOn_ = false;
   QBasicTimer blink_;
   std::optional<UndoStep> undo_;
-  QString preedit_;
+  QString preedit_;  // the input method's text being composed, drawn at the caret
   int preeditCursor_ = 0;
   mutable std::unordered_map<int, std::unique_ptr<QTextLayout>> layouts_;
   mutable int widestSeen_ = 0;
