@@ -7,13 +7,27 @@
 // line by line, as the view took them before the bracket (each line its own edit of the document
 // and its own move of the caret).
 //
+// The Accessible cases make the same ticks with Qt's accessibility on, as a screen reader turns it
+// on: every tick then tells its lines to assistive technology as one insertion event, and the
+// caret's move. On the offscreen platform, which has no accessibility bus, an update handler
+// takes the events in the bridge's place and reads their text as the bridge would; run on xcb
+// under an AT-SPI bus (QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1, see bench/atspi.sh) they go to Qt's
+// AT-SPI bridge itself. BM_OffsetQuery asks the view's accessible text what stands at random
+// character offsets, which the model's index of line starts answers.
+//
 // Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise. For the memory figures,
 // run each BM_ResidentPerLine case in a process of its own (--benchmark_filter), so that no
 // earlier case has left freed memory behind that the heap could hand out again.
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <stdlib.h>
 
+#include <QAccessible>
+#include <QGuiApplication>
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -23,11 +37,52 @@
 #include "Forms.h"
 #include "HexDump.h"
 #include "LinkState.h"
+#include "StdCtrls.h"
 #include "Unit1.h"
+#include "internal/Peer.h"
 
 namespace {
 
-enum class Feed { LineByLine, OneEditPerTick };
+enum class Feed { LineByLine, OneEditPerTick, Accessible };
+
+// Qt's accessibility on while it lives (with Feed::Accessible), as an assistive technology turns
+// it on. Without a bridge of the platform's own, a handler takes the events and copies their
+// text, as the bridge does to put it on the bus.
+class AccessibilityOn {
+ public:
+  explicit AccessibilityOn(Feed feed) : on_(feed == Feed::Accessible) {
+    if (!on_) return;
+    vcl::internal::EnsureQtApplication();
+    wasActive_ = QAccessible::isActive();
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+    if (QGuiApplication::platformName() == QStringLiteral("offscreen")) {
+      previous_ = QAccessible::installUpdateHandler(&TakeEvent);
+      handled_ = true;
+    }
+  }
+  ~AccessibilityOn() {
+    if (!on_) return;
+    if (handled_) QAccessible::installUpdateHandler(previous_);
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(wasActive_);
+  }
+  AccessibilityOn(const AccessibilityOn&) = delete;
+  AccessibilityOn& operator=(const AccessibilityOn&) = delete;
+
+  static inline std::uint64_t charactersTold = 0;
+
+ private:
+  static void TakeEvent(QAccessibleEvent* event) {
+    if (event->type() == QAccessible::TextInserted) {
+      const QString text = static_cast<QAccessibleTextInsertEvent*>(event)->textInserted();
+      charactersTold += static_cast<std::uint64_t>(text.toUtf8().size());
+    }
+  }
+
+  bool on_;
+  bool wasActive_ = false;
+  bool handled_ = false;
+  QAccessible::UpdateHandler previous_ = nullptr;
+};
 
 // One shown main window per size of the data view and way of feeding it, filled once through
 // the same channel that Receive uses. The benchmark library runs a function several times to
@@ -108,15 +163,17 @@ void ReportSize(benchmark::State& state, TForm1& form, int linesBefore) {
 // OneEditPerTick inside the bracket that the Receive handler (TForm1::Button5Click) puts around
 // Receive.
 void ReceiveTick(TForm1& form, const BYTE* bytes, Feed feed) {
-  if (feed == Feed::OneEditPerTick) form.Memo1->Lines->BeginUpdate();
+  const bool bracket = feed != Feed::LineByLine;
+  if (bracket) form.Memo1->Lines->BeginUpdate();
   for (const std::string& line : quillon::RenderHexDump(bytes, quillon::kRxBufferSize)) {
     form.AppendDataLine(line);
   }
-  if (feed == Feed::OneEditPerTick) form.Memo1->Lines->EndUpdate();
+  if (bracket) form.Memo1->Lines->EndUpdate();
 }
 
 // The tick alone, without the events it leaves behind.
 void BM_ReceiveTickAppend(benchmark::State& state, Feed feed) {
+  const AccessibilityOn accessibility(feed);
   const int lines = static_cast<int>(state.range(0));
   TForm1& form = windows->WithLines(lines, feed);
   const BYTE* bytes = FullRead();
@@ -131,6 +188,7 @@ void BM_ReceiveTickAppend(benchmark::State& state, Feed feed) {
 // The tick followed by the events it leaves behind (layout and painting of the view), as the
 // message loop serves them before the next tick. This is the tick's whole cost to the window.
 void BM_ReceiveTickAppendAndPaint(benchmark::State& state, Feed feed) {
+  const AccessibilityOn accessibility(feed);
   const int lines = static_cast<int>(state.range(0));
   TForm1& form = windows->WithLines(lines, feed);
   const BYTE* bytes = FullRead();
@@ -148,12 +206,15 @@ void BM_ReceiveTickAppendAndPaint(benchmark::State& state, Feed feed) {
 // Freed memory is given back to the system first, so that the growth counts every page the
 // lines touch.
 void BM_ResidentPerLine(benchmark::State& state, Feed feed) {
+  const AccessibilityOn accessibility(feed);
   windows->DropAll();
   const BYTE* bytes = FullRead();
   for (auto _ : state) {
     TForm1 form(nullptr);
     form.Show();
     Application->ProcessMessages();
+    // The view's accessible interface is made when a reader first asks for it.
+    QAccessible::queryAccessibleInterface(form.Memo1->Peer().Widget());
     // One tick first, so that what the first lines bring once (glyphs, caches of the font
     // engine) does not count as the lines' own.
     ReceiveTick(form, bytes, feed);
@@ -177,12 +238,46 @@ void BM_ResidentPerLine(benchmark::State& state, Feed feed) {
   }
 }
 
+// What stands at a character offset, asked of the view's accessible text at random offsets of
+// the whole text: with LineAt the line that holds it (the index finds the line, whose text is
+// then read), with CharacterRect where the character is drawn (the index alone places it; most
+// offsets are out of sight, which the answer says).
+enum class Query { LineAt, CharacterRect };
+
+void BM_OffsetQuery(benchmark::State& state, Query query) {
+  const AccessibilityOn accessibility(Feed::Accessible);
+  const int lines = static_cast<int>(state.range(0));
+  TForm1& form = windows->WithLines(lines, Feed::Accessible);
+  QAccessibleTextInterface* text =
+      QAccessible::queryAccessibleInterface(form.Memo1->Peer().Widget())->textInterface();
+  const int count = text->characterCount();
+  std::uint32_t random = 17;
+  int start = 0;
+  int end = 0;
+  std::int64_t found = 0;
+  for (auto _ : state) {
+    random = random * 1664525u + 1013904223u;
+    const int offset = static_cast<int>(random % static_cast<std::uint32_t>(count));
+    if (query == Query::LineAt) {
+      found += text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end).size();
+    } else {
+      found += text->characterRect(offset).height();
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["lines"] = form.Memo1->Lines->Count();
+}
+
 void TickSizes(benchmark::internal::Benchmark* b) {
   b->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 }
 
 // 160 ticks: 20,640 lines.
 BENCHMARK_CAPTURE(BM_ResidentPerLine, OneEditPerTick, Feed::OneEditPerTick)
+    ->Arg(160)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ResidentPerLine, Accessible, Feed::Accessible)
     ->Arg(160)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
@@ -193,6 +288,18 @@ BENCHMARK_CAPTURE(BM_ResidentPerLine, LineByLine, Feed::LineByLine)
 BENCHMARK_CAPTURE(BM_ReceiveTickAppend, OneEditPerTick, Feed::OneEditPerTick)->Apply(TickSizes);
 BENCHMARK_CAPTURE(BM_ReceiveTickAppendAndPaint, OneEditPerTick, Feed::OneEditPerTick)
     ->Apply(TickSizes);
+BENCHMARK_CAPTURE(BM_ReceiveTickAppend, Accessible, Feed::Accessible)->Apply(TickSizes);
+BENCHMARK_CAPTURE(BM_ReceiveTickAppendAndPaint, Accessible, Feed::Accessible)->Apply(TickSizes);
+BENCHMARK_CAPTURE(BM_OffsetQuery, LineAt, Query::LineAt)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OffsetQuery, CharacterRect, Query::CharacterRect)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ReceiveTickAppend, LineByLine, Feed::LineByLine)->Apply(TickSizes);
 BENCHMARK_CAPTURE(BM_ReceiveTickAppendAndPaint, LineByLine, Feed::LineByLine)->Apply(TickSizes);
 

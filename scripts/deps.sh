@@ -17,6 +17,10 @@ package_pkgs=(dpkg-dev file lintian groff-base)
 # clang-format: the format check, with the checked-in .clang-format.
 test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm libx11-dev
            clang-format)
+# qt6-base-private-dev: the accessibility suite switches Qt's accessibility on through Qt's
+# platform interface. at-spi2-core, dbus-daemon (dbus-run-session), python3-pyatspi: the data
+# view read over AT-SPI by a client of its own, on a session bus of the test's own.
+test_pkgs+=(qt6-base-private-dev at-spi2-core dbus-daemon python3-pyatspi python3-gi)
 display_pkgs=(xvfb xauth)
 # The Windows programs: cross compiler, Wine to run their tests, Tahoma for the prefix, and
 # makensis for the installer (file checks that it is a 64-bit program).

@@ -1,4 +1,6 @@
 // Lossless passage of byte strings through QString (see ToQ in Peer.h).
+#include "ByteText.h"
+
 #include <cstdint>
 
 #include "Peer.h"
@@ -12,7 +14,7 @@ bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 // Length of the valid UTF-8 sequence starting at text[i] with its code point, or 0 when the
 // bytes there are not one (overlong forms, encoded surrogates and values past U+10FFFF too).
-int ValidSequence(const std::string& text, size_t i, char32_t& code) {
+int ValidSequence(std::string_view text, size_t i, char32_t& code) {
   const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
   const unsigned char lead = byte(i);
   int length = 0;
@@ -58,26 +60,51 @@ void AppendUtf8(std::string& out, char32_t code) {
 
 }  // namespace
 
-QString ToQ(const std::string& text) {
-  QString out;
-  out.reserve(static_cast<qsizetype>(text.size()));
+size_t Utf16Length(std::string_view text) {
+  size_t units = 0;
   for (size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++units;
+      ++i;
+      continue;
+    }
+    char32_t code = 0;
+    const int length = ValidSequence(text, i, code);
+    units += length != 0 && code >= 0x10000 ? 2 : 1;
+    i += length != 0 ? static_cast<size_t>(length) : 1;
+  }
+  return units;
+}
+
+QString ToQ(const std::string& text) {
+  // No byte makes more than one unit (a four-byte sequence makes two), so the units are written
+  // straight into a string of the bytes' length, cut to size at the end.
+  QString out(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+  char16_t* unit = reinterpret_cast<char16_t*>(out.data());
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      *unit++ = lead;
+      ++i;
+      continue;
+    }
     char32_t code = 0;
     const int length = ValidSequence(text, i, code);
     if (length == 0) {
-      out += QChar(static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(text[i])));
+      *unit++ = static_cast<char16_t>(kEscapeBase + lead);
       ++i;
       continue;
     }
     if (code >= 0x10000) {
       const char32_t rest = code - 0x10000;
-      out += QChar(static_cast<char16_t>(0xD800 + (rest >> 10)));
-      out += QChar(static_cast<char16_t>(0xDC00 + (rest & 0x3FF)));
+      *unit++ = static_cast<char16_t>(0xD800 + (rest >> 10));
+      *unit++ = static_cast<char16_t>(0xDC00 + (rest & 0x3FF));
     } else {
-      out += QChar(static_cast<char16_t>(code));
+      *unit++ = static_cast<char16_t>(code);
     }
     i += static_cast<size_t>(length);
   }
+  out.truncate(unit - reinterpret_cast<const char16_t*>(out.constData()));
   return out;
 }
 

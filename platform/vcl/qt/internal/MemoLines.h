@@ -5,6 +5,8 @@
 #include <deque>
 #include <string>
 
+#include "LineStarts.h"
+
 namespace vcl::internal {
 
 // A place in the text: a block and a byte offset inside it.
@@ -16,8 +18,12 @@ struct TextPlace {
 // The text as blocks: the text split at every "\n". There is always at least one block; a text
 // that ends with a line break has an empty last block, which is not a line of its own.
 //
-// Appending a line costs the same however many blocks there are. A block costs its bytes and
-// one string; nothing else is kept per line.
+// Appending a line costs the same however many blocks there are. A block costs its bytes, one
+// string and its start in the index of starts; nothing else is kept per line.
+//
+// The index counts characters as the view shows the text: the UTF-16 units of a block's text
+// as Qt holds it (ToQ), and one for each line break. It answers "where does block b start" and
+// "which block holds character c" without walking the blocks.
 class MemoLines {
  public:
   MemoLines() : blocks_(1) {}
@@ -27,6 +33,13 @@ class MemoLines {
   // The lines as the program counts them: the blocks, less an empty last one.
   int LineCount() const { return BlockCount() - (blocks_.back().empty() ? 1 : 0); }
   TextPlace End() const;
+  // The character offset at which block starts.
+  int StartOf(int block) const { return starts_.Start(block); }
+  // The block that holds the character at offset, line break included; the last block for an
+  // offset at or past the end, the first for a negative one.
+  int BlockAt(int64_t offset) const { return starts_.BlockAt(offset); }
+  // The characters of the text, line breaks included.
+  int CharacterCount() const;
 
   std::string Text() const;
   void SetText(const std::string& text);
@@ -41,7 +54,11 @@ class MemoLines {
   std::string Extract(TextPlace from, TextPlace to) const;
 
  private:
+  // Puts a block at the end, its start in the index after the one before it.
+  void PushBlock(std::string text);
+
   std::deque<std::string> blocks_;
+  LineStarts starts_;
 };
 
 }  // namespace vcl::internal

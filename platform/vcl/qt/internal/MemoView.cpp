@@ -1,5 +1,6 @@
 #include "MemoView.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -19,6 +20,8 @@
 #include <cmath>
 #include <utility>
 
+#include "ByteText.h"
+#include "MemoAccessible.h"
 #include "Peer.h"
 
 namespace vcl::internal {
@@ -26,6 +29,9 @@ namespace {
 
 constexpr int kTopMargin = 1;
 constexpr int kSideMargin = 4;
+// The most characters one accessibility event carries: a larger change is told in parts, so
+// that no message to the accessibility bus grows past what the bus takes.
+constexpr int kLongestAnnouncedText = 1 << 20;
 
 // The text as the program keeps it: line breaks as "\n" whatever the clipboard or the input
 // method used.
@@ -38,6 +44,9 @@ std::string ProgramText(QString text) {
 }  // namespace
 
 MemoView::MemoView() {
+  // Before the first query for the view's interface, which Qt keeps once made.
+  [[maybe_unused]] static const bool accessible =
+      (QAccessible::installFactory(MemoAccessibleFactory), true);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
   viewport()->setCursor(Qt::IBeamCursor);
@@ -50,6 +59,7 @@ MemoView::~MemoView() = default;
 // ---- the program's changes ----
 
 void MemoView::SetText(const std::string& text) {
+  AnnounceRemoval(0, CharacterCount());
   lines_.SetText(text);
   ForgetLayouts();
   caret_ = anchor_ = ViewPlace{};
@@ -58,12 +68,16 @@ void MemoView::SetText(const std::string& text) {
   goalX_ = -1;
   undo_.reset();
   appendPending_ = false;
+  preedit_.clear();
   SyncScrollBars();
   viewport()->update();
+  AnnounceInsertion(0, CharacterCount());
+  AnnounceCaret();
 }
 
 void MemoView::AddLine(const std::string& line) {
   ForgetLayoutsFrom(lines_.BlockCount() - 1);
+  if (!appendPending_) appendFrom_ = CharacterCount();
   lines_.AddLine(line);
   appendPending_ = true;
   if (holds_ == 0) ShowAppended();
@@ -76,6 +90,7 @@ void MemoView::ReleaseUpdates() {
 void MemoView::ShowAppended() {
   if (!appendPending_) return;
   appendPending_ = false;
+  AnnounceInsertion(appendFrom_, CharacterCount());
   goalX_ = -1;
   MoveCaret(EndPlace(), false);
 }
@@ -104,6 +119,23 @@ ViewPlace MemoView::ToView(TextPlace place) const {
 
 ViewPlace MemoView::EndPlace() const { return ToView(lines_.End()); }
 
+// The index alone answers: a block's length is where the next one starts, less its line break,
+// so no block's text is read but the last one's.
+ViewPlace MemoView::PlaceOf(int offset) const {
+  offset = std::clamp(offset, 0, CharacterCount());
+  const int block = lines_.BlockAt(offset);
+  const int end = block + 1 < lines_.BlockCount()
+                      ? lines_.StartOf(block + 1) - 1
+                      : lines_.StartOf(block) + static_cast<int>(Utf16Length(lines_.Block(block)));
+  return {block, std::min(offset, end) - lines_.StartOf(block)};
+}
+
+QString MemoView::TextBetween(int start, int end) const {
+  const ViewPlace from = PlaceOf(start);
+  const ViewPlace to = PlaceOf(std::max(start, end));
+  return ToQ(lines_.Extract(ToText(from), ToText(to)));
+}
+
 int MemoView::TextWidth() const { return std::max(1, viewport()->width() - 2 * kSideMargin); }
 
 int MemoView::RowsInSight() const {
@@ -118,6 +150,15 @@ QTextLayout& MemoView::LayoutOf(int block) const {
   QTextOption option;
   option.setWrapMode(wordWrap_ ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
   layout->setTextOption(option);
+  if (!preedit_.isEmpty() && block == caret_.block) {
+    // The text being composed stands at the caret, underlined, as input methods expect.
+    layout->setPreeditArea(caret_.column, preedit_);
+    QTextLayout::FormatRange underline;
+    underline.start = caret_.column;
+    underline.length = static_cast<int>(preedit_.size());
+    underline.format.setFontUnderline(true);
+    layout->setFormats({underline});
+  }
   layout->setCacheEnabled(true);
   layout->beginLayout();
   int row = 0;
@@ -142,11 +183,6 @@ void MemoView::KeepLayoutsOf(int first, int last) const {
 }
 
 int MemoView::RowsOf(int block) const { return std::max(1, LayoutOf(block).lineCount()); }
-
-int MemoView::RowOfCaret() const {
-  const QTextLine line = LayoutOf(caret_.block).lineForTextPosition(caret_.column);
-  return line.isValid() ? line.lineNumber() : RowsOf(caret_.block) - 1;
-}
 
 // ---- scrolling ----
 
@@ -191,14 +227,17 @@ void MemoView::ScrollRows(int rows) {
   viewport()->update();
 }
 
-// Brings the caret's row into sight with the least movement. Only the rows between the caret
-// and the edge of the view are laid out, so this costs what the view shows.
-void MemoView::ShowCaret() {
-  const RowPlace caretRow{caret_.block, RowOfCaret()};
-  if (caretRow < top_) {
-    top_ = caretRow;
+void MemoView::ShowCaret() { ShowPlace(caret_); }
+
+// Brings the row of place into sight with the least movement. Only the rows between it and the
+// edge of the view are laid out, so this costs what the view shows.
+void MemoView::ShowPlace(ViewPlace at) {
+  const QTextLine atLine = LayoutOf(at.block).lineForTextPosition(at.column);
+  const RowPlace row{at.block, atLine.isValid() ? atLine.lineNumber() : RowsOf(at.block) - 1};
+  if (row < top_) {
+    top_ = row;
   } else {
-    RowPlace place = caretRow;
+    RowPlace place = row;
     for (int back = RowsInSight() - 1; back > 0 && place != top_ && RowUp(place); --back) {
     }
     if (place != top_) top_ = place;
@@ -206,8 +245,8 @@ void MemoView::ShowCaret() {
   if (wordWrap_) {
     shift_ = 0;
   } else {
-    const QTextLayout& layout = LayoutOf(caret_.block);
-    const int x = static_cast<int>(layout.lineAt(0).cursorToX(caret_.column));
+    const QTextLayout& layout = LayoutOf(at.block);
+    const int x = static_cast<int>(layout.lineAt(0).cursorToX(at.column));
     if (x < shift_) shift_ = std::max(0, x - TextWidth() / 4);
     if (x >= shift_ + TextWidth()) shift_ = x - TextWidth() * 3 / 4;
   }
@@ -263,23 +302,63 @@ void MemoView::paintEvent(QPaintEvent*) {
     }
     const QPointF origin(kSideMargin - shift_, y);
     layout.draw(&painter, origin, selections);
-    if (caretOn_ && block == caret_.block) layout.drawCursor(&painter, origin, caret_.column);
+    if (caretOn_ && block == caret_.block) layout.drawCursor(&painter, origin, DrawnCaretColumn());
     y += RowsOf(block) * rowHeight_;
   }
   KeepLayoutsOf(top_.block, block - 1);
 }
 
-QRect MemoView::CaretRect() const {
-  if (caret_.block < top_.block) return {};
+std::optional<int> MemoView::BlockTop(int block) const {
+  if (block < top_.block) return std::nullopt;
   int y = kTopMargin - top_.row * rowHeight_;
-  for (int block = top_.block; block < caret_.block; ++block) {
-    y += RowsOf(block) * rowHeight_;
-    if (y > viewport()->height()) return {};
+  for (int above = top_.block; above < block; ++above) {
+    y += RowsOf(above) * rowHeight_;
+    if (y > viewport()->height()) return std::nullopt;
   }
-  const QTextLine line = LayoutOf(caret_.block).lineForTextPosition(caret_.column);
+  return y;
+}
+
+int MemoView::DrawnCaretColumn() const {
+  return caret_.column + (preedit_.isEmpty() ? 0 : preeditCursor_);
+}
+
+QRect MemoView::CaretRect() const {
+  const std::optional<int> y = BlockTop(caret_.block);
+  if (!y) return {};
+  const int column = DrawnCaretColumn();
+  const QTextLine line = LayoutOf(caret_.block).lineForTextPosition(column);
   if (!line.isValid()) return {};
-  const int x = kSideMargin - shift_ + static_cast<int>(line.cursorToX(caret_.column));
-  return {x - 1, y + line.lineNumber() * rowHeight_, 3, rowHeight_};
+  const int x = kSideMargin - shift_ + static_cast<int>(line.cursorToX(column));
+  return {x - 1, *y + line.lineNumber() * rowHeight_, 3, rowHeight_};
+}
+
+QRect MemoView::CharacterRect(ViewPlace place) const {
+  const std::optional<int> y = BlockTop(place.block);
+  if (!y) return {};
+  const QTextLayout& layout = LayoutOf(place.block);
+  const QTextLine line = layout.lineForTextPosition(place.column);
+  if (!line.isValid()) return {};
+  const QString& text = layout.text();
+  const qreal left = line.cursorToX(place.column);
+  qreal right = 0;
+  if (place.column < text.size()) {
+    const bool pair = text[place.column].isHighSurrogate() && place.column + 1 < text.size() &&
+                      text[place.column + 1].isLowSurrogate();
+    right = line.cursorToX(place.column + (pair ? 2 : 1));
+  } else {
+    // The line break: as wide as a space, after the row's last character.
+    right = left + QFontMetrics(font()).horizontalAdvance(QChar(' '));
+  }
+  // Edges rounded, so that the cells of a row tile it without a gap or an overlap.
+  const int x0 = qRound(left);
+  const QRect rect(kSideMargin - shift_ + x0, *y + line.lineNumber() * rowHeight_,
+                   std::max(1, qRound(right) - x0), rowHeight_);
+  return rect.intersects(viewport()->rect()) ? rect : QRect();
+}
+
+std::optional<ViewPlace> MemoView::PlaceAtPoint(const QPoint& point) const {
+  if (!viewport()->rect().contains(point)) return std::nullopt;
+  return PlaceAt(point, QTextLine::CursorOnCharacter);
 }
 
 void MemoView::resizeEvent(QResizeEvent* event) {
@@ -302,10 +381,28 @@ void MemoView::changeEvent(QEvent* event) {
 // ---- the caret and the selection ----
 
 void MemoView::MoveCaret(ViewPlace place, bool extend) {
+  if (!preedit_.isEmpty() && place.block != caret_.block) {
+    layouts_.erase(caret_.block);
+    layouts_.erase(place.block);
+  }
+  const bool hadSelection = HasSelection();
   caret_ = place;
   if (!extend) anchor_ = place;
   ShowCaret();
   RestartBlink();
+  AnnounceCaret();
+  if (QAccessible::isActive() && (hadSelection || HasSelection())) {
+    const int anchor = OffsetOf(anchor_);
+    const int caret = OffsetOf(caret_);
+    QAccessibleTextSelectionEvent event(this, std::min(anchor, caret), std::max(anchor, caret));
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
+void MemoView::Select(ViewPlace anchor, ViewPlace caret) {
+  anchor_ = anchor;
+  goalX_ = -1;
+  MoveCaret(caret, true);
 }
 
 void MemoView::RestartBlink() {
@@ -347,10 +444,42 @@ QString MemoView::SelectedText() const {
   return ToQ(lines_.Extract(ToText(from), ToText(to)));
 }
 
-void MemoView::SelectAll() {
-  anchor_ = ViewPlace{};
-  caret_ = EndPlace();
-  ShowCaret();
+void MemoView::SelectAll() { Select(ViewPlace{}, EndPlace()); }
+
+void MemoView::OfferSelection() const {
+  QClipboard* clipboard = QApplication::clipboard();
+  if (HasSelection() && clipboard->supportsSelection()) {
+    clipboard->setText(SelectedText(), QClipboard::Selection);
+  }
+}
+
+// ---- assistive technology ----
+
+void MemoView::AnnounceRemoval(int start, int end) {
+  if (!QAccessible::isActive()) return;
+  // From the end backwards, so that each part's offsets hold when it is read.
+  for (int partEnd = end; partEnd > start;) {
+    const int partStart = std::max(start, partEnd - kLongestAnnouncedText);
+    QAccessibleTextRemoveEvent event(this, partStart, TextBetween(partStart, partEnd));
+    QAccessible::updateAccessibility(&event);
+    partEnd = partStart;
+  }
+}
+
+void MemoView::AnnounceInsertion(int start, int end) {
+  if (!QAccessible::isActive()) return;
+  for (int partStart = start; partStart < end;) {
+    const int partEnd = std::min(end, partStart + kLongestAnnouncedText);
+    QAccessibleTextInsertEvent event(this, partStart, TextBetween(partStart, partEnd));
+    QAccessible::updateAccessibility(&event);
+    partStart = partEnd;
+  }
+}
+
+void MemoView::AnnounceCaret() {
+  if (!QAccessible::isActive()) return;
+  QAccessibleTextCursorEvent event(this, OffsetOf(caret_));
+  QAccessible::updateAccessibility(&event);
 }
 
 // The place rows rows below (negative: above) from, as near as the rows allow to the column
@@ -368,13 +497,16 @@ ViewPlace MemoView::RowMove(ViewPlace from, int rows) {
   return {place.block, LayoutOf(place.block).lineAt(place.row).xToCursor(goalX_)};
 }
 
-ViewPlace MemoView::PlaceAt(const QPoint& point) const {
+ViewPlace MemoView::PlaceAt(const QPoint& point, QTextLine::CursorPosition mode) const {
   int y = std::max(0, point.y() - kTopMargin) + top_.row * rowHeight_;
   for (int block = top_.block; block < lines_.BlockCount(); ++block) {
     const int rows = RowsOf(block);
     if (y < rows * rowHeight_) {
       const QTextLine line = LayoutOf(block).lineAt(y / rowHeight_);
-      return {block, line.xToCursor(point.x() - kSideMargin + shift_)};
+      // On a character, a pixel belongs to the cell that holds its middle, as CharacterRect
+      // rounds the cells' edges.
+      const qreal middle = mode == QTextLine::CursorOnCharacter ? 0.5 : 0.0;
+      return {block, line.xToCursor(point.x() + middle - kSideMargin + shift_, mode)};
     }
     y -= rows * rowHeight_;
   }
@@ -387,12 +519,18 @@ void MemoView::Replace(ViewPlace from, ViewPlace to, const QString& text) {
   const TextPlace start = ToText(from);
   const TextPlace end = ToText(to);
   const QString removed = ToQ(lines_.Extract(start, end));
+  AnnounceRemoval(OffsetOf(from), OffsetOf(to));
   const TextPlace after = lines_.Replace(start, end, ProgramText(text));
   ForgetLayoutsFrom(from.block);
   const ViewPlace placeAfter = ToView(after);
+  AnnounceInsertion(OffsetOf(from), OffsetOf(placeAfter));
   undo_ = UndoStep{from, placeAfter, removed};
   goalX_ = -1;
   MoveCaret(placeAfter, false);
+}
+
+void MemoView::ReplaceAsTyped(ViewPlace from, ViewPlace to, const QString& text) {
+  Replace(std::min(from, to), std::max(from, to), text);
 }
 
 void MemoView::InsertTyped(const QString& text) {
@@ -484,11 +622,13 @@ void MemoView::keyPressEvent(QKeyEvent* event) {
     if (!extend && !event->matches(move.move)) continue;
     if (!move.vertical) goalX_ = -1;
     MoveCaret(move.to(), extend);
+    if (extend) OfferSelection();
     return;
   }
 
   if (event->matches(Key::SelectAll)) {
     SelectAll();
+    OfferSelection();
   } else if (event->matches(Key::Copy)) {
     Copy();
   } else if (event->matches(Key::Cut)) {
@@ -532,8 +672,22 @@ void MemoView::keyPressEvent(QKeyEvent* event) {
 }
 
 void MemoView::inputMethodEvent(QInputMethodEvent* event) {
+  SetPreedit(QString(), 0);
   if (!event->commitString().isEmpty()) InsertTyped(event->commitString());
+  int cursor = static_cast<int>(event->preeditString().size());
+  for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
+    if (attribute.type == QInputMethodEvent::Cursor) cursor = attribute.start;
+  }
+  SetPreedit(event->preeditString(), cursor);
   event->accept();
+}
+
+void MemoView::SetPreedit(const QString& text, int cursor) {
+  if (text == preedit_ && cursor == preeditCursor_) return;
+  preedit_ = text;
+  preeditCursor_ = std::clamp(cursor, 0, static_cast<int>(text.size()));
+  layouts_.erase(caret_.block);
+  viewport()->update();
 }
 
 QVariant MemoView::inputMethodQuery(Qt::InputMethodQuery query) const {
@@ -556,6 +710,10 @@ QVariant MemoView::inputMethodQuery(Qt::InputMethodQuery query) const {
 }
 
 void MemoView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton) {
+    event->accept();  // the paste comes at the release
+    return;
+  }
   if (event->button() != Qt::LeftButton) {
     QAbstractScrollArea::mousePressEvent(event);
     return;
@@ -570,6 +728,26 @@ void MemoView::mouseMoveEvent(QMouseEvent* event) {
   if (point.y() < 0) ScrollRows(-1);
   if (point.y() >= viewport()->height()) ScrollRows(1);
   MoveCaret(PlaceAt(point), true);
+}
+
+// A selection made with the mouse becomes the primary selection when the button comes up; the
+// middle button pastes the primary selection where it is released, as X11 programs do.
+void MemoView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    OfferSelection();
+    return;
+  }
+  if (event->button() != Qt::MiddleButton || !QApplication::clipboard()->supportsSelection()) {
+    QAbstractScrollArea::mouseReleaseEvent(event);
+    return;
+  }
+  const QString text = QApplication::clipboard()->text(QClipboard::Selection);
+  if (!text.isEmpty()) {
+    goalX_ = -1;
+    MoveCaret(PlaceAt(event->position().toPoint()), false);
+    InsertTyped(text);
+  }
+  event->accept();
 }
 
 void MemoView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -6,6 +6,7 @@
 #include <QBasicTimer>
 #include <QString>
 #include <QTextLayout>
+#include <QTextLine>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,8 +48,32 @@ class MemoView : public QAbstractScrollArea {
   int TopBlock() const { return top_.block; }
 
   ViewPlace Caret() const { return caret_; }
+  ViewPlace Anchor() const { return anchor_; }
   QString SelectedText() const;
   void SelectAll();
+
+  // The text counted in characters, as assistive technology counts it: the UTF-16 units of each
+  // block's text as the view holds it, and one for each line break (see MemoLines). Finding a
+  // place takes a few steps of the model's index, never a walk over the blocks.
+  int CharacterCount() const { return lines_.CharacterCount(); }
+  int OffsetOf(ViewPlace place) const { return lines_.StartOf(place.block) + place.column; }
+  // The place of offset, clamped to the text.
+  ViewPlace PlaceOf(int offset) const;
+  // The text from offset start up to end, line breaks as "\n".
+  QString TextBetween(int start, int end) const;
+  QString BlockText(int block) const;
+  // Where the character at place is drawn, in the viewport's coordinates: a line break as a
+  // narrow cell after the last one of its row. Empty for a character whose row is out of sight.
+  QRect CharacterRect(ViewPlace place) const;
+  // The character drawn at point of the viewport; none for a point outside it.
+  std::optional<ViewPlace> PlaceAtPoint(const QPoint& point) const;
+  // Selects from anchor to caret (the caret where the user would have put it) and shows the caret.
+  void Select(ViewPlace anchor, ViewPlace caret);
+  // Brings place into sight without moving the caret.
+  void ShowPlace(ViewPlace place);
+  // Replaces the text from from up to to as typing would: the caret after the new text, the
+  // edit Undo's step.
+  void ReplaceAsTyped(ViewPlace from, ViewPlace to, const QString& text);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -59,6 +84,7 @@ class MemoView : public QAbstractScrollArea {
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -89,14 +115,12 @@ class MemoView : public QAbstractScrollArea {
   void KeepLayoutsOf(int first, int last) const;
   // Moves the caret after the lines added since the last time, and the view to them.
   void ShowAppended();
-  QString BlockText(int block) const;
   TextPlace ToText(ViewPlace place) const;
   ViewPlace ToView(TextPlace place) const;
   ViewPlace EndPlace() const;
 
   int TextWidth() const;
   int RowsInSight() const;
-  int RowOfCaret() const;
   // Steps place one row up or down; false, leaving it, at the first or last row of the text.
   bool RowUp(RowPlace& place) const;
   bool RowDown(RowPlace& place) const;
@@ -106,9 +130,26 @@ class MemoView : public QAbstractScrollArea {
   RowPlace LowestTop() const;
   void ShowCaret();
   void SyncScrollBars();
-  ViewPlace PlaceAt(const QPoint& point) const;
+  // The place nearest point (between characters, where a click puts the caret) or, with
+  // CursorOnCharacter, the character drawn under it.
+  ViewPlace PlaceAt(const QPoint& point,
+                    QTextLine::CursorPosition mode = QTextLine::CursorBetweenCharacters) const;
   ViewPlace RowMove(ViewPlace from, int rows);
+  // The y of block's first row in the viewport; none for a block before the top row's block or
+  // one that starts below the view.
+  std::optional<int> BlockTop(int block) const;
   QRect CaretRect() const;
+  // The caret's position in the caret block's layout, which holds the pre-edit text after it.
+  int DrawnCaretColumn() const;
+  void SetPreedit(const QString& text, int cursor);
+
+  // Tells assistive technology, when it listens, what changed. A removal is told before the
+  // text goes, so that its text is read from the model a part at a time.
+  void AnnounceRemoval(int start, int end);
+  void AnnounceInsertion(int start, int end);
+  void AnnounceCaret();
+  // The X11 primary selection: what the user selected, where the platform has one.
+  void OfferSelection() const;
 
   // The user's edits.
   // Replaces the text from from up to to with text; what it replaced becomes the undo step.
@@ -127,6 +168,7 @@ class MemoView : public QAbstractScrollArea {
   bool wordWrap_ = true;
   int holds_ = 0;
   bool appendPending_ = false;
+  int appendFrom_ = 0;  // where the lines added since the last time begin
   int rowHeight_ = 1;
   bool syncing_ = false;
   RowPlace top_;
@@ -138,6 +180,8 @@ class MemoView : public QAbstractScrollArea {
   bool caretOn_ = false;
   QBasicTimer blink_;
   std::optional<UndoStep> undo_;
+  QString preedit_;  // the input method's text being composed, drawn at the caret
+  int preeditCursor_ = 0;
   mutable std::unordered_map<int, std::unique_ptr<QTextLayout>> layouts_;
   mutable int widestSeen_ = 0;
 };

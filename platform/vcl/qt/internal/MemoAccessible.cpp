@@ -1,0 +1,205 @@
+#include "MemoAccessible.h"
+
+#include <QTextBoundaryFinder>
+#include <algorithm>
+
+#include "MemoView.h"
+
+namespace vcl::internal {
+
+MemoAccessible::MemoAccessible(MemoView* view)
+    : QAccessibleWidget(view, QAccessible::EditableText) {}
+
+MemoView* MemoAccessible::View() const { return static_cast<MemoView*>(widget()); }
+
+void* MemoAccessible::interface_cast(QAccessible::InterfaceType type) {
+  if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+  if (type == QAccessible::EditableTextInterface) {
+    return static_cast<QAccessibleEditableTextInterface*>(this);
+  }
+  return QAccessibleWidget::interface_cast(type);
+}
+
+QAccessible::State MemoAccessible::state() const {
+  QAccessible::State state = QAccessibleWidget::state();
+  state.editable = true;
+  state.multiLine = true;
+  state.selectableText = true;
+  return state;
+}
+
+// The value is left to the Text interface: a view of a million lines would copy all of them
+// for every reader that asks.
+QString MemoAccessible::text(QAccessible::Text type) const {
+  return type == QAccessible::Value ? QString() : QAccessibleWidget::text(type);
+}
+
+// ---- the caret and the selection ----
+
+void MemoAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {
+  *startOffset = *endOffset = 0;
+  const MemoView* view = View();
+  if (selectionIndex != 0 || view->Anchor() == view->Caret()) return;
+  const int anchor = view->OffsetOf(view->Anchor());
+  const int caret = view->OffsetOf(view->Caret());
+  *startOffset = std::min(anchor, caret);
+  *endOffset = std::max(anchor, caret);
+}
+
+int MemoAccessible::selectionCount() const { return View()->Anchor() == View()->Caret() ? 0 : 1; }
+
+// The view has one selection: adding one replaces it.
+void MemoAccessible::addSelection(int startOffset, int endOffset) {
+  setSelection(0, startOffset, endOffset);
+}
+
+void MemoAccessible::removeSelection(int selectionIndex) {
+  if (selectionIndex != 0) return;
+  View()->Select(View()->Caret(), View()->Caret());
+}
+
+void MemoAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
+  if (selectionIndex != 0) return;
+  View()->Select(View()->PlaceOf(startOffset), View()->PlaceOf(endOffset));
+}
+
+int MemoAccessible::cursorPosition() const { return View()->OffsetOf(View()->Caret()); }
+
+void MemoAccessible::setCursorPosition(int position) {
+  const ViewPlace place = View()->PlaceOf(position);
+  View()->Select(place, place);
+}
+
+// ---- the text ----
+
+QString MemoAccessible::text(int startOffset, int endOffset) const {
+  return View()->TextBetween(startOffset, endOffset);
+}
+
+int MemoAccessible::characterCount() const { return View()->CharacterCount(); }
+
+MemoAccessible::Span MemoAccessible::UnitAt(int offset,
+                                            QAccessible::TextBoundaryType boundary) const {
+  const MemoView* view = View();
+  const int count = view->CharacterCount();
+  if (boundary == QAccessible::NoBoundary) return {0, count};
+  const bool lines =
+      boundary == QAccessible::LineBoundary || boundary == QAccessible::ParagraphBoundary;
+  // The end of the text holds no character, but it stands on the last line.
+  if (offset < 0 || offset > count || (offset == count && !lines)) return {offset, offset};
+
+  const ViewPlace place = view->PlaceOf(offset);
+  const int blockStart = offset - place.column;
+  const QString text = view->BlockText(place.block);
+  const int length = static_cast<int>(text.size());
+  if (lines) {
+    const bool lastBlock = place.block + 1 == view->Lines().BlockCount();
+    return {blockStart, blockStart + length + (lastBlock ? 0 : 1)};
+  }
+  if (place.column == length) return {offset, offset + 1};  // the line break
+  if (boundary == QAccessible::CharBoundary) {
+    const bool pair = text[place.column].isHighSurrogate() && place.column + 1 < length &&
+                      text[place.column + 1].isLowSurrogate();
+    return {offset, offset + (pair ? 2 : 1)};
+  }
+  QTextBoundaryFinder finder(boundary == QAccessible::SentenceBoundary
+                                 ? QTextBoundaryFinder::Sentence
+                                 : QTextBoundaryFinder::Word,
+                             text);
+  finder.setPosition(place.column);
+  int start = finder.isAtBoundary() ? place.column : static_cast<int>(finder.toPreviousBoundary());
+  finder.setPosition(place.column);
+  int end = static_cast<int>(finder.toNextBoundary());
+  if (start < 0) start = 0;
+  if (end < 0) end = length;
+  return {blockStart + start, blockStart + end};
+}
+
+QString MemoAccessible::TextOf(Span span, int* startOffset, int* endOffset) const {
+  *startOffset = span.start;
+  *endOffset = span.end;
+  return span.start < span.end ? View()->TextBetween(span.start, span.end) : QString();
+}
+
+QString MemoAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                     int* startOffset, int* endOffset) const {
+  if (offset < 0 || offset > characterCount()) {
+    *startOffset = *endOffset = -1;
+    return {};
+  }
+  return TextOf(UnitAt(offset, boundaryType), startOffset, endOffset);
+}
+
+QString MemoAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                         int* startOffset, int* endOffset) const {
+  if (offset < 0 || offset > characterCount()) {
+    *startOffset = *endOffset = -1;
+    return {};
+  }
+  const Span at = UnitAt(offset, boundaryType);
+  if (at.start <= 0) return TextOf({0, 0}, startOffset, endOffset);
+  return TextOf(UnitAt(at.start - 1, boundaryType), startOffset, endOffset);
+}
+
+QString MemoAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                        int* startOffset, int* endOffset) const {
+  const int count = characterCount();
+  if (offset < 0 || offset > count) {
+    *startOffset = *endOffset = -1;
+    return {};
+  }
+  const Span at = UnitAt(offset, boundaryType);
+  if (at.end >= count || at.end == at.start) return TextOf({count, count}, startOffset, endOffset);
+  return TextOf(UnitAt(at.end, boundaryType), startOffset, endOffset);
+}
+
+QString MemoAccessible::attributes(int offset, int* startOffset, int* endOffset) const {
+  // One run without attributes of its own: the view draws its text in one font and colour.
+  if (offset < 0 || offset > characterCount()) {
+    *startOffset = *endOffset = -1;
+    return {};
+  }
+  *startOffset = 0;
+  *endOffset = characterCount();
+  return {};
+}
+
+// ---- where the characters are drawn ----
+
+QRect MemoAccessible::characterRect(int offset) const {
+  if (offset < 0 || offset > characterCount()) return {};
+  const QRect rect = View()->CharacterRect(View()->PlaceOf(offset));
+  if (rect.isEmpty()) return {};
+  return rect.translated(View()->viewport()->mapToGlobal(QPoint(0, 0)));
+}
+
+int MemoAccessible::offsetAtPoint(const QPoint& point) const {
+  const std::optional<ViewPlace> place =
+      View()->PlaceAtPoint(View()->viewport()->mapFromGlobal(point));
+  return place ? View()->OffsetOf(*place) : -1;
+}
+
+void MemoAccessible::scrollToSubstring(int startIndex, int) {
+  View()->ShowPlace(View()->PlaceOf(startIndex));
+}
+
+// ---- edits: the way typing goes ----
+
+void MemoAccessible::deleteText(int startOffset, int endOffset) {
+  replaceText(startOffset, endOffset, QString());
+}
+
+void MemoAccessible::insertText(int offset, const QString& text) {
+  replaceText(offset, offset, text);
+}
+
+void MemoAccessible::replaceText(int startOffset, int endOffset, const QString& text) {
+  View()->ReplaceAsTyped(View()->PlaceOf(startOffset), View()->PlaceOf(endOffset), text);
+}
+
+QAccessibleInterface* MemoAccessibleFactory(const QString&, QObject* object) {
+  auto* view = dynamic_cast<MemoView*>(object);
+  return view != nullptr ? new MemoAccessible(view) : nullptr;
+}
+
+}  // namespace vcl::internal

@@ -1,0 +1,491 @@
+// The data view as assistive technology reads it on Linux: the real Memo1 of the main window, on
+// Qt's offscreen platform, through the interface Qt hands to its AT-SPI bridge
+// (QAccessible::queryAccessibleInterface), with the bytes coming from a board on a
+// pseudo-terminal through Receive. Also the input method's pre-edit text drawn at the caret.
+//
+// The offscreen platform has no accessibility bus to switch Qt's accessibility on; the tests
+// that read events switch it on as the bus would and take the events in place of the bridge.
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
+#include <gtest/gtest.h>
+
+#include <QAbstractScrollArea>
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QWidget>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Forms.h"
+#include "LinkState.h"
+#include "Serial.h"
+#include "StdCtrls.h"
+#include "Unit1.h"
+#include "internal/Peer.h"
+#include "support/LinkReset.h"
+#include "support/MainWindow.h"
+#include "support/PtyBoard.h"
+#include "testing/Input.h"
+#include "testing/ModalScript.h"
+
+namespace quillon {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// One event of the data view, as the bridge would take it.
+struct Told {
+  QAccessible::Event type;
+  int position;  // the change's offset, the caret's, or the selection's start
+  QString text;  // the text inserted or removed
+  int end = -1;  // the selection's end
+};
+
+// Qt's accessibility switched on, and the data view's events recorded, while it lives.
+class Listening {
+ public:
+  explicit Listening(QObject* view) {
+    view_ = view;
+    told_.clear();
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+    previous_ = QAccessible::installUpdateHandler(&Record);
+  }
+  ~Listening() {
+    QAccessible::installUpdateHandler(previous_);
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
+  }
+  Listening(const Listening&) = delete;
+  Listening& operator=(const Listening&) = delete;
+
+  // The text events, in order; the caret's and the selection's only when asked for.
+  std::vector<Told> Changes() const {
+    return Of({QAccessible::TextInserted, QAccessible::TextRemoved});
+  }
+  std::vector<Told> Of(std::initializer_list<QAccessible::Event> types) const {
+    std::vector<Told> chosen;
+    for (const Told& told : told_) {
+      if (std::find(types.begin(), types.end(), told.type) != types.end()) chosen.push_back(told);
+    }
+    return chosen;
+  }
+  void Forget() { told_.clear(); }
+
+ private:
+  static void Record(QAccessibleEvent* event) {
+    if (event->object() != view_) return;
+    switch (event->type()) {
+      case QAccessible::TextInserted: {
+        const auto* inserted = static_cast<QAccessibleTextInsertEvent*>(event);
+        told_.push_back({event->type(), inserted->changePosition(), inserted->textInserted()});
+        break;
+      }
+      case QAccessible::TextRemoved: {
+        const auto* removed = static_cast<QAccessibleTextRemoveEvent*>(event);
+        told_.push_back({event->type(), removed->changePosition(), removed->textRemoved()});
+        break;
+      }
+      case QAccessible::TextCaretMoved:
+        told_.push_back(
+            {event->type(), static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition(), {}});
+        break;
+      case QAccessible::TextSelectionChanged: {
+        const auto* selection = static_cast<QAccessibleTextSelectionEvent*>(event);
+        told_.push_back(
+            {event->type(), selection->selectionStart(), {}, selection->selectionEnd()});
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  static inline QObject* view_ = nullptr;
+  static inline std::vector<Told> told_;
+  QAccessible::UpdateHandler previous_ = nullptr;
+};
+
+class DataViewAccessibilityTest : public test::PtyBoard {
+ protected:
+  void SetUp() override {
+    test::ResetLinkState();
+    form_->Show();
+    Form().Edit4->SetText(PortName());
+    Form().Button4->Click();
+    ASSERT_TRUE(script_.Requests().empty()) << script_.Requests().back().text;
+  }
+  void TearDown() override { test::ResetLinkState(); }
+
+  TForm1& Form() { return *form_; }
+  QWidget* View() { return Form().Memo1->Peer().Widget(); }
+  QWidget* Viewport() { return static_cast<QAbstractScrollArea*>(View())->viewport(); }
+  QAccessibleInterface* Accessible() { return QAccessible::queryAccessibleInterface(View()); }
+  QAccessibleTextInterface* Text() { return Accessible()->textInterface(); }
+
+  // The board sends bytes and Receive takes them, as a click on the button does.
+  void Receive(const Bytes& bytes) {
+    ASSERT_NO_FATAL_FAILURE(BoardSends(bytes));
+    Form().Button5->Click();
+    ASSERT_EQ(Form().Edit2->Text(), std::to_string(bytes.size()) + kBytesReadSuffix);
+  }
+
+  // The lines of Memo1 as the program keeps them, and where each starts in the whole text,
+  // counted afresh.
+  std::vector<std::string> Lines() {
+    std::vector<std::string> lines;
+    for (int i = 0; i < Form().Memo1->Lines->Count(); ++i) {
+      lines.push_back(Form().Memo1->Lines->Strings(i));
+    }
+    return lines;
+  }
+  int StartOfLine(int line) {
+    int start = 0;
+    for (int i = 0; i < line; ++i)
+      start += static_cast<int>(Lines()[static_cast<size_t>(i)].size()) + 1;
+    return start;
+  }
+
+  // A character's rectangle in the viewport's coordinates.
+  QRect CharacterRectInView(int offset) {
+    const QRect rect = Text()->characterRect(offset);
+    return rect.translated(-Viewport()->mapToGlobal(QPoint(0, 0)));
+  }
+
+  test::MainWindow window_;
+  TForm1* form_ = window_.Form();
+  vcl::testing::ModalScript script_;
+};
+
+Bytes Counting(int count, int first = 0) {
+  Bytes bytes;
+  for (int i = 0; i < count; ++i) bytes.push_back(static_cast<std::uint8_t>(first + i));
+  return bytes;
+}
+
+// ---- what the view is ----
+
+TEST_F(DataViewAccessibilityTest, IsAnEditableMultiLineTextWithTheTextInterfacesAtTheViewsPlace) {
+  QAccessibleInterface* accessible = Accessible();
+  ASSERT_NE(accessible, nullptr);
+  EXPECT_EQ(accessible->role(), QAccessible::EditableText);
+  EXPECT_NE(accessible->textInterface(), nullptr);
+  EXPECT_NE(accessible->editableTextInterface(), nullptr);
+  const QAccessible::State state = accessible->state();
+  EXPECT_TRUE(state.multiLine);
+  EXPECT_TRUE(state.editable);
+  EXPECT_TRUE(state.focusable);
+  EXPECT_EQ(accessible->rect(), QRect(View()->mapToGlobal(QPoint(0, 0)), View()->size()));
+  EXPECT_EQ(View()->geometry(), QRect(26, 106, 479, 456)) << "Memo1's designed place";
+}
+
+// ---- the text ----
+
+TEST_F(DataViewAccessibilityTest, ReadsTheReceivedLinesAndFindsThemByOffset) {
+  ASSERT_NO_FATAL_FAILURE(Receive(Counting(100)));
+  ASSERT_NO_FATAL_FAILURE(Receive(Counting(5, 0xF0)));
+  const std::string whole = Form().Memo1->Text();
+  EXPECT_EQ(Text()->characterCount(), static_cast<int>(whole.size()));
+  EXPECT_EQ(Text()->text(0, Text()->characterCount()).toStdString(), whole);
+
+  const std::vector<std::string> lines = Lines();
+  ASSERT_EQ(lines.size(), 6u) << whole;  // the empty first line, four of 100 bytes, one of 5
+  for (int line = 0; line < static_cast<int>(lines.size()); ++line) {
+    const int start = StartOfLine(line);
+    const std::string& text = lines[static_cast<size_t>(line)];
+    const int length = static_cast<int>(text.size());
+    // The first character, the last, and the line break: each is on the line.
+    for (const int offset : {start, start + std::max(0, length - 1), start + length}) {
+      int from = -1;
+      int to = -1;
+      EXPECT_EQ(Text()->textAtOffset(offset, QAccessible::LineBoundary, &from, &to).toStdString(),
+                text + "\n")
+          << "line " << line << ", offset " << offset;
+      EXPECT_EQ(from, start);
+      EXPECT_EQ(to, start + length + 1);
+    }
+    int from = -1;
+    int to = -1;
+    if (line > 0) {
+      EXPECT_EQ(
+          Text()->textBeforeOffset(start, QAccessible::LineBoundary, &from, &to).toStdString(),
+          lines[static_cast<size_t>(line) - 1] + "\n");
+      EXPECT_EQ(from, StartOfLine(line - 1));
+    }
+    if (line + 1 < static_cast<int>(lines.size())) {
+      EXPECT_EQ(Text()->textAfterOffset(start, QAccessible::LineBoundary, &from, &to).toStdString(),
+                lines[static_cast<size_t>(line) + 1] + "\n");
+      EXPECT_EQ(from, StartOfLine(line + 1));
+    }
+  }
+
+  // Within the second received line ("20212223   2425..."): characters and words.
+  const int start = StartOfLine(2);
+  const std::string line = lines[2];
+  struct Case {
+    QAccessible::TextBoundaryType boundary;
+    int column;
+    std::string before;
+    std::string at;
+    std::string after;
+  };
+  const Case cases[] = {
+      {QAccessible::CharBoundary, 0, "\n", line.substr(0, 1), line.substr(1, 1)},
+      {QAccessible::CharBoundary, 9, line.substr(8, 1), line.substr(9, 1), line.substr(10, 1)},
+      {QAccessible::WordBoundary, 3, "\n", line.substr(0, 8), "   "},
+      {QAccessible::WordBoundary, 9, line.substr(0, 8), "   ", line.substr(11, 8)},
+      // A full line ends with a group's blanks, then its line break.
+      {QAccessible::WordBoundary, static_cast<int>(line.size()), "   ", "\n",
+       lines[3].substr(0, 8)},
+  };
+  for (const Case& c : cases) {
+    int from = -1;
+    int to = -1;
+    EXPECT_EQ(Text()->textAtOffset(start + c.column, c.boundary, &from, &to).toStdString(), c.at)
+        << "column " << c.column;
+    EXPECT_EQ(Text()->text(from, to).toStdString(), c.at);
+    EXPECT_EQ(Text()->textBeforeOffset(start + c.column, c.boundary, &from, &to).toStdString(),
+              c.before)
+        << "column " << c.column;
+    EXPECT_EQ(Text()->textAfterOffset(start + c.column, c.boundary, &from, &to).toStdString(),
+              c.after)
+        << "column " << c.column;
+  }
+}
+
+// ---- where the characters stand ----
+
+TEST_F(DataViewAccessibilityTest, CharacterRectanglesStandOnTheRowsTheViewDraws) {
+  ASSERT_NO_FATAL_FAILURE(Receive(Counting(200)));
+  Application->ProcessMessages();
+  const QImage drawn = Viewport()->grab().toImage();
+  const auto ink = [&](int x, int y) { return qGray(drawn.pixel(x, y)) < 128; };
+
+  const std::vector<std::string> lines = Lines();
+  std::vector<QRect> firsts;  // the rectangle of each line's first character
+  for (int line = 1; line + 1 < static_cast<int>(lines.size()); ++line) {
+    const int start = StartOfLine(line);
+    const QRect first = CharacterRectInView(start);
+    ASSERT_FALSE(first.isEmpty()) << "line " << line;
+    if (!firsts.empty()) {
+      // The line before takes its rows, each as high as a character.
+      EXPECT_EQ(first.top() - firsts.back().top(),
+                firsts.back().height() * Form().Memo1->LineRowCount(line - 1))
+          << "line " << line;
+      EXPECT_EQ(first.left(), firsts.back().left());
+    }
+    firsts.push_back(first);
+    // Each character of the first group and the blank after it stands right after the one
+    // before it, and every point of its cell, the right half too, is its own offset.
+    for (int column = 0; column < 10; ++column) {
+      const QRect rect = CharacterRectInView(start + column);
+      if (column > 0) {
+        EXPECT_NEAR(rect.left(), CharacterRectInView(start + column - 1).right() + 1, 1);
+      }
+      EXPECT_EQ(rect.top(), first.top());
+      for (const QPoint point : {rect.topLeft(), rect.center(), rect.bottomRight()}) {
+        EXPECT_EQ(Text()->offsetAtPoint(Viewport()->mapToGlobal(point)), start + column)
+            << "line " << line << ", column " << column << ", at " << point.x() << "," << point.y();
+      }
+    }
+    // The digit is drawn inside its rectangle.
+    int inked = 0;
+    for (int y = first.top(); y <= first.bottom(); ++y) {
+      for (int x = first.left(); x <= first.right(); ++x) inked += ink(x, y) ? 1 : 0;
+    }
+    EXPECT_GT(inked, 0) << "nothing drawn in the rectangle of line " << line;
+  }
+  // And the ink of the first column lies within those rectangles' rows, nowhere between them.
+  for (int y = 0; y < firsts.back().bottom(); ++y) {
+    const bool onARow = std::any_of(firsts.begin(), firsts.end(), [y](const QRect& r) {
+      return y >= r.top() && y <= r.bottom();
+    });
+    if (onARow) continue;
+    for (int x = firsts.front().left(); x <= firsts.front().right(); ++x) {
+      EXPECT_FALSE(ink(x, y) && y > firsts.front().top()) << "ink at " << x << "," << y;
+    }
+  }
+  // A point outside the view has no offset.
+  EXPECT_EQ(Text()->offsetAtPoint(View()->mapToGlobal(QPoint(-5, -5))), -1);
+}
+
+// ---- caret, selection, edits ----
+
+TEST_F(DataViewAccessibilityTest, TheCaretIsWhereTypingGoes) {
+  ASSERT_NO_FATAL_FAILURE(Receive(Counting(5, 1)));
+  EXPECT_EQ(Text()->cursorPosition(), Text()->characterCount()) << "after the received lines";
+  const int start = StartOfLine(1);
+  Text()->setCursorPosition(start + 3);
+  EXPECT_EQ(Text()->cursorPosition(), start + 3);
+  vcl::testing::TypeText(*Form().Memo1, "Z");
+  EXPECT_EQ(Form().Memo1->Lines->Strings(1), "010Z20304   05");
+  EXPECT_EQ(Text()->cursorPosition(), start + 4);
+}
+
+TEST_F(DataViewAccessibilityTest, SelectionsAreReadAndSetAsTheViewHoldsThem) {
+  ASSERT_NO_FATAL_FAILURE(Receive(Counting(40)));
+  EXPECT_EQ(Text()->selectionCount(), 0);
+  const int start = StartOfLine(1) + 2;
+  const int end = StartOfLine(2) + 4;  // across a line break
+  Text()->setSelection(0, start, end);
+  ASSERT_EQ(Text()->selectionCount(), 1);
+  int from = -1;
+  int to = -1;
+  Text()->selection(0, &from, &to);
+  EXPECT_EQ(from, start);
+  EXPECT_EQ(to, end);
+  // The view copies what the interface selected.
+  vcl::testing::PressKey(*Form().Memo1, vcl::testing::Key::Copy);
+  EXPECT_EQ(QApplication::clipboard()->text(), Text()->text(start, end));
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
+            Lines()[1].substr(2) + "\n" + Lines()[2].substr(0, 4));
+
+  // Selecting backwards keeps the caret at its start.
+  Text()->setSelection(0, end, start);
+  EXPECT_EQ(Text()->cursorPosition(), start);
+  Text()->removeSelection(0);
+  EXPECT_EQ(Text()->selectionCount(), 0);
+  EXPECT_EQ(Text()->cursorPosition(), start);
+}
+
+TEST_F(DataViewAccessibilityTest, EditsThroughTheInterfaceAreTypedEditsThatUndoTakesBack) {
+  ASSERT_NO_FATAL_FAILURE(Receive(Counting(5, 1)));
+  QAccessibleEditableTextInterface* editable = Accessible()->editableTextInterface();
+  ASSERT_NE(editable, nullptr);
+  const int start = StartOfLine(1);
+  struct Case {
+    const char* name;
+    std::function<void()> edit;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"insert", [&] { editable->insertText(start + 8, QStringLiteral(" note")); },
+       "01020304 note   05"},
+      {"delete", [&] { editable->deleteText(start, start + 4); }, "0304   05"},
+      {"replace", [&] { editable->replaceText(start + 11, start + 13, QStringLiteral("FF")); },
+       "01020304   FF"},
+  };
+  for (const Case& c : cases) {
+    c.edit();
+    EXPECT_EQ(Form().Memo1->Lines->Strings(1), c.line) << c.name;
+    vcl::testing::PressKey(*Form().Memo1, vcl::testing::Key::Undo);
+    EXPECT_EQ(Form().Memo1->Lines->Strings(1), "01020304   05") << c.name << ", undone";
+  }
+}
+
+// ---- events ----
+
+TEST_F(DataViewAccessibilityTest, AReceiveTellsItsLinesAsOneInsertionAndMovesTheCaret) {
+  ASSERT_NO_FATAL_FAILURE(Receive(Counting(5, 1)));
+  const int before = Text()->characterCount();
+  Listening listening(View());
+  ASSERT_NO_FATAL_FAILURE(Receive(Counting(4096, 7)));  // 129 lines
+
+  const std::vector<Told> changes = listening.Changes();
+  ASSERT_EQ(changes.size(), 1u) << "one event for the tick's lines";
+  EXPECT_EQ(changes[0].type, QAccessible::TextInserted);
+  EXPECT_EQ(changes[0].position, before);
+  std::string expected;
+  const std::vector<std::string> lines = Lines();
+  for (size_t line = 2; line < lines.size(); ++line) expected += lines[line] + "\n";
+  EXPECT_EQ(changes[0].text.toStdString(), expected);
+  EXPECT_EQ(Text()->text(before, Text()->characterCount()).toStdString(), expected);
+
+  const std::vector<Told> carets = listening.Of({QAccessible::TextCaretMoved});
+  ASSERT_FALSE(carets.empty());
+  EXPECT_EQ(carets.back().position, Text()->characterCount());
+}
+
+TEST_F(DataViewAccessibilityTest, EraseDataTellsTheRemovalBeforeTheNewLines) {
+  ASSERT_NO_FATAL_FAILURE(Receive(Counting(40)));
+  const QString old = Text()->text(0, Text()->characterCount());
+  Form().CheckBox1->SetChecked(true);
+  Listening listening(View());
+  ASSERT_NO_FATAL_FAILURE(Receive(Counting(3, 0xA0)));
+
+  const std::vector<Told> changes = listening.Changes();
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(changes[0].type, QAccessible::TextRemoved);
+  EXPECT_EQ(changes[0].position, 0);
+  EXPECT_EQ(changes[0].text, old);
+  EXPECT_EQ(changes[1].type, QAccessible::TextInserted);
+  EXPECT_EQ(changes[1].position, 0);
+  EXPECT_EQ(changes[1].text.toStdString(), "A0A1A2\n");
+  EXPECT_EQ(Text()->text(0, Text()->characterCount()).toStdString(), "A0A1A2\n");
+}
+
+TEST_F(DataViewAccessibilityTest, TheUsersEditsTellWhatWentAndWhatCame) {
+  ASSERT_NO_FATAL_FAILURE(Receive(Counting(5, 1)));
+  const int start = StartOfLine(1);
+  Text()->setSelection(0, start, start + 4);
+  Listening listening(View());
+  vcl::testing::TypeText(*Form().Memo1, "x");
+  const std::vector<Told> changes = listening.Changes();
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(changes[0].type, QAccessible::TextRemoved);
+  EXPECT_EQ(changes[0].position, start);
+  EXPECT_EQ(changes[0].text.toStdString(), "0102");
+  EXPECT_EQ(changes[1].type, QAccessible::TextInserted);
+  EXPECT_EQ(changes[1].position, start);
+  EXPECT_EQ(changes[1].text.toStdString(), "x");
+  const std::vector<Told> moves = listening.Of({QAccessible::TextCaretMoved});
+  ASSERT_FALSE(moves.empty());
+  EXPECT_EQ(moves.back().position, start + 1);
+  const std::vector<Told> selections = listening.Of({QAccessible::TextSelectionChanged});
+  ASSERT_FALSE(selections.empty()) << "the selection went";
+  EXPECT_EQ(selections.back().position, selections.back().end);
+}
+
+// ---- the input method's pre-edit text ----
+
+// The longest run of dark pixels on one pixel row between x0 and x1, over the rows of rect.
+int LongestDarkRun(const QImage& image, const QRect& rows, int x0, int x1) {
+  int longest = 0;
+  for (int y = rows.top(); y <= rows.bottom(); ++y) {
+    int run = 0;
+    for (int x = x0; x <= x1; ++x) {
+      run = qGray(image.pixel(x, y)) < 128 ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+  }
+  return longest;
+}
+
+TEST_F(DataViewAccessibilityTest, PreeditTextIsDrawnUnderlinedAtTheCaretUntilCommitted) {
+  ASSERT_NO_FATAL_FAILURE(Receive(Counting(5, 1)));
+  const int end = StartOfLine(1) + 13;  // after "01020304   05"
+  Text()->setCursorPosition(end);
+  const auto caretRect = [&] {
+    return View()->inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-Viewport()->pos());
+  };
+  const QRect before = caretRect();
+  const QString composing = QStringLiteral("xyz");
+
+  QInputMethodEvent preedit(composing, {{QInputMethodEvent::Cursor, 3, 1, {}}});
+  QApplication::sendEvent(View(), &preedit);
+  Application->ProcessMessages();
+  const QRect during = caretRect();
+  EXPECT_EQ(Form().Memo1->Lines->Strings(1), "01020304   05") << "not in the text yet";
+  EXPECT_GT(during.left(), before.left() + 5) << "the caret stands after the pre-edit text";
+  const QImage composed = Viewport()->grab().toImage();
+  const QRect row(0, before.top(), Viewport()->width(), before.height());
+  const int width = during.left() - before.left();
+  EXPECT_GE(LongestDarkRun(composed, row, before.left(), during.left() + 1), width - 3)
+      << "an underline under the pre-edit text";
+
+  QInputMethodEvent commit;
+  commit.setCommitString(composing);
+  QApplication::sendEvent(View(), &commit);
+  Application->ProcessMessages();
+  EXPECT_EQ(Form().Memo1->Lines->Strings(1), "01020304   05xyz");
+  EXPECT_EQ(Text()->cursorPosition(), end + 3);
+  const QImage committed = Viewport()->grab().toImage();
+  EXPECT_LT(LongestDarkRun(committed, row, before.left(), during.left() + 1), width / 2)
+      << "the committed text is not underlined";
+}
+
+}  // namespace
+}  // namespace quillon
