@@ -27,6 +27,7 @@
 
 #include <QAccessible>
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -238,11 +239,17 @@ void BM_ResidentPerLine(benchmark::State& state, Feed feed) {
   }
 }
 
-// What stands at a character offset, asked of the view's accessible text at random offsets of
-// the whole text: with LineAt the line that holds it (the index finds the line, whose text is
-// then read), with CharacterRect where the character is drawn (the index alone places it; most
-// offsets are out of sight, which the answer says).
-enum class Query { LineAt, CharacterRect };
+// What stands at a character offset, asked of the view's accessible text: with LineAt the line
+// that holds it (the index finds the line, whose text is then read), with CharacterRect where the
+// character is drawn (the index alone places it; most offsets are out of sight, which the answer
+// says). The offsets are random over the whole text, so at a million lines most queries read
+// the index and the line from memory that is not in the processor's caches; or, with InSight,
+// random within the last lines, which the view shows and a screen reader reads as they come:
+// the same query at every size.
+enum class Query { LineAt, CharacterRect, LineAtInSight, CharacterRectInSight };
+
+// The characters of about as many dump lines as the view shows at the end.
+constexpr int kInSightCharacters = 40 * 90;
 
 void BM_OffsetQuery(benchmark::State& state, Query query) {
   const AccessibilityOn accessibility(Feed::Accessible);
@@ -251,14 +258,16 @@ void BM_OffsetQuery(benchmark::State& state, Query query) {
   QAccessibleTextInterface* text =
       QAccessible::queryAccessibleInterface(form.Memo1->Peer().Widget())->textInterface();
   const int count = text->characterCount();
+  const bool inSight = query == Query::LineAtInSight || query == Query::CharacterRectInSight;
+  const int span = inSight ? std::min(count, kInSightCharacters) : count;
   std::uint32_t random = 17;
   int start = 0;
   int end = 0;
   std::int64_t found = 0;
   for (auto _ : state) {
     random = random * 1664525u + 1013904223u;
-    const int offset = static_cast<int>(random % static_cast<std::uint32_t>(count));
-    if (query == Query::LineAt) {
+    const int offset = count - span + static_cast<int>(random % static_cast<std::uint32_t>(span));
+    if (query == Query::LineAt || query == Query::LineAtInSight) {
       found += text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end).size();
     } else {
       found += text->characterRect(offset).height();
@@ -296,6 +305,16 @@ BENCHMARK_CAPTURE(BM_OffsetQuery, LineAt, Query::LineAt)
     ->Arg(1'000'000)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_OffsetQuery, CharacterRect, Query::CharacterRect)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OffsetQuery, LineAtInSight, Query::LineAtInSight)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OffsetQuery, CharacterRectInSight, Query::CharacterRectInSight)
     ->Arg(10'000)
     ->Arg(100'000)
     ->Arg(1'000'000)
