@@ -65,12 +65,14 @@ class RecordingObserver : public vcl::internal::MemoObserver {
     told.push_back("insert " + std::to_string(start) + ".." + std::to_string(end) + " \"" +
                    editor->TextBetween(start, end) + "\"");
   }
-  void RowsForgotten(int block) override { forgottenFrom.push_back(block); }
+  void RowsForgotten(int first, int end) override {
+    forgotten.push_back(std::to_string(first) + ".." + std::to_string(end));
+  }
   void CaretMoved(ViewPlace, bool) override { ++caretMoves; }
   void ViewMoved() override { ++viewMoves; }
   const MemoEditor* editor = nullptr;
   std::vector<std::string> told;
-  std::vector<int> forgottenFrom;
+  std::vector<std::string> forgotten;
   int caretMoves = 0;
   int viewMoves = 0;
 };
@@ -145,7 +147,7 @@ TEST(MemoRowsTest, ANewWidthOrAnEditForgetsTheRows) {
   bench.editor.MoveCaret({0, 8}, false);
   bench.editor.Type("ijkl");
   EXPECT_EQ(bench.editor.RowsOf(0), 2);
-  EXPECT_EQ(bench.observer.forgottenFrom.back(), 0);
+  EXPECT_EQ(bench.observer.forgotten.back(), "0..-1") << "an edit forgets its block and all after";
 }
 
 TEST(MemoRowsTest, RowsStepAcrossBlocksAndStopAtTheEnds) {
@@ -213,6 +215,7 @@ TEST(MemoAppendTest, AnAddedLineTakesTheCaretAndTheViewToTheEnd) {
   // The last row shows the empty line after the last line break, the rows above it the lines
   // before.
   EXPECT_EQ(bench.editor.Top(), (RowPlace{8, 0}));
+  EXPECT_EQ(bench.observer.forgotten.back(), "9..10") << "an append changes the last block only";
 }
 
 TEST(MemoAppendTest, LinesAddedInAHoldAreOneChangeWhenItEnds) {

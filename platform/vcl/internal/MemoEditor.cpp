@@ -55,6 +55,20 @@ std::string ProgramText(const std::string& text) {
 
 }  // namespace
 
+int TextMeasurer::Fit(int block, int from, int to, int width) {
+  int low = from;
+  int high = to;
+  while (low < high) {
+    const int middle = low + (high - low + 1) / 2;
+    if (Width(block, from, middle) <= width) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return low;
+}
+
 MemoEditor::MemoEditor(TextMeasurer& measurer, MemoClipboard& clipboard, MemoObserver& observer)
     : measurer_(measurer), clipboard_(clipboard), observer_(observer) {}
 
@@ -67,7 +81,7 @@ void MemoEditor::SetText(const std::string& text) {
   const bool hadSelection = HasSelection();
   observer_.Removing(0, CharacterCount());
   lines_.SetText(text);
-  ForgetRowsFrom(0);
+  ForgetRows(0);
   caret_ = anchor_ = ViewPlace{};
   top_ = RowPlace{};
   shift_ = 0;
@@ -80,7 +94,8 @@ void MemoEditor::SetText(const std::string& text) {
 }
 
 void MemoEditor::AddLine(const std::string& line) {
-  ForgetRowsFrom(lines_.BlockCount() - 1);
+  // Only the last block changes: the blocks added after it have no rows yet.
+  ForgetRows(lines_.BlockCount() - 1, lines_.BlockCount());
   if (!appendPending_) appendFrom_ = CharacterCount();
   lines_.AddLine(line);
   appendPending_ = true;
@@ -105,7 +120,7 @@ void MemoEditor::SetPage(int width, int rows) {
   pageRows_ = std::max(1, rows);
   if (width == width_) return;
   width_ = width;
-  ForgetRowsFrom(0);
+  ForgetRows(0);
   top_.row = std::min(top_.row, RowsOf(top_.block) - 1);
 }
 
@@ -117,13 +132,19 @@ void MemoEditor::SetWordWrap(bool wordWrap) {
 }
 
 void MemoEditor::Remeasure() {
-  ForgetRowsFrom(0);
+  ForgetRows(0);
   top_.row = 0;
 }
 
-void MemoEditor::ForgetRowsFrom(int block) {
-  std::erase_if(rows_, [block](const auto& entry) { return entry.first >= block; });
-  observer_.RowsForgotten(block);
+void MemoEditor::ForgetRows(int first, int end) {
+  if (end == first + 1) {
+    rows_.erase(first);
+  } else {
+    std::erase_if(rows_, [&](const auto& entry) {
+      return entry.first >= first && (end == MemoObserver::kToTheEnd || entry.first < end);
+    });
+  }
+  observer_.RowsForgotten(first, end);
 }
 
 void MemoEditor::KeepRowsOf(int first, int last) {
@@ -147,17 +168,8 @@ std::vector<int> MemoEditor::Wrap(int block) {
   const std::u16string text = BlockText(block);
   for (int start = 0; measurer_.Width(block, start, length) > width_;) {
     // The longest run from start that fits; one character at least.
-    int low = start + 1;
-    int high = length - 1;
-    while (low < high) {
-      const int middle = low + (high - low + 1) / 2;
-      if (measurer_.Width(block, start, middle) <= width_) {
-        low = middle;
-      } else {
-        high = middle - 1;
-      }
-    }
-    int fit = PairStart(text, low);
+    const int longest = std::max(start + 1, measurer_.Fit(block, start, length - 1, width_));
+    int fit = PairStart(text, longest);
     if (fit == start) fit = start + 2;
     if (fit >= length) break;
     int next = fit;
@@ -470,7 +482,7 @@ void MemoEditor::Replace(ViewPlace from, ViewPlace to, const std::string& text) 
   std::string removed = lines_.Extract(start, end);
   observer_.Removing(OffsetOf(from), OffsetOf(to));
   const TextPlace after = lines_.Replace(start, end, ProgramText(text));
-  ForgetRowsFrom(from.block);
+  ForgetRows(from.block);
   const ViewPlace placeAfter = ToView(after);
   observer_.Inserted(OffsetOf(from), OffsetOf(placeAfter));
   undo_ = UndoStep{true, from, placeAfter, std::move(removed)};

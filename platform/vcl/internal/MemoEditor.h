@@ -37,6 +37,9 @@ class TextMeasurer {
   // The width, in the backend's units, of the columns from up to to of block's text drawn on
   // one row in the view's font. Grows with to.
   virtual int Width(int block, int from, int to) = 0;
+  // The last column, from from up to to, up to which block's text from from fits in width: a
+  // search over Width, which a backend that can answer at once replaces.
+  virtual int Fit(int block, int from, int to, int width);
 };
 
 // The backend's clipboard, its text in the program's form (bytes, line breaks as "\n").
@@ -54,9 +57,10 @@ class MemoObserver {
   // The characters from start up to end are about to go; they can still be read.
   virtual void Removing(int start, int end) = 0;
   virtual void Inserted(int start, int end) = 0;
-  // The rows of the blocks from block on are forgotten: what the backend laid out for them is
-  // stale.
-  virtual void RowsForgotten(int block) = 0;
+  // The rows of the blocks from first up to (not including) end are forgotten: what the backend
+  // laid out for them is stale. kToTheEnd stands for every block from first on.
+  static constexpr int kToTheEnd = -1;
+  virtual void RowsForgotten(int first, int end) = 0;
   // The caret stood at previous; hadSelection: a selection was there before the move.
   virtual void CaretMoved(ViewPlace previous, bool hadSelection) = 0;
   // The top of the view or the horizontal shift may have moved.
@@ -183,7 +187,8 @@ class MemoEditor {
   TextPlace ToText(ViewPlace place) const;
   ViewPlace ToView(TextPlace place) const;
   std::vector<int> Wrap(int block);
-  void ForgetRowsFrom(int block);
+  // Forgets the rows of the blocks from first up to end (kToTheEnd: all after it too).
+  void ForgetRows(int first, int end = MemoObserver::kToTheEnd);
   RowPlace LowestTop();
   void ClampTop();
   // The x of place on its row, and the column of row nearest x.

@@ -68,20 +68,40 @@ QString MemoView::SelectedText() const { return ToQ(editor_.SelectedText()); }
 
 // ---- what the editor asks of the view, and what it tells it ----
 
-int MemoView::Width(int block, int from, int to) {
+QTextLine MemoView::MeasuringLine(int block, std::unique_ptr<QTextLayout>& probe) {
   Layout& entry = layouts_[block];
   if (!entry.layout) {
     entry.layout = LayOutOnOneLine(block);
     entry.rowsApplied = false;
   }
   const QTextLayout* layout = entry.layout.get();
-  std::unique_ptr<QTextLayout> probe;
+  // A layout in rows, or one with the input method's text, measures another text: the block is
+  // laid out on one line of its own for the question.
   if (layout->lineCount() != 1 || layout->preeditAreaPosition() >= 0) {
     probe = LayOutOnOneLine(block);
     layout = probe.get();
   }
-  const QTextLine line = layout->lineAt(0);
+  return layout->lineAt(0);
+}
+
+int MemoView::Width(int block, int from, int to) {
+  std::unique_ptr<QTextLayout> probe;
+  const QTextLine line = MeasuringLine(block, probe);
+  // The whole line, as the editor asks first of every block: its width is known already.
+  if (from == 0 && to == line.textLength()) return qRound(line.naturalTextWidth());
   return qRound(line.cursorToX(to) - line.cursorToX(from));
+}
+
+// The place nearest the edge, moved by the few columns that make it the last that fits.
+int MemoView::Fit(int block, int from, int to, int width) {
+  std::unique_ptr<QTextLayout> probe;
+  const QTextLine line = MeasuringLine(block, probe);
+  const qreal left = line.cursorToX(from);
+  const auto fits = [&](int column) { return qRound(line.cursorToX(column) - left) <= width; };
+  int column = std::clamp(line.xToCursor(left + width), from, to);
+  while (column > from && !fits(column)) --column;
+  while (column < to && fits(column + 1)) ++column;
+  return column;
 }
 
 std::string MemoView::ClipboardText() const { return FromQ(QApplication::clipboard()->text()); }
@@ -111,8 +131,14 @@ void MemoView::Inserted(int start, int end) {
   }
 }
 
-void MemoView::RowsForgotten(int block) {
-  std::erase_if(layouts_, [block](const auto& entry) { return entry.first >= block; });
+void MemoView::RowsForgotten(int first, int end) {
+  if (end == first + 1) {
+    layouts_.erase(first);
+    return;
+  }
+  std::erase_if(layouts_, [&](const auto& entry) {
+    return entry.first >= first && (end == kToTheEnd || entry.first < end);
+  });
 }
 
 void MemoView::CaretMoved(ViewPlace previous, bool hadSelection) {
@@ -149,12 +175,27 @@ int MemoView::RowsInSight() const {
 
 void MemoView::SyncPage() { editor_.SetPage(TextWidth(), RowsInSight()); }
 
-std::unique_ptr<QTextLayout> MemoView::LayOutOnOneLine(int block) const {
+std::unique_ptr<QTextLayout> MemoView::NewLayout(int block, bool composing) const {
   auto layout = std::make_unique<QTextLayout>(BlockText(block), font(), viewport());
   QTextOption option;
   option.setWrapMode(QTextOption::NoWrap);
   layout->setTextOption(option);
+  if (composing) {
+    // The text being composed stands at the caret, underlined, as input methods expect.
+    const int column = editor_.Caret().column;
+    layout->setPreeditArea(column, preedit_);
+    QTextLayout::FormatRange underline;
+    underline.start = column;
+    underline.length = static_cast<int>(preedit_.size());
+    underline.format.setFontUnderline(true);
+    layout->setFormats({underline});
+  }
   layout->setCacheEnabled(true);
+  return layout;
+}
+
+std::unique_ptr<QTextLayout> MemoView::LayOutOnOneLine(int block) const {
+  std::unique_ptr<QTextLayout> layout = NewLayout(block, false);
   layout->beginLayout();
   QTextLine line = layout->createLine();
   if (line.isValid()) line.setLineWidth(TextWidth());
@@ -162,51 +203,46 @@ std::unique_ptr<QTextLayout> MemoView::LayOutOnOneLine(int block) const {
   return layout;
 }
 
-// A block is laid out when it is first needed, and its layout kept while it is in sight. A block
-// of one row keeps the layout that measured it.
+// Laid out again, the layout keeps the text it shaped before.
+void MemoView::LayOutInRows(QTextLayout& layout, const std::vector<int>& starts,
+                            int preeditColumn) const {
+  QTextOption option = layout.textOption();
+  option.setWrapMode(QTextOption::WrapAnywhere);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  const int length = static_cast<int>(layout.text().size());
+  const int preedit = preeditColumn < 0 ? 0 : static_cast<int>(preedit_.size());
+  for (size_t row = 0; row < starts.size(); ++row) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) break;
+    const bool last = row + 1 == starts.size();
+    const int end = last ? length : starts[row + 1];
+    const bool holdsPreedit = preeditColumn >= starts[row] && (preeditColumn < end || last);
+    line.setNumColumns(end - starts[row] + (holdsPreedit ? preedit : 0), kUnboundedWidth);
+    line.setPosition(QPointF(0, static_cast<qreal>(row) * rowHeight_));
+  }
+  layout.endLayout();
+}
+
+// A block is laid out when it is first needed, and its layout kept while it is in sight. The
+// layout that measured a block is the one drawn: on one line for a block of one row, laid out
+// again in the editor's rows for more.
 QTextLayout& MemoView::LayoutOf(int block) const {
   Layout& entry = layouts_[block];
   if (entry.layout && entry.rowsApplied) return *entry.layout;
   const std::vector<int>& starts = editor_.RowStarts(block);
-  const ViewPlace caret = editor_.Caret();
-  const bool composing = !preedit_.isEmpty() && block == caret.block;
-  if (starts.size() == 1 && !composing && entry.layout && entry.layout->lineCount() == 1 &&
-      entry.layout->preeditAreaPosition() < 0) {
-    entry.rowsApplied = true;
-  } else if (starts.size() == 1 && !composing) {
+  const bool composing = !preedit_.isEmpty() && block == editor_.Caret().block;
+  const bool measured =
+      entry.layout && entry.layout->lineCount() == 1 && entry.layout->preeditAreaPosition() < 0;
+  if (composing) {
+    entry.layout = NewLayout(block, true);
+  } else if (!measured) {
     entry.layout = LayOutOnOneLine(block);
-    entry.rowsApplied = true;
-  } else {
-    entry.layout = std::make_unique<QTextLayout>(BlockText(block), font(), viewport());
-    QTextLayout& layout = *entry.layout;
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAnywhere);
-    layout.setTextOption(option);
-    if (composing) {
-      // The text being composed stands at the caret, underlined, as input methods expect.
-      layout.setPreeditArea(caret.column, preedit_);
-      QTextLayout::FormatRange underline;
-      underline.start = caret.column;
-      underline.length = static_cast<int>(preedit_.size());
-      underline.format.setFontUnderline(true);
-      layout.setFormats({underline});
-    }
-    layout.setCacheEnabled(true);
-    layout.beginLayout();
-    const int length = static_cast<int>(layout.text().size());
-    for (size_t row = 0; row < starts.size(); ++row) {
-      QTextLine line = layout.createLine();
-      if (!line.isValid()) break;
-      const int end = row + 1 < starts.size() ? starts[row + 1] : length;
-      const bool holdsCaret = composing && caret.column >= starts[row] &&
-                              (caret.column < end || row + 1 == starts.size());
-      const int columns = end - starts[row] + (holdsCaret ? static_cast<int>(preedit_.size()) : 0);
-      line.setNumColumns(columns, kUnboundedWidth);
-      line.setPosition(QPointF(0, static_cast<qreal>(row) * rowHeight_));
-    }
-    layout.endLayout();
-    entry.rowsApplied = true;
   }
+  if (composing || starts.size() > 1) {
+    LayOutInRows(*entry.layout, starts, composing ? editor_.Caret().column : -1);
+  }
+  entry.rowsApplied = true;
   for (int i = 0; i < entry.layout->lineCount(); ++i) {
     widestSeen_ = std::max(widestSeen_,
                            static_cast<int>(std::ceil(entry.layout->lineAt(i).naturalTextWidth())));

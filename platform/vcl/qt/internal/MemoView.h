@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "internal/MemoEditor.h"
 
@@ -75,18 +76,28 @@ class MemoView : public QAbstractScrollArea,
   // TextMeasurer: the widths of the block's text laid out on one line, which becomes the block's
   // layout when the block takes one row.
   int Width(int block, int from, int to) override;
+  int Fit(int block, int from, int to, int width) override;
+  // The block's text on one line: the layout kept for it when it has one line of its own text,
+  // else one made for the question and held in probe.
+  QTextLine MeasuringLine(int block, std::unique_ptr<QTextLayout>& probe);
   // MemoClipboard
   std::string ClipboardText() const override;
   void SetClipboardText(const std::string& text) override;
   // MemoObserver
   void Removing(int start, int end) override;
   void Inserted(int start, int end) override;
-  void RowsForgotten(int block) override;
+  void RowsForgotten(int first, int end) override;
   void CaretMoved(ViewPlace previous, bool hadSelection) override;
   void ViewMoved() override;
 
-  // The block laid out on one line, unwrapped, in the view's font.
+  // A layout of block's text in the view's font, not laid out yet, with the input method's text
+  // at the caret when composing.
+  std::unique_ptr<QTextLayout> NewLayout(int block, bool composing) const;
+  // The block laid out on one line, unwrapped.
   std::unique_ptr<QTextLayout> LayOutOnOneLine(int block) const;
+  // Lays layout out in rows starting at starts, the input method's text (at preeditColumn,
+  // none when negative) in the row that holds it.
+  void LayOutInRows(QTextLayout& layout, const std::vector<int>& starts, int preeditColumn) const;
   // The block laid out in the editor's rows, with the input method's text at the caret.
   QTextLayout& LayoutOf(int block) const;
   // Drops the layouts of the blocks outside first .. last.
