@@ -1,6 +1,8 @@
 # The suites that run on the Windows build, through Wine (the toolchain's emulator).
 quillon_add_test(hexconvert_test SOURCES hexconvert_test.cpp LIBS quillon_link)
 quillon_add_test(hexdump_test SOURCES hexdump_test.cpp LIBS quillon_link)
+# The data view's editing core needs no window: it runs beside the other suites.
+quillon_add_test(memoeditor_test SOURCES memoeditor_test.cpp LIBS quillon_memo)
 # The programs of a run share one Wine desktop, where showing a window activates it and takes
 # the keyboard from whichever window had it. Suites that show windows, type into them or open
 # boxes hold this lock, so that no other such suite runs beside them; the suites without

@@ -223,13 +223,13 @@ TMemo::TMemo(TComponent* AOwner)
 
 TMemo::~TMemo() { delete Lines; }
 
-std::string TMemo::Text() const { return ViewOf(*this)->Lines().Text(); }
+std::string TMemo::Text() const { return ViewOf(*this)->Editor().Lines().Text(); }
 
 void TMemo::SetText(const std::string& text) { ViewOf(*this)->SetText(text); }
 
-bool TMemo::WordWrap() const { return ViewOf(*this)->WordWrap(); }
+bool TMemo::WordWrap() const { return ViewOf(*this)->Editor().WordWrap(); }
 
-void TMemo::SetWordWrap(bool wordWrap) { ViewOf(*this)->SetWordWrap(wordWrap); }
+void TMemo::SetWordWrap(bool wordWrap) { ViewOf(*this)->Editor().SetWordWrap(wordWrap); }
 
 int TMemo::LineRowCount(int index) const {
   if (index < 0 || index >= Lines->Count()) {
@@ -238,9 +238,9 @@ int TMemo::LineRowCount(int index) const {
   return ViewOf(*this)->RowsOf(index);
 }
 
-int TMemo::TopLine() const { return ViewOf(*this)->TopBlock(); }
+int TMemo::TopLine() const { return ViewOf(*this)->Editor().Top().block; }
 
-void TMemo::SelectAll() { ViewOf(*this)->SelectAll(); }
+void TMemo::SelectAll() { ViewOf(*this)->Editor().SelectAll(); }
 
 TScrollStyle TMemo::ScrollBars() const {
   const MemoView* view = ViewOf(*this);
@@ -263,19 +263,19 @@ void ShowScrollBars(TMemo& memo, bool horizontal, bool vertical) {
 
 // ---- TStrings ----
 
-int TStrings::Count() const { return ViewOf(memo_)->Lines().LineCount(); }
+int TStrings::Count() const { return ViewOf(memo_)->Editor().Lines().LineCount(); }
 
 std::string TStrings::Strings(int index) const {
   if (index < 0 || index >= Count()) {
     throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
   }
-  return ViewOf(memo_)->Lines().Block(index);
+  return ViewOf(memo_)->Editor().Lines().Block(index);
 }
 
-void TStrings::Add(const std::string& line) { ViewOf(memo_)->AddLine(line); }
+void TStrings::Add(const std::string& line) { ViewOf(memo_)->Editor().AddLine(line); }
 
 void TStrings::Clear() { ViewOf(memo_)->SetText(std::string()); }
 
-void TStrings::BeginUpdate() { ViewOf(memo_)->HoldUpdates(); }
+void TStrings::BeginUpdate() { ViewOf(memo_)->Editor().HoldUpdates(); }
 
-void TStrings::EndUpdate() { ViewOf(memo_)->ReleaseUpdates(); }
+void TStrings::EndUpdate() { ViewOf(memo_)->Editor().ReleaseUpdates(); }

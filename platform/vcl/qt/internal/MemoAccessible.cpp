@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "MemoView.h"
+#include "Peer.h"
 
 namespace vcl::internal {
 
@@ -11,6 +12,8 @@ MemoAccessible::MemoAccessible(MemoView* view)
     : QAccessibleWidget(view, QAccessible::EditableText) {}
 
 MemoView* MemoAccessible::View() const { return static_cast<MemoView*>(widget()); }
+
+MemoEditor& MemoAccessible::Editor() const { return View()->Editor(); }
 
 void* MemoAccessible::interface_cast(QAccessible::InterfaceType type) {
   if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
@@ -39,14 +42,14 @@ QString MemoAccessible::text(QAccessible::Text type) const {
 void MemoAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {
   *startOffset = *endOffset = 0;
   const MemoView* view = View();
-  if (selectionIndex != 0 || view->Anchor() == view->Caret()) return;
-  const int anchor = view->OffsetOf(view->Anchor());
-  const int caret = view->OffsetOf(view->Caret());
+  if (selectionIndex != 0 || view->Editor().Anchor() == view->Editor().Caret()) return;
+  const int anchor = view->Editor().OffsetOf(view->Editor().Anchor());
+  const int caret = view->Editor().OffsetOf(view->Editor().Caret());
   *startOffset = std::min(anchor, caret);
   *endOffset = std::max(anchor, caret);
 }
 
-int MemoAccessible::selectionCount() const { return View()->Anchor() == View()->Caret() ? 0 : 1; }
+int MemoAccessible::selectionCount() const { return Editor().Anchor() == Editor().Caret() ? 0 : 1; }
 
 // The view has one selection: adding one replaces it.
 void MemoAccessible::addSelection(int startOffset, int endOffset) {
@@ -55,19 +58,19 @@ void MemoAccessible::addSelection(int startOffset, int endOffset) {
 
 void MemoAccessible::removeSelection(int selectionIndex) {
   if (selectionIndex != 0) return;
-  View()->Select(View()->Caret(), View()->Caret());
+  Editor().Select(Editor().Caret(), Editor().Caret());
 }
 
 void MemoAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
   if (selectionIndex != 0) return;
-  View()->Select(View()->PlaceOf(startOffset), View()->PlaceOf(endOffset));
+  Editor().Select(Editor().PlaceOf(startOffset), Editor().PlaceOf(endOffset));
 }
 
-int MemoAccessible::cursorPosition() const { return View()->OffsetOf(View()->Caret()); }
+int MemoAccessible::cursorPosition() const { return Editor().OffsetOf(Editor().Caret()); }
 
 void MemoAccessible::setCursorPosition(int position) {
-  const ViewPlace place = View()->PlaceOf(position);
-  View()->Select(place, place);
+  const ViewPlace place = Editor().PlaceOf(position);
+  Editor().Select(place, place);
 }
 
 // ---- the text ----
@@ -76,24 +79,24 @@ QString MemoAccessible::text(int startOffset, int endOffset) const {
   return View()->TextBetween(startOffset, endOffset);
 }
 
-int MemoAccessible::characterCount() const { return View()->CharacterCount(); }
+int MemoAccessible::characterCount() const { return Editor().CharacterCount(); }
 
 MemoAccessible::Span MemoAccessible::UnitAt(int offset,
                                             QAccessible::TextBoundaryType boundary) const {
   const MemoView* view = View();
-  const int count = view->CharacterCount();
+  const int count = view->Editor().CharacterCount();
   if (boundary == QAccessible::NoBoundary) return {0, count};
   const bool lines =
       boundary == QAccessible::LineBoundary || boundary == QAccessible::ParagraphBoundary;
   // The end of the text holds no character, but it stands on the last line.
   if (offset < 0 || offset > count || (offset == count && !lines)) return {offset, offset};
 
-  const ViewPlace place = view->PlaceOf(offset);
+  const ViewPlace place = view->Editor().PlaceOf(offset);
   const int blockStart = offset - place.column;
   const QString text = view->BlockText(place.block);
   const int length = static_cast<int>(text.size());
   if (lines) {
-    const bool lastBlock = place.block + 1 == view->Lines().BlockCount();
+    const bool lastBlock = place.block + 1 == view->Editor().Lines().BlockCount();
     return {blockStart, blockStart + length + (lastBlock ? 0 : 1)};
   }
   if (place.column == length) return {offset, offset + 1};  // the line break
@@ -168,7 +171,7 @@ QString MemoAccessible::attributes(int offset, int* startOffset, int* endOffset)
 
 QRect MemoAccessible::characterRect(int offset) const {
   if (offset < 0 || offset > characterCount()) return {};
-  const QRect rect = View()->CharacterRect(View()->PlaceOf(offset));
+  const QRect rect = View()->CharacterRect(Editor().PlaceOf(offset));
   if (rect.isEmpty()) return {};
   return rect.translated(View()->viewport()->mapToGlobal(QPoint(0, 0)));
 }
@@ -176,11 +179,11 @@ QRect MemoAccessible::characterRect(int offset) const {
 int MemoAccessible::offsetAtPoint(const QPoint& point) const {
   const std::optional<ViewPlace> place =
       View()->PlaceAtPoint(View()->viewport()->mapFromGlobal(point));
-  return place ? View()->OffsetOf(*place) : -1;
+  return place ? Editor().OffsetOf(*place) : -1;
 }
 
 void MemoAccessible::scrollToSubstring(int startIndex, int) {
-  View()->ShowPlace(View()->PlaceOf(startIndex));
+  Editor().ShowPlace(Editor().PlaceOf(startIndex));
 }
 
 // ---- edits: the way typing goes ----
@@ -194,7 +197,7 @@ void MemoAccessible::insertText(int offset, const QString& text) {
 }
 
 void MemoAccessible::replaceText(int startOffset, int endOffset, const QString& text) {
-  View()->ReplaceAsTyped(View()->PlaceOf(startOffset), View()->PlaceOf(endOffset), text);
+  Editor().ReplaceAsTyped(Editor().PlaceOf(startOffset), Editor().PlaceOf(endOffset), FromQ(text));
 }
 
 QAccessibleInterface* MemoAccessibleFactory(const QString&, QObject* object) {

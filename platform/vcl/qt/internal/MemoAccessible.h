@@ -5,10 +5,11 @@
 
 namespace vcl::internal {
 
+class MemoEditor;
 class MemoView;
 
 // Qt's text and editable-text interfaces over a MemoView, which AT-SPI shows as role "text" with
-// its Text and EditableText interfaces. Offsets count characters as MemoView counts them. Every
+// its Text and EditableText interfaces. Offsets count characters as MemoEditor counts them. Every
 // query costs what its answer holds, found through the model's index of line starts; edits go
 // the way typing goes.
 class MemoAccessible : public QAccessibleWidget,
@@ -58,6 +59,8 @@ class MemoAccessible : public QAccessibleWidget,
     int end = 0;
   };
   MemoView* View() const;
+  // The text, the caret and the selection, shared with every backend.
+  MemoEditor& Editor() const;
   // The unit of boundary that holds offset: a character, a word or the blanks between words, a
   // sentence, or a line with its line break. A line break is a unit of its own for the units
   // inside a line. Empty (start == end == offset) outside the text.

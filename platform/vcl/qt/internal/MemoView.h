@@ -1,5 +1,6 @@
-// The memo's widget: a multi-line text control over MemoLines that lays out and paints only the
-// rows in sight. Its cost per change follows what is shown, not what is held.
+// The memo's widget: a multi-line text control that draws the rows in sight of a MemoEditor,
+// which holds the text and does the editing. Its cost per change follows what is shown, not what
+// is held.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -7,73 +8,44 @@
 #include <QString>
 #include <QTextLayout>
 #include <QTextLine>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
-#include "MemoLines.h"
+#include "internal/MemoEditor.h"
 
 namespace vcl::internal {
 
-// A place as the view sees it: a block and a position in the block's text as Qt holds it.
-struct ViewPlace {
-  int block = 0;
-  int column = 0;
-  friend bool operator==(const ViewPlace&, const ViewPlace&) = default;
-  friend auto operator<=>(const ViewPlace&, const ViewPlace&) = default;
-};
-
-class MemoView : public QAbstractScrollArea {
+// Qt's side of the data view: measuring and drawing rows, the caret's blink, keys, the mouse,
+// the input method, the clipboard and the X11 primary selection, and what assistive technology
+// is told.
+class MemoView : public QAbstractScrollArea,
+                 private TextMeasurer,
+                 private MemoClipboard,
+                 private MemoObserver {
  public:
   MemoView();
   ~MemoView() override;
 
-  const MemoLines& Lines() const { return lines_; }
+  MemoEditor& Editor() { return editor_; }
+  const MemoEditor& Editor() const { return editor_; }
 
-  // The program's changes. Lines added while updates are held reach the view as one change when
-  // the hold ends: the caret then stands after the last line and the view shows it.
+  // Replaces the text, and with it what the input method was composing.
   void SetText(const std::string& text);
-  void AddLine(const std::string& line);
-  void HoldUpdates() { ++holds_; }
-  // Ends a hold; without one, does nothing.
-  void ReleaseUpdates();
-
-  bool WordWrap() const { return wordWrap_; }
-  void SetWordWrap(bool wordWrap);
   // The rows that block takes at the current width and font.
-  int RowsOf(int block) const;
-  // The block whose row is at the top of the view.
-  int TopBlock() const { return top_.block; }
+  int RowsOf(int block) { return editor_.RowsOf(block); }
 
-  ViewPlace Caret() const { return caret_; }
-  ViewPlace Anchor() const { return anchor_; }
-  QString SelectedText() const;
-  void SelectAll();
-
-  // The text counted in characters, as assistive technology counts it: the UTF-16 units of each
-  // block's text as the view holds it, and one for each line break (see MemoLines). Finding a
-  // place takes a few steps of the model's index, never a walk over the blocks.
-  int CharacterCount() const { return lines_.CharacterCount(); }
-  int OffsetOf(ViewPlace place) const { return lines_.StartOf(place.block) + place.column; }
-  // The place of offset, clamped to the text.
-  ViewPlace PlaceOf(int offset) const;
   // The text from offset start up to end, line breaks as "\n".
   QString TextBetween(int start, int end) const;
   QString BlockText(int block) const;
+  QString SelectedText() const;
   // Where the character at place is drawn, in the viewport's coordinates: a line break as a
   // narrow cell after the last one of its row. Empty for a character whose row is out of sight.
   QRect CharacterRect(ViewPlace place) const;
   // The character drawn at point of the viewport; none for a point outside it.
   std::optional<ViewPlace> PlaceAtPoint(const QPoint& point) const;
-  // Selects from anchor to caret (the caret where the user would have put it) and shows the caret.
-  void Select(ViewPlace anchor, ViewPlace caret);
-  // Brings place into sight without moving the caret.
-  void ShowPlace(ViewPlace place);
-  // Replaces the text from from up to to as typing would: the caret after the new text, the
-  // edit Undo's step.
-  void ReplaceAsTyped(ViewPlace from, ViewPlace to, const QString& text);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -94,47 +66,52 @@ class MemoView : public QAbstractScrollArea {
   void scrollContentsBy(int dx, int dy) override;
 
  private:
-  // The first row in sight: a block and a row of it.
-  struct RowPlace {
-    int block = 0;
-    int row = 0;
-    friend bool operator==(const RowPlace&, const RowPlace&) = default;
-    friend auto operator<=>(const RowPlace&, const RowPlace&) = default;
-  };
-  // A user's edit as the single step that Undo takes back.
-  struct UndoStep {
-    ViewPlace from;
-    ViewPlace to;
-    QString text;
+  // A block's layout, and whether its rows are the editor's yet: a layout made to measure the
+  // block holds its text on one line.
+  struct Layout {
+    std::unique_ptr<QTextLayout> layout;
+    bool rowsApplied = false;
   };
 
+  // TextMeasurer: the widths of the block's text laid out on one line, which becomes the block's
+  // layout when the block takes one row.
+  int Width(int block, int from, int to) override;
+  int Fit(int block, int from, int to, int width) override;
+  // The block's text on one line: the layout kept for it when it has one line of its own text,
+  // else one made for the question and held in probe.
+  QTextLine MeasuringLine(int block, std::unique_ptr<QTextLayout>& probe);
+  // MemoClipboard
+  std::string ClipboardText() const override;
+  void SetClipboardText(const std::string& text) override;
+  // MemoObserver
+  void Removing(int start, int end) override;
+  void Inserted(int start, int end) override;
+  void RowsForgotten(int first, int end) override;
+  void CaretMoved(ViewPlace previous, bool hadSelection) override;
+  void ViewMoved() override;
+
+  // A layout of block's text in the view's font, not laid out yet, with the input method's text
+  // at the caret when composing.
+  std::unique_ptr<QTextLayout> NewLayout(int block, bool composing) const;
+  // The block laid out on one line, unwrapped.
+  std::unique_ptr<QTextLayout> LayOutOnOneLine(int block) const;
+  // Lays layout out in rows starting at starts, the input method's text (at preeditColumn,
+  // none when negative) in the row that holds it.
+  void LayOutInRows(QTextLayout& layout, const std::vector<int>& starts, int preeditColumn) const;
+  // The block laid out in the editor's rows, with the input method's text at the caret.
   QTextLayout& LayoutOf(int block) const;
-  void ForgetLayouts() const;
-  void ForgetLayoutsFrom(int block) const;
   // Drops the layouts of the blocks outside first .. last.
   void KeepLayoutsOf(int first, int last) const;
-  // Moves the caret after the lines added since the last time, and the view to them.
-  void ShowAppended();
-  TextPlace ToText(ViewPlace place) const;
-  ViewPlace ToView(TextPlace place) const;
-  ViewPlace EndPlace() const;
 
   int TextWidth() const;
   int RowsInSight() const;
-  // Steps place one row up or down; false, leaving it, at the first or last row of the text.
-  bool RowUp(RowPlace& place) const;
-  bool RowDown(RowPlace& place) const;
-  // Moves the first row in sight by rows (negative: up), within the text.
-  void ScrollRows(int rows);
-  // The last row of the text when the view stands as low as it may.
-  RowPlace LowestTop() const;
-  void ShowCaret();
+  // Tells the editor the page that the viewport holds.
+  void SyncPage();
   void SyncScrollBars();
   // The place nearest point (between characters, where a click puts the caret) or, with
   // CursorOnCharacter, the character drawn under it.
   ViewPlace PlaceAt(const QPoint& point,
                     QTextLine::CursorPosition mode = QTextLine::CursorBetweenCharacters) const;
-  ViewPlace RowMove(ViewPlace from, int rows);
   // The y of block's first row in the viewport; none for a block before the top row's block or
   // one that starts below the view.
   std::optional<int> BlockTop(int block) const;
@@ -142,47 +119,25 @@ class MemoView : public QAbstractScrollArea {
   // The caret's position in the caret block's layout, which holds the pre-edit text after it.
   int DrawnCaretColumn() const;
   void SetPreedit(const QString& text, int cursor);
+  void InsertTyped(const QString& text);
 
-  // Tells assistive technology, when it listens, what changed. A removal is told before the
-  // text goes, so that its text is read from the model a part at a time.
-  void AnnounceRemoval(int start, int end);
-  void AnnounceInsertion(int start, int end);
+  // Tells assistive technology, when it listens, of the caret. Changes of text are told in
+  // parts, so that no message grows past what the accessibility bus takes; a removal is told
+  // before the text goes, so that its text is read from the model a part at a time.
   void AnnounceCaret();
   // The X11 primary selection: what the user selected, where the platform has one.
   void OfferSelection() const;
-
-  // The user's edits.
-  // Replaces the text from from up to to with text; what it replaced becomes the undo step.
-  void Replace(ViewPlace from, ViewPlace to, const QString& text);
-  void InsertTyped(const QString& text);
-  void DeleteSelection();
-  void MoveCaret(ViewPlace place, bool extend);
-  bool HasSelection() const { return anchor_ != caret_; }
-  void Copy() const;
-  void Cut();
-  void Paste();
-  void Undo();
   void RestartBlink();
 
-  MemoLines lines_;
-  bool wordWrap_ = true;
-  int holds_ = 0;
-  bool appendPending_ = false;
-  int appendFrom_ = 0;  // where the lines added since the last time begin
+  mutable MemoEditor editor_;
   int rowHeight_ = 1;
   bool syncing_ = false;
-  RowPlace top_;
-  int shift_ = 0;  // pixels scrolled to the left, without word wrap
-  ViewPlace caret_;
-  ViewPlace anchor_;
-  int goalX_ = -1;
   int wheelDelta_ = 0;
   bool caretOn_ = false;
   QBasicTimer blink_;
-  std::optional<UndoStep> undo_;
   QString preedit_;  // the input method's text being composed, drawn at the caret
   int preeditCursor_ = 0;
-  mutable std::unordered_map<int, std::unique_ptr<QTextLayout>> layouts_;
+  mutable std::unordered_map<int, Layout> layouts_;
   mutable int widestSeen_ = 0;
 };
 

@@ -12,9 +12,8 @@ class TWinControl;
 
 namespace vcl::internal {
 
-// Text is single-byte in the program and a Linux file name is any bytes, mostly UTF-8. Valid
-// UTF-8 shows as its characters; every byte that is not part of valid UTF-8 travels as the lone
-// surrogate U+DC00 + byte, so a path read back from a field is byte for byte the one put there.
+// The program's bytes as Qt's text and back, without loss (see ByteText.h): a path read back from
+// a field is byte for byte the one put there.
 QString ToQ(const std::string& text);
 std::string FromQ(const QString& text);
 

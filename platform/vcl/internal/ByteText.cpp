@@ -1,9 +1,8 @@
-// Lossless passage of byte strings through QString (see ToQ in Peer.h).
+// Lossless passage of byte strings through UTF-16.
 #include "ByteText.h"
 
+#include <algorithm>
 #include <cstdint>
-
-#include "Peer.h"
 
 namespace vcl::internal {
 namespace {
@@ -11,6 +10,8 @@ namespace {
 constexpr char16_t kEscapeBase = 0xDC00;  // U+DC80..U+DCFF stand for the bytes 0x80..0xFF
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // Length of the valid UTF-8 sequence starting at text[i] with its code point, or 0 when the
 // bytes there are not one (overlong forms, encoded surrogates and values past U+10FFFF too).
@@ -58,29 +59,28 @@ void AppendUtf8(std::string& out, char32_t code) {
   }
 }
 
+// Steps i over the character at text[i] (a byte outside valid UTF-8 is one); returns the UTF-16
+// units it makes.
+size_t TakeCharacter(std::string_view text, size_t& i) {
+  if (static_cast<unsigned char>(text[i]) < 0x80) {
+    ++i;
+    return 1;
+  }
+  char32_t code = 0;
+  const int length = ValidSequence(text, i, code);
+  i += length != 0 ? static_cast<size_t>(length) : 1;
+  return length != 0 && code >= 0x10000 ? 2 : 1;
+}
+
 }  // namespace
 
 size_t Utf16Length(std::string_view text) {
   size_t units = 0;
-  for (size_t i = 0; i < text.size();) {
-    if (static_cast<unsigned char>(text[i]) < 0x80) {
-      ++units;
-      ++i;
-      continue;
-    }
-    char32_t code = 0;
-    const int length = ValidSequence(text, i, code);
-    units += length != 0 && code >= 0x10000 ? 2 : 1;
-    i += length != 0 ? static_cast<size_t>(length) : 1;
-  }
+  for (size_t i = 0; i < text.size();) units += TakeCharacter(text, i);
   return units;
 }
 
-QString ToQ(const std::string& text) {
-  // No byte makes more than one unit (a four-byte sequence makes two), so the units are written
-  // straight into a string of the bytes' length, cut to size at the end.
-  QString out(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
-  char16_t* unit = reinterpret_cast<char16_t*>(out.data());
+char16_t* WriteUtf16(std::string_view text, char16_t* unit) {
   for (size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
     if (lead < 0x80) {
@@ -104,28 +104,40 @@ QString ToQ(const std::string& text) {
     }
     i += static_cast<size_t>(length);
   }
-  out.truncate(unit - reinterpret_cast<const char16_t*>(out.constData()));
+  return unit;
+}
+
+std::u16string ToUtf16(std::string_view text) {
+  std::u16string out(text.size(), u'\0');
+  out.resize(static_cast<size_t>(WriteUtf16(text, out.data()) - out.data()));
   return out;
 }
 
-std::string FromQ(const QString& text) {
+std::string FromUtf16(std::u16string_view units) {
   std::string out;
-  out.reserve(static_cast<size_t>(text.size()));
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const char16_t unit = text[i].unicode();
-    if (QChar::isHighSurrogate(unit) && i + 1 < text.size() &&
-        QChar::isLowSurrogate(text[i + 1].unicode())) {
-      AppendUtf8(out, QChar::surrogateToUcs4(unit, text[i + 1].unicode()));
+  out.reserve(units.size());
+  for (size_t i = 0; i < units.size(); ++i) {
+    const char16_t unit = units[i];
+    if (IsHighSurrogate(unit) && i + 1 < units.size() && IsLowSurrogate(units[i + 1])) {
+      AppendUtf8(out, 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (units[i + 1] - 0xDC00));
       ++i;
     } else if (unit >= kEscapeBase + 0x80 && unit <= kEscapeBase + 0xFF) {
       out += static_cast<char>(unit - kEscapeBase);
-    } else if (QChar::isSurrogate(unit)) {
+    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
       out += '?';  // a lone surrogate typed in has no bytes of its own
     } else {
       AppendUtf8(out, unit);
     }
   }
   return out;
+}
+
+size_t ByteOffsetOf(std::string_view text, int column) {
+  size_t i = 0;
+  for (size_t units = 0; i < text.size() && units < static_cast<size_t>(std::max(column, 0));) {
+    units += TakeCharacter(text, i);
+  }
+  return i;
 }
 
 }  // namespace vcl::internal

@@ -22,7 +22,7 @@ struct TextPlace {
 // string and its start in the index of starts; nothing else is kept per line.
 //
 // The index counts characters as the view shows the text: the UTF-16 units of a block's text
-// as Qt holds it (ToQ), and one for each line break. It answers "where does block b start" and
+// (see ByteText.h), and one for each line break. It answers "where does block b start" and
 // "which block holds character c" without walking the blocks.
 class MemoLines {
  public:

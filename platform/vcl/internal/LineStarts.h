@@ -13,8 +13,8 @@ namespace vcl::internal {
 // one (typing, or appending at the end) costs the same however many blocks there are, and a
 // change elsewhere costs the blocks between the two places.
 //
-// Starts are counted in int, as Qt counts the offsets of a text: a text past INT_MAX characters
-// has its later starts held at INT_MAX.
+// Starts are counted in int, as the toolkits count the offsets of a text: a text past INT_MAX
+// characters has its later starts held at INT_MAX.
 class LineStarts {
  public:
   LineStarts() : starts_(1, 0) {}
