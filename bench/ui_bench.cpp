@@ -277,7 +277,7 @@ void BM_OffsetQuery(benchmark::State& state, Query query) {
   state.counters["lines"] = form.Memo1->Lines->Count();
 }
 
-void TickSizes(benchmark::internal::Benchmark* b) {
+void ViewSizes(benchmark::internal::Benchmark* b) {
   b->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 }
 
@@ -294,33 +294,18 @@ BENCHMARK_CAPTURE(BM_ResidentPerLine, LineByLine, Feed::LineByLine)
     ->Arg(160)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReceiveTickAppend, OneEditPerTick, Feed::OneEditPerTick)->Apply(TickSizes);
+BENCHMARK_CAPTURE(BM_ReceiveTickAppend, OneEditPerTick, Feed::OneEditPerTick)->Apply(ViewSizes);
 BENCHMARK_CAPTURE(BM_ReceiveTickAppendAndPaint, OneEditPerTick, Feed::OneEditPerTick)
-    ->Apply(TickSizes);
-BENCHMARK_CAPTURE(BM_ReceiveTickAppend, Accessible, Feed::Accessible)->Apply(TickSizes);
-BENCHMARK_CAPTURE(BM_ReceiveTickAppendAndPaint, Accessible, Feed::Accessible)->Apply(TickSizes);
-BENCHMARK_CAPTURE(BM_OffsetQuery, LineAt, Query::LineAt)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_OffsetQuery, CharacterRect, Query::CharacterRect)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_OffsetQuery, LineAtInSight, Query::LineAtInSight)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMicrosecond);
+    ->Apply(ViewSizes);
+BENCHMARK_CAPTURE(BM_ReceiveTickAppend, Accessible, Feed::Accessible)->Apply(ViewSizes);
+BENCHMARK_CAPTURE(BM_ReceiveTickAppendAndPaint, Accessible, Feed::Accessible)->Apply(ViewSizes);
+BENCHMARK_CAPTURE(BM_OffsetQuery, LineAt, Query::LineAt)->Apply(ViewSizes);
+BENCHMARK_CAPTURE(BM_OffsetQuery, CharacterRect, Query::CharacterRect)->Apply(ViewSizes);
+BENCHMARK_CAPTURE(BM_OffsetQuery, LineAtInSight, Query::LineAtInSight)->Apply(ViewSizes);
 BENCHMARK_CAPTURE(BM_OffsetQuery, CharacterRectInSight, Query::CharacterRectInSight)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ReceiveTickAppend, LineByLine, Feed::LineByLine)->Apply(TickSizes);
-BENCHMARK_CAPTURE(BM_ReceiveTickAppendAndPaint, LineByLine, Feed::LineByLine)->Apply(TickSizes);
+    ->Apply(ViewSizes);
+BENCHMARK_CAPTURE(BM_ReceiveTickAppend, LineByLine, Feed::LineByLine)->Apply(ViewSizes);
+BENCHMARK_CAPTURE(BM_ReceiveTickAppendAndPaint, LineByLine, Feed::LineByLine)->Apply(ViewSizes);
 
 }  // namespace
 
