@@ -235,7 +235,7 @@ int TMemo::LineRowCount(int index) const {
   if (index < 0 || index >= Lines->Count()) {
     throw std::out_of_range("Line index out of bounds (" + std::to_string(index) + ")");
   }
-  return ViewOf(*this)->RowsOf(index);
+  return ViewOf(*this)->Editor().RowsOf(index);
 }
 
 int TMemo::TopLine() const { return ViewOf(*this)->Editor().Top().block; }

@@ -34,9 +34,6 @@ class MemoView : public QAbstractScrollArea,
 
   // Replaces the text, and with it what the input method was composing.
   void SetText(const std::string& text);
-  // The rows that block takes at the current width and font.
-  int RowsOf(int block) { return editor_.RowsOf(block); }
-
   // The text from offset start up to end, line breaks as "\n".
   QString TextBetween(int start, int end) const;
   QString BlockText(int block) const;
