@@ -1,30 +1,38 @@
-// Soak run: the real main window (offscreen) runs acquisition for a long time against the virtual
-// board streaming its test pattern at line rate, and every byte the board sent must be shown in
-// the data view once, in order.
+// Soak run: the real main window runs acquisition for a long time against the virtual board
+// streaming its test pattern at line rate, and every byte the board sent must be shown in the
+// data view once, in order. The same program runs on Linux (offscreen; it starts the board
+// itself, bench/soak.sh) and on Windows (under Wine, against the Linux board that
+// scripts/wine-board.sh maps into the prefix as a COM port: bench/soak-wine.sh).
 //
-// Usage: soak [SECONDS] [--board PATH]     (default 600 seconds, the board built beside it)
-// Prints bytes sent, bytes shown, bytes lost and the process's resident memory at start and end;
-// exits 0 only when nothing was lost, doubled or reordered and no box came up.
-#include <stdlib.h>
-#include <unistd.h>
-
+// Usage: soak [SECONDS] [--board PATH]   (default 600 seconds; --board on Linux only, the board
+//                                         built beside the soak by default)
+// Prints the bytes sent (on Windows the script prints the board's count after the run), shown and
+// lost, the process's memory at start and end and per line shown, and what the last ticks of
+// acquisition cost; exits 0 only when nothing was lost, doubled or reordered and no box came up.
+//
+// Every tick of Timer1 is timed with its paint, and its status line counts the bytes it read.
+// The view itself is read back only at the end, once, after the memory is measured: reading it
+// as it grows would cost every check the whole text with a view that keeps none of it as lines.
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
+#include <deque>
+#include <iomanip>
 #include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "BenchPlatform.h"
 #include "BoardOptions.h"
 #include "BoardPattern.h"
+#include "ExtCtrls.h"
 #include "Forms.h"
+#include "Serial.h"
+#include "SoakBoard.h"
 #include "Unit1.h"
-#include "support/BoardProcess.h"
 #include "support/LineFacts.h"
 #include "testing/ModalScript.h"
 
@@ -32,85 +40,133 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using quillon::bench::ProcessMemory;
+using quillon::bench::ProcessMemoryNow;
 
 constexpr int kDefaultSeconds = 600;
 constexpr std::uint64_t kLineRate = quillon::board::kLineRate38400;
 constexpr auto kDrainLimit = 10s;
 constexpr auto kProgressEvery = 60s;
+// The ticks whose cost is reported: the last minute's.
+constexpr std::size_t kLastTicks = 60;
 
-// Resident memory of this process in kB, from /proc/self/status.
-long ResidentKb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return -1;
+// The bytes a Receive's status line counts: "N bytes read"; 0 for any other.
+std::uint64_t BytesReadIn(const std::string& status) {
+  const std::string suffix = quillon::kBytesReadSuffix;
+  if (status.size() <= suffix.size() || !status.ends_with(suffix)) return 0;
+  const std::string count = status.substr(0, status.size() - suffix.size());
+  if (count.find_first_not_of("0123456789") != std::string::npos) return 0;
+  return std::stoull(count);
 }
 
-// "sent=N received=M", as the board writes it when it ends.
-std::optional<std::uint64_t> SentFromReport(const std::string& path) {
-  std::ifstream in(path);
-  std::string word;
-  while (in >> word) {
-    if (word.rfind("sent=", 0) == 0) return std::stoull(word.substr(5));
-  }
-  return std::nullopt;
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
-// Reads the data view's lines as they come, back into bytes, and checks them against the
-// pattern from its start.
-class ViewChecker {
+// Times every tick of Timer1 (a Receive) with the paint it leaves, and sums the bytes its status
+// line counts.
+class TickRecorder {
  public:
-  explicit ViewChecker(TMemo& memo) : memo_(memo) {}
-
-  // Takes the lines appended since the last call; false at the first byte that is not the
-  // pattern's (lost, doubled or out of order) or a character that is no hex digit.
-  bool TakeNewLines() {
-    const int count = memo_.Lines->Count();
-    for (; next_ < count; ++next_) {
-      const std::string line = memo_.Lines->Strings(next_);
-      if (line.size() < quillon::test::kFullDumpLineLength)
-        ++reads_;  // every dump ends with its one short line
-      for (char c : line) {
-        if (c == ' ') continue;
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return Fail("not a hex digit");
-        const int nibble =
-            std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (c & ~0x20) - 'A' + 10;
-        if (!high_) {
-          high_ = nibble;
-          continue;
-        }
-        const auto byte = static_cast<std::uint8_t>(*high_ << 4 | nibble);
-        high_.reset();
-        if (byte != quillon::board::PatternByteAt(shown_)) return Fail("pattern broken");
-        ++shown_;
-      }
-    }
-    return true;
+  explicit TickRecorder(TForm1& form) : form_(form), receive_(form.Timer1->OnTimer()) {
+    form.Timer1->SetOnTimer([this](TObject* sender) { Tick(sender); });
   }
+  ~TickRecorder() { form_.Timer1->SetOnTimer(receive_); }
+  TickRecorder(const TickRecorder&) = delete;
+  TickRecorder& operator=(const TickRecorder&) = delete;
 
-  std::uint64_t Shown() const { return shown_; }
-  std::uint64_t Reads() const { return reads_; }
-  const std::string& Error() const { return error_; }
+  std::uint64_t BytesRead() const { return bytesRead_; }
+
+  // The last ticks' cost: the median and the longest wall time, and the thread's CPU time per
+  // tick over all of them (its clock may step too coarsely for one tick).
+  std::string LastTicks() const {
+    std::vector<double> walls;
+    double cpu = 0;
+    for (const Cost& tick : last_) {
+      walls.push_back(tick.wallMs);
+      cpu += tick.cpuMs;
+    }
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(2) << "last " << last_.size() << " ticks: wall median "
+         << Median(walls) << " ms, longest "
+         << (walls.empty() ? 0 : *std::max_element(walls.begin(), walls.end()))
+         << " ms, CPU (thread) " << (last_.empty() ? 0 : cpu / last_.size()) << " ms a tick";
+    return text.str();
+  }
 
  private:
-  bool Fail(const std::string& what) {
-    std::ostringstream text;
-    text << what << " at byte " << shown_ << " (line " << next_ << ")";
-    error_ = text.str();
-    return false;
+  struct Cost {
+    double wallMs;
+    double cpuMs;
+  };
+
+  void Tick(TObject* sender) {
+    const double wall = quillon::bench::WallMs();
+    const double cpu = quillon::bench::ThreadCpuMs();
+    receive_(sender);
+    quillon::bench::PaintNow(form_);
+    last_.push_back({quillon::bench::WallMs() - wall, quillon::bench::ThreadCpuMs() - cpu});
+    if (last_.size() > kLastTicks) last_.pop_front();
+    bytesRead_ += BytesReadIn(form_.Edit2->Text());
   }
 
-  TMemo& memo_;
-  int next_ = 1;  // the view starts with one empty line of its own
-  std::optional<int> high_;
-  std::uint64_t shown_ = 0;
-  std::uint64_t reads_ = 0;
-  std::string error_;
+  TForm1& form_;
+  const TNotifyEvent receive_;
+  std::deque<Cost> last_;
+  std::uint64_t bytesRead_ = 0;
 };
 
-std::string BoardBesideThisProgram() { return QUILLON_BOARD_PROGRAM; }
+// What the data view's text shows, read back into bytes and checked against the pattern from
+// its start.
+struct ViewCheck {
+  std::uint64_t shown = 0;
+  std::uint64_t reads = 0;  // every dump ends with its one short line
+  std::uint64_t lines = 0;
+  std::string error;  // the first byte that is not the pattern's, or no hex digit
+};
+
+ViewCheck CheckView(const std::string& text) {
+  ViewCheck check;
+  std::optional<int> high;
+  std::size_t lineLength = 0;
+  for (const char c : text) {
+    if (c == '\n') {
+      // The view starts with one empty line of its own.
+      if (check.lines > 0 && lineLength < quillon::test::kFullDumpLineLength) ++check.reads;
+      ++check.lines;
+      lineLength = 0;
+      continue;
+    }
+    ++lineLength;
+    if (c == ' ') continue;
+    const char* broken = nullptr;
+    if (!std::isxdigit(static_cast<unsigned char>(c))) {
+      broken = "not a hex digit";
+    } else {
+      const int nibble =
+          std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (c & ~0x20) - 'A' + 10;
+      if (!high) {
+        high = nibble;
+        continue;
+      }
+      const auto byte = static_cast<std::uint8_t>(*high << 4 | nibble);
+      high.reset();
+      if (byte == quillon::board::PatternByteAt(check.shown)) {
+        ++check.shown;
+        continue;
+      }
+      broken = "pattern broken";
+    }
+    std::ostringstream where;
+    where << broken << " at byte " << check.shown << " (line " << check.lines << ")";
+    check.error = where.str();
+    break;
+  }
+  return check;
+}
+
+std::string Kb(long kb) { return std::to_string(kb) + " kB"; }
 
 }  // namespace
 
@@ -118,7 +174,7 @@ int Soak(int seconds, const std::string& boardProgram);
 
 int main(int argc, char** argv) {
   int seconds = kDefaultSeconds;
-  std::string boardProgram = BoardBesideThisProgram();
+  std::string boardProgram;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--board" && i + 1 < argc) {
@@ -130,8 +186,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/0);
   try {
+    quillon::bench::PrepareWindowSystem();
     return Soak(seconds, boardProgram);
   } catch (const std::exception& e) {
     std::cerr << "soak: " << e.what() << '\n';
@@ -140,11 +196,6 @@ int main(int argc, char** argv) {
 }
 
 int Soak(int seconds, const std::string& boardProgram) {
-  char reportTemplate[] = "/tmp/quillon-soak-XXXXXX";
-  const int reportFd = mkstemp(reportTemplate);
-  if (reportFd < 0) return 1;
-  close(reportFd);
-  const std::string reportFile = reportTemplate;
   const std::uint64_t toSend = kLineRate * static_cast<std::uint64_t>(seconds);
 
   vcl::testing::ModalScript boxes;  // any box is recorded (and fails the run), never shown
@@ -160,91 +211,87 @@ int Soak(int seconds, const std::string& boardProgram) {
       Application = saved;
     }
   } restore{saved};
+  Application->Initialize();
   Application->CreateForm(Form1);
   TForm1& form = *Form1;
   form.Show();
-  Application->ProcessMessages();
-  const long rssStart = ResidentKb();
+  quillon::bench::PaintNow(form);
+  const ProcessMemory memoryStart = ProcessMemoryNow();
 
-  quillon::test::BoardProcess board(
-      boardProgram, {"--pattern", "--rate", std::to_string(kLineRate), "--count",
-                     std::to_string(toSend), "--wait-open", "--report-file", reportFile});
-  const std::string device = board.FirstLine();
-  if (device.empty()) {
-    std::cerr << "soak: " << boardProgram << " named no device\n";
-    return 1;
-  }
-  form.Edit4->SetText(device);
+  quillon::bench::SoakBoard board(toSend, kLineRate, boardProgram);
+  const std::string port = board.Port();
+  form.Edit4->SetText(port);
   form.Button4->Click();
   if (!boxes.Requests().empty()) {
-    std::cerr << "Connect to " << device << " failed: " << boxes.Requests()[0].text << '\n';
+    std::cerr << "Connect to " << port << " failed: " << boxes.Requests()[0].text << '\n';
     return 1;
   }
+  TickRecorder ticks(form);
   form.Button6->Click();
-  std::cout << "soak: " << seconds << " s of acquisition on " << device << ", board sends "
-            << toSend << " bytes at " << kLineRate << " bytes/s" << std::endl;
+  std::cout << "soak: " << seconds << " s of acquisition on " << port << ", board sends " << toSend
+            << " bytes at " << kLineRate << " bytes/s" << std::endl;
 
-  ViewChecker checker(*form.Memo1);
-  bool intact = true;
+  const double cpuStart = quillon::bench::ProcessCpuMs();
   const auto start = Clock::now();
   auto nextProgress = start + kProgressEvery;
-  while (intact && Clock::now() - start < std::chrono::seconds(seconds)) {
+  while (Clock::now() - start < std::chrono::seconds(seconds)) {
     vcl::testing::ServeEventsFor(100ms);
-    intact = checker.TakeNewLines();
     if (Clock::now() >= nextProgress) {
       nextProgress += kProgressEvery;
+      const ProcessMemory now = ProcessMemoryNow();
       std::cout << "  "
                 << std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count()
-                << " s: " << checker.Shown() << " bytes shown, VmRSS " << ResidentKb() << " kB"
-                << std::endl;
+                << " s: " << ticks.BytesRead() << " bytes read, resident " << Kb(now.residentKb)
+                << ", private " << Kb(now.privateKb) << "; " << ticks.LastTicks() << std::endl;
     }
   }
   // The ticks take what is still on the line. A board that fell behind its schedule on a busy
   // machine still sends the rest, so the drain waits for every byte asked, not for the first
   // empty read.
-  vcl::testing::ServeEventsUntil(
-      [&] {
-        intact = intact && checker.TakeNewLines();
-        return !intact || checker.Shown() >= toSend;
-      },
-      kDrainLimit);
+  vcl::testing::ServeEventsUntil([&] { return ticks.BytesRead() >= toSend; }, kDrainLimit);
   form.Button7->Click();
-  intact = intact && checker.TakeNewLines();
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-  const long rssEnd = ResidentKb();
-  const bool boardAlive = board.Running();
-  board.Stop();
-  const auto sent = SentFromReport(reportFile);
-  std::remove(reportFile.c_str());
+  const double cpuUsed = quillon::bench::ProcessCpuMs() - cpuStart;
+  const ProcessMemory memoryEnd = ProcessMemoryNow();
+  const bool boardEndedEarly = board.EndedEarly();
+  const ViewCheck view = CheckView(form.Memo1->Text());
+  const std::optional<std::uint64_t> sent = board.Finish(view.shown);
 
-  const std::uint64_t sentBytes = sent.value_or(0);
-  const std::int64_t lost =
-      static_cast<std::int64_t>(sentBytes) - static_cast<std::int64_t>(checker.Shown());
-  std::cout << "duration:        " << elapsed.count() / 1000.0 << " s (asked " << seconds << " s)\n"
-            << "bytes sent:      " << (sent ? std::to_string(sentBytes) : "unknown (no report)")
-            << "\nbytes shown:     " << checker.Shown() << "\nbytes lost:      " << lost
-            << "\nreads with data: " << checker.Reads()
-            << "\nlines in view:   " << form.Memo1->Lines->Count()
-            << "\nVmRSS start:     " << rssStart << " kB"
-            << "\nVmRSS end:       " << rssEnd << " kB" << std::endl;
-  bool ok = true;
-  if (!intact) {
-    std::cout << "FAILED: " << checker.Error() << '\n';
-    ok = false;
+  const long growthKb = memoryEnd.residentKb - memoryStart.residentKb;
+  std::cout << std::fixed << std::setprecision(1)
+            << "duration:          " << elapsed.count() / 1000.0 << " s (asked " << seconds
+            << " s)\nbytes asked:       " << toSend << "\nbytes sent:        "
+            << (sent ? std::to_string(*sent) : "in the board's report (scripts/wine-board.sh)")
+            << "\nbytes read:        " << ticks.BytesRead() << " (the status lines' counts)"
+            << "\nbytes shown:       " << view.shown;
+  if (sent) {
+    std::cout << "\nbytes lost:        "
+              << static_cast<std::int64_t>(*sent) - static_cast<std::int64_t>(view.shown);
   }
-  if (!boardAlive || !sent) {
-    std::cout << "FAILED: the board ended early or left no report\n";
-    ok = false;
+  std::cout << "\nreads with data:   " << view.reads << "\nlines in view:     " << view.lines
+            << "\nresident start:    " << Kb(memoryStart.residentKb)
+            << "\nresident end:      " << Kb(memoryEnd.residentKb)
+            << "\nprivate start:     " << Kb(memoryStart.privateKb)
+            << "\nprivate end:       " << Kb(memoryEnd.privateKb) << "\nresident per line: "
+            << (view.lines > 0 ? growthKb * 1024.0 / static_cast<double>(view.lines) : 0)
+            << " bytes\nCPU (process):     " << cpuUsed / 1000.0 << " s, "
+            << cpuUsed / static_cast<double>(elapsed.count()) * 100.0 << " % of one core"
+            << "\n"
+            << ticks.LastTicks() << std::endl;
+
+  std::vector<std::string> failures;
+  if (!view.error.empty()) failures.push_back(view.error);
+  if (view.shown != toSend) {
+    failures.push_back(std::to_string(view.shown) + " of " + std::to_string(toSend) +
+                       " bytes shown");
   }
-  if (lost != 0 || sentBytes != toSend) {
-    std::cout << "FAILED: " << sentBytes << " of " << toSend << " bytes sent, " << lost
-              << " lost\n";
-    ok = false;
+  if (ticks.BytesRead() != view.shown) failures.push_back("the status lines count otherwise");
+  if (boardEndedEarly) failures.push_back("the board ended early");
+  if (sent && *sent != view.shown) {
+    failures.push_back("the board sent " + std::to_string(*sent) + " bytes");
   }
-  if (!boxes.Requests().empty()) {
-    std::cout << "FAILED: a box came up: " << boxes.Requests()[0].text << '\n';
-    ok = false;
-  }
-  std::cout << (ok ? "OK" : "FAILED") << std::endl;
-  return ok ? 0 : 1;
+  if (!boxes.Requests().empty()) failures.push_back("a box came up: " + boxes.Requests()[0].text);
+  for (const std::string& failure : failures) std::cout << "FAILED: " << failure << '\n';
+  std::cout << (failures.empty() ? "OK" : "FAILED") << std::endl;
+  return failures.empty() ? 0 : 1;
 }

@@ -1,0 +1,300 @@
+// What one full Receive costs the window on Windows, and what each line kept in the data view
+// costs in memory: ui_bench's ReceiveTick and BM_ResidentPerLine for the Win32 build, timed by
+// this program itself (Google Benchmark is not built for mingw-w64). Only the public widget API
+// is used, so the same program measures whatever window Memo1 is made of.
+//
+// A tick is what a Receive of a full read does to the window: RenderHexDump of 4096 bytes, its
+// 129 lines appended through TForm1::AppendDataLine inside Lines->BeginUpdate/EndUpdate (as the
+// Receive handler brackets them), then the paint, forced at once (RDW_UPDATENOW), and the events
+// the tick left. For each size the real TForm1, shown at its designed size, is filled with that
+// many lines, then ticks are timed in rounds; once the ticks have made the view a tenth larger it
+// is filled anew outside the clocks, so every tick meets about the size asked.
+//
+// Wall time is taken around each tick (QueryPerformanceCounter). The thread's CPU clock advances
+// in steps (10 ms under Wine), too coarse for one tick, so CPU time is read around runs of ticks
+// and summed over a round of at least --round-ms of wall time; the figure is the median over the
+// rounds of a round's CPU time per tick.
+//
+// The memory figure is measured first, in the fresh process, as BM_ResidentPerLine does: a new
+// shown window, one tick of warm-up, then the growth of the working set (and of the private
+// bytes) over --resident-ticks ticks, each painted, per line they appended.
+//
+// Usage: ui_bench_win32 [--sizes N[,N...]] [--rounds R] [--round-ms MS] [--resident-ticks T]
+// Defaults: sizes 10000,100000,1000000, 7 rounds of 1000 ms, 160 resident ticks (0: none).
+// Prints one figure a line. Exits 1 when the view does not hold exactly the lines appended.
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BenchPlatform.h"
+#include "Forms.h"
+#include "HexDump.h"
+#include "LinkState.h"
+#include "StdCtrls.h"
+#include "Unit1.h"
+
+namespace {
+
+using quillon::bench::PaintNow;
+using quillon::bench::ProcessCpuMs;
+using quillon::bench::ThreadCpuMs;
+using quillon::bench::WallMs;
+
+// Lines put into the view per bracket when it is filled, as ui_bench fills it.
+constexpr int kLinesPerFill = 10'000;
+
+struct Options {
+  std::vector<int> sizes{10'000, 100'000, 1'000'000};
+  int rounds = 7;
+  double roundMs = 1000;
+  int residentTicks = 160;
+};
+
+// The full read that every timed tick renders.
+const BYTE* FullRead() {
+  static BYTE bytes[quillon::kRxBufferSize];
+  for (int i = 0; i < quillon::kRxBufferSize; ++i) bytes[i] = static_cast<BYTE>(i * 31);
+  return bytes;
+}
+
+const std::vector<std::string>& TickLines() {
+  static const std::vector<std::string> lines =
+      quillon::RenderHexDump(FullRead(), quillon::kRxBufferSize);
+  return lines;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return NAN;
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+std::string WindowClassOf(const TWinControl& control) {
+  char name[64] = {};
+  GetClassNameA(control.Handle(), name, sizeof name);
+  return name;
+}
+
+// A shown main window at its designed size, as the program shows it.
+std::unique_ptr<TForm1> ShownForm() {
+  auto form = std::make_unique<TForm1>(nullptr);
+  form->Show();
+  PaintNow(*form);
+  return form;
+}
+
+// Empties the view and puts `lines` dump lines into it; returns how many it holds.
+int Fill(TForm1& form, int lines) {
+  BYTE bytes[quillon::kRxBufferSize];
+  for (int i = 0; i < quillon::kRxBufferSize; ++i) bytes[i] = static_cast<BYTE>(i * 131 + 7);
+  const auto dump = quillon::RenderHexDump(bytes, quillon::kRxBufferSize);
+  form.ClearDataView();
+  for (int i = 0; i < lines; ++i) {
+    if (i % kLinesPerFill == 0) form.Memo1->Lines->BeginUpdate();
+    form.AppendDataLine(dump[static_cast<size_t>(i) % 128]);
+    if (i % kLinesPerFill == kLinesPerFill - 1 || i == lines - 1) form.Memo1->Lines->EndUpdate();
+  }
+  PaintNow(form);
+  return lines;
+}
+
+struct TickTimes {
+  double wallMs = 0;
+  double appendWallMs = 0;
+};
+
+// One Receive of a full read, as the window takes it, and its paint.
+TickTimes ReceiveTick(TForm1& form) {
+  const double start = WallMs();
+  form.Memo1->Lines->BeginUpdate();
+  for (const std::string& line : quillon::RenderHexDump(FullRead(), quillon::kRxBufferSize)) {
+    form.AppendDataLine(line);
+  }
+  form.Memo1->Lines->EndUpdate();
+  const double appended = WallMs();
+  PaintNow(form);
+  return {WallMs() - start, appended - start};
+}
+
+// The view holds `held` lines, the last ones a tick's: false (and says why) when it does not.
+bool HoldsTicks(TForm1& form, int held, const std::string& what) {
+  const std::vector<std::string>& tick = TickLines();
+  const int count = form.Memo1->Lines->Count();
+  std::string error;
+  if (count != held) {
+    error = "holds " + std::to_string(count) + " lines, " + std::to_string(held) + " appended";
+  } else if (form.Memo1->Lines->Strings(held - 2) != tick[tick.size() - 2] ||
+             form.Memo1->Lines->Strings(held - 1) != tick.back()) {
+    error = "its last lines are not the last tick's";
+  }
+  if (error.empty()) return true;
+  std::cout << "FAILED: " << what << ": the view " << error << std::endl;
+  return false;
+}
+
+void Figure(const std::string& name, double value, const char* unit) {
+  std::printf("%s: %.3f%s\n", name.c_str(), value, unit);
+  std::fflush(stdout);
+}
+
+bool MeasureResident(int ticks) {
+  const auto form = ShownForm();
+  // One tick first, so that what the first lines bring once (fonts, the control's first
+  // buffers) does not count as the lines' own.
+  ReceiveTick(*form);
+  const int before = form->Memo1->Lines->Count();
+  const quillon::bench::ProcessMemory start = quillon::bench::ProcessMemoryNow();
+  for (int tick = 0; tick < ticks; ++tick) ReceiveTick(*form);
+  const quillon::bench::ProcessMemory end = quillon::bench::ProcessMemoryNow();
+  const int lines = form->Memo1->Lines->Count() - before;
+  const int expected = ticks * static_cast<int>(TickLines().size());
+  std::printf("resident: %d ticks appended %d lines to a fresh window, each tick painted\n", ticks,
+              lines);
+  std::printf("resident: working set %ld kB -> %ld kB, private bytes %ld kB -> %ld kB\n",
+              start.residentKb, end.residentKb, start.privateKb, end.privateKb);
+  Figure("resident bytes per line (working set)",
+         static_cast<double>(end.residentKb - start.residentKb) * 1024.0 / lines, "");
+  Figure("private bytes per line (pagefile usage)",
+         static_cast<double>(end.privateKb - start.privateKb) * 1024.0 / lines, "");
+  return HoldsTicks(*form, before + expected, "resident");
+}
+
+struct SizeFigures {
+  double cpuMs = NAN;
+  double wallMs = NAN;
+};
+
+// Ticks at one size of the view, in rounds; prints its figures.
+bool MeasureSize(int size, const Options& options, SizeFigures& figures) {
+  const std::string name = "lines " + std::to_string(size);
+  const auto form = ShownForm();
+  const int tickLines = static_cast<int>(TickLines().size());
+  // At small sizes a tenth is less than a tick: then one tick between fills.
+  const int limit = std::max(size + size / 10, size + tickLines);
+  const double fillStart = WallMs();
+  int held = Fill(*form, size);
+  Figure(name + ": filled in", (WallMs() - fillStart) / 1000.0, " s");
+  ReceiveTick(*form);  // the first tick at this size lays out what the fill left
+  held += tickLines;
+
+  std::vector<double> tickWall, appendWall, paintWall, roundCpu, roundProcessCpu;
+  int refills = 0;
+  for (int round = 0; round < options.rounds; ++round) {
+    double wall = 0, cpu = 0, processCpu = 0;
+    int ticks = 0;
+    while (wall < options.roundMs) {
+      if (held + tickLines > limit) {
+        held = Fill(*form, size);
+        ++refills;
+      }
+      // A run of ticks between fills, its CPU time read at both ends.
+      const double cpuStart = ThreadCpuMs();
+      const double processStart = ProcessCpuMs();
+      do {
+        const TickTimes times = ReceiveTick(*form);
+        held += tickLines;
+        ++ticks;
+        wall += times.wallMs;
+        tickWall.push_back(times.wallMs);
+        appendWall.push_back(times.appendWallMs);
+        paintWall.push_back(times.wallMs - times.appendWallMs);
+      } while (wall < options.roundMs && held + tickLines <= limit);
+      cpu += ThreadCpuMs() - cpuStart;
+      processCpu += ProcessCpuMs() - processStart;
+    }
+    roundCpu.push_back(cpu / ticks);
+    roundProcessCpu.push_back(processCpu / ticks);
+  }
+  std::printf("%s: %d rounds, %zu ticks, view filled anew %d times (held %d to %d lines)\n",
+              name.c_str(), options.rounds, tickWall.size(), refills, size, limit);
+  figures.cpuMs = Median(roundCpu);
+  figures.wallMs = Median(tickWall);
+  Figure(name + ": tick CPU ms (thread, median of rounds)", figures.cpuMs, "");
+  Figure(name + ": tick CPU ms (process, median of rounds)", Median(roundProcessCpu), "");
+  Figure(name + ": tick wall ms (median)", figures.wallMs, "");
+  Figure(name + ": append wall ms (median)", Median(appendWall), "");
+  Figure(name + ": paint wall ms (median)", Median(paintWall), "");
+  const bool measured = figures.wallMs > 0 && figures.cpuMs >= 0;
+  if (!measured) std::cout << "FAILED: " << name << ": the clocks gave no time" << std::endl;
+  return HoldsTicks(*form, held, name) && measured;
+}
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (i + 1 >= argc) return false;
+    const std::string value = argv[++i];
+    try {
+      if (arg == "--sizes") {
+        options.sizes.clear();
+        std::istringstream list(value);
+        for (std::string size; std::getline(list, size, ',');) {
+          options.sizes.push_back(std::stoi(size));
+        }
+      } else if (arg == "--rounds") {
+        options.rounds = std::stoi(value);
+      } else if (arg == "--round-ms") {
+        options.roundMs = std::stod(value);
+      } else if (arg == "--resident-ticks") {
+        options.residentTicks = std::stoi(value);
+      } else {
+        return false;
+      }
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+  const bool sizesValid =
+      std::all_of(options.sizes.begin(), options.sizes.end(), [](int size) { return size >= 2; });
+  return sizesValid && options.rounds > 0 && options.roundMs > 0 && options.residentTicks >= 0;
+}
+
+int Run(const Options& options) {
+  bool ok = true;
+  {
+    const auto form = ShownForm();
+    std::printf("data view: Memo1 is a window of class %s\n", WindowClassOf(*form->Memo1).c_str());
+  }
+  Figure("thread CPU clock step", quillon::bench::ThreadCpuStepMs(), " ms");
+  if (options.residentTicks > 0) ok = MeasureResident(options.residentTicks) && ok;
+  std::vector<SizeFigures> figures(options.sizes.size());
+  for (size_t i = 0; i < options.sizes.size(); ++i) {
+    ok = MeasureSize(options.sizes[i], options, figures[i]) && ok;
+  }
+  if (options.sizes.size() > 1) {
+    const std::string ratio =
+        "ratio " + std::to_string(options.sizes.back()) + "/" + std::to_string(options.sizes[0]);
+    Figure(ratio + ": tick CPU", figures.back().cpuMs / figures[0].cpuMs, "");
+    Figure(ratio + ": tick wall", figures.back().wallMs / figures[0].wallMs, "");
+  }
+  std::cout << (ok ? "OK" : "FAILED") << std::endl;
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, options)) {
+    std::cerr << "usage: ui_bench_win32 [--sizes N[,N...]] [--rounds R] [--round-ms MS] "
+                 "[--resident-ticks T]\n";
+    return 2;
+  }
+  try {
+    quillon::bench::PrepareWindowSystem();
+    Application->Initialize();
+    return Run(options);
+  } catch (const std::exception& e) {
+    std::cerr << "ui_bench_win32: " << e.what() << '\n';
+    return 1;
+  }
+}
