@@ -33,9 +33,10 @@ status=0
 scripts/wine-board.sh build/ci/tools/quillon-board '\\.\COM18' \
   --pattern --rate 3840 --count $((seconds * 3840)) --wait-open \
   -- build/windows/bench/soak.exe "$seconds" 2>&1 | tee "$log" || status=$?
-# The board's count, "sent=N" on the script's last line, against the bytes the view showed.
+# The board's count, "sent=N" on the script's last line, against the bytes the view showed (the
+# Windows program's lines end with a carriage return).
 sent="$(sed -n 's/^board on .*: sent=\([0-9]*\) received=.*/\1/p' "$log")"
-shown="$(sed -n 's/^bytes shown: *\([0-9]*\)$/\1/p' "$log")"
+shown="$(sed -n 's/^bytes shown: *\([0-9]*\).*/\1/p' "$log")"
 rm -f "$log"
 if [ -n "$sent" ] && [ -n "$shown" ]; then
   echo "bytes sent:        $sent (the board's report)"

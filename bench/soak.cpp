@@ -78,26 +78,31 @@ class TickRecorder {
 
   std::uint64_t BytesRead() const { return bytesRead_; }
 
-  // The last ticks' cost: the median and the longest wall time, and the thread's CPU time per
-  // tick over all of them (its clock may step too coarsely for one tick).
+  // The last ticks' cost: the median and the longest wall time (which includes the read's wait
+  // on the port, up to its time-out), the median wall time of the paint, and the thread's CPU
+  // time per tick over all of them (its clock may step too coarsely for one tick).
   std::string LastTicks() const {
     std::vector<double> walls;
+    std::vector<double> paints;
     double cpu = 0;
     for (const Cost& tick : last_) {
       walls.push_back(tick.wallMs);
+      paints.push_back(tick.paintWallMs);
       cpu += tick.cpuMs;
     }
     std::ostringstream text;
     text << std::fixed << std::setprecision(2) << "last " << last_.size() << " ticks: wall median "
          << Median(walls) << " ms, longest "
          << (walls.empty() ? 0 : *std::max_element(walls.begin(), walls.end()))
-         << " ms, CPU (thread) " << (last_.empty() ? 0 : cpu / last_.size()) << " ms a tick";
+         << " ms, paint wall median " << Median(paints) << " ms, CPU (thread) "
+         << (last_.empty() ? 0 : cpu / static_cast<double>(last_.size())) << " ms a tick";
     return text.str();
   }
 
  private:
   struct Cost {
     double wallMs;
+    double paintWallMs;
     double cpuMs;
   };
 
@@ -105,8 +110,10 @@ class TickRecorder {
     const double wall = quillon::bench::WallMs();
     const double cpu = quillon::bench::ThreadCpuMs();
     receive_(sender);
+    const double received = quillon::bench::WallMs();
     quillon::bench::PaintNow(form_);
-    last_.push_back({quillon::bench::WallMs() - wall, quillon::bench::ThreadCpuMs() - cpu});
+    const double end = quillon::bench::WallMs();
+    last_.push_back({end - wall, end - received, quillon::bench::ThreadCpuMs() - cpu});
     if (last_.size() > kLastTicks) last_.pop_front();
     bytesRead_ += BytesReadIn(form_.Edit2->Text());
   }
