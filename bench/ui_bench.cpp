@@ -29,12 +29,13 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include "BenchPlatform.h"
+#include "DataViewFeed.h"
 #include "Forms.h"
 #include "HexDump.h"
 #include "LinkState.h"
@@ -97,7 +98,7 @@ class FilledWindows {
     if (!form) {
       form = std::make_unique<TForm1>(nullptr);
       form->Show();
-      Fill(*form, lines);
+      quillon::bench::FillDataView(*form, lines);
       Application->ProcessMessages();
     }
     return *form;
@@ -105,47 +106,21 @@ class FilledWindows {
   void KeepSize(benchmark::State& state, TForm1& form, int lines) {
     if (form.Memo1->Lines->Count() <= lines + lines / 10) return;
     state.PauseTiming();
-    Fill(form, lines);
+    quillon::bench::FillDataView(form, lines);
     Application->ProcessMessages();
     state.ResumeTiming();
   }
   void DropAll() { forms_.clear(); }
 
  private:
-  static void Fill(TForm1& form, int lines) {
-    constexpr int kLinesPerEdit = 10'000;
-    BYTE bytes[quillon::kRxBufferSize];
-    for (int i = 0; i < quillon::kRxBufferSize; ++i) bytes[i] = static_cast<BYTE>(i * 131 + 7);
-    const auto dump = quillon::RenderHexDump(bytes, quillon::kRxBufferSize);
-    form.ClearDataView();
-    for (int i = 0; i < lines; ++i) {
-      if (i % kLinesPerEdit == 0) form.Memo1->Lines->BeginUpdate();
-      form.AppendDataLine(dump[static_cast<size_t>(i) % 128]);
-      if (i % kLinesPerEdit == kLinesPerEdit - 1 || i == lines - 1) form.Memo1->Lines->EndUpdate();
-    }
-  }
-
   std::map<std::pair<int, Feed>, std::unique_ptr<TForm1>> forms_;
 };
 
 // Made and destroyed by main, while the toolkit is up.
 FilledWindows* windows = nullptr;
 
-const BYTE* FullRead() {
-  static BYTE bytes[quillon::kRxBufferSize];
-  for (int i = 0; i < quillon::kRxBufferSize; ++i) bytes[i] = static_cast<BYTE>(i * 31);
-  return bytes;
-}
-
-// Resident memory of the process in kB, from /proc/self/status.
-long ResidentKb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return -1;
-}
+// Resident memory of the process in kB (VmRSS).
+long ResidentKb() { return quillon::bench::ProcessMemoryNow().residentKb; }
 
 // What the heap has handed out, in bytes, capacity that was never touched included.
 size_t AllocatedBytes() {
@@ -177,7 +152,7 @@ void BM_ReceiveTickAppend(benchmark::State& state, Feed feed) {
   const AccessibilityOn accessibility(feed);
   const int lines = static_cast<int>(state.range(0));
   TForm1& form = windows->WithLines(lines, feed);
-  const BYTE* bytes = FullRead();
+  const BYTE* bytes = quillon::bench::FullRead();
   const int linesBefore = form.Memo1->Lines->Count();
   for (auto _ : state) {
     ReceiveTick(form, bytes, feed);
@@ -192,7 +167,7 @@ void BM_ReceiveTickAppendAndPaint(benchmark::State& state, Feed feed) {
   const AccessibilityOn accessibility(feed);
   const int lines = static_cast<int>(state.range(0));
   TForm1& form = windows->WithLines(lines, feed);
-  const BYTE* bytes = FullRead();
+  const BYTE* bytes = quillon::bench::FullRead();
   const int linesBefore = form.Memo1->Lines->Count();
   for (auto _ : state) {
     ReceiveTick(form, bytes, feed);
@@ -209,7 +184,7 @@ void BM_ReceiveTickAppendAndPaint(benchmark::State& state, Feed feed) {
 void BM_ResidentPerLine(benchmark::State& state, Feed feed) {
   const AccessibilityOn accessibility(feed);
   windows->DropAll();
-  const BYTE* bytes = FullRead();
+  const BYTE* bytes = quillon::bench::FullRead();
   for (auto _ : state) {
     TForm1 form(nullptr);
     form.Show();

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "BenchPlatform.h"
+#include "DataViewFeed.h"
 #include "Forms.h"
 #include "HexDump.h"
 #include "LinkState.h"
@@ -43,13 +44,11 @@
 
 namespace {
 
+using quillon::bench::FullRead;
 using quillon::bench::PaintNow;
 using quillon::bench::ProcessCpuMs;
 using quillon::bench::ThreadCpuMs;
 using quillon::bench::WallMs;
-
-// Lines put into the view per bracket when it is filled, as ui_bench fills it.
-constexpr int kLinesPerFill = 10'000;
 
 struct Options {
   std::vector<int> sizes{10'000, 100'000, 1'000'000};
@@ -57,13 +56,6 @@ struct Options {
   double roundMs = 1000;
   int residentTicks = 160;
 };
-
-// The full read that every timed tick renders.
-const BYTE* FullRead() {
-  static BYTE bytes[quillon::kRxBufferSize];
-  for (int i = 0; i < quillon::kRxBufferSize; ++i) bytes[i] = static_cast<BYTE>(i * 31);
-  return bytes;
-}
 
 const std::vector<std::string>& TickLines() {
   static const std::vector<std::string> lines =
@@ -92,17 +84,9 @@ std::unique_ptr<TForm1> ShownForm() {
   return form;
 }
 
-// Empties the view and puts `lines` dump lines into it; returns how many it holds.
+// Empties the view and puts `lines` dump lines into it, painted; returns how many it holds.
 int Fill(TForm1& form, int lines) {
-  BYTE bytes[quillon::kRxBufferSize];
-  for (int i = 0; i < quillon::kRxBufferSize; ++i) bytes[i] = static_cast<BYTE>(i * 131 + 7);
-  const auto dump = quillon::RenderHexDump(bytes, quillon::kRxBufferSize);
-  form.ClearDataView();
-  for (int i = 0; i < lines; ++i) {
-    if (i % kLinesPerFill == 0) form.Memo1->Lines->BeginUpdate();
-    form.AppendDataLine(dump[static_cast<size_t>(i) % 128]);
-    if (i % kLinesPerFill == kLinesPerFill - 1 || i == lines - 1) form.Memo1->Lines->EndUpdate();
-  }
+  quillon::bench::FillDataView(form, lines);
   PaintNow(form);
   return lines;
 }
