@@ -35,10 +35,13 @@ endif()
 
 # A minute of the soak, with the label bench; bench/soak-wine.sh runs it for as long as wanted.
 if(QUILLON_BUILD_TESTS AND QUILLON_BOARD)
+  # Line rate: 38400 baud is 3840 bytes a second.
   set(soak_seconds 60)
-  math(EXPR soak_bytes "${soak_seconds} * 3840")
+  set(soak_rate 3840)
+  math(EXPR soak_bytes "${soak_seconds} * ${soak_rate}")
   add_test(NAME soak_wine
            COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-board.sh ${QUILLON_BOARD} "\\\\.\\COM17"
-                   --pattern --count ${soak_bytes} --wait-open -- $<TARGET_FILE:soak> ${soak_seconds})
+                   --pattern --rate ${soak_rate} --count ${soak_bytes} --wait-open
+                   -- $<TARGET_FILE:soak> ${soak_seconds})
   set_tests_properties(soak_wine PROPERTIES TIMEOUT 300 LABELS bench RESOURCE_LOCK wine_desktop)
 endif()
