@@ -19,6 +19,10 @@ if(QUILLON_BUILD_UI)
                    LIBS quillon_ui quillon_ui_icon quillon_line_38400
                    PROPERTIES ${QUILLON_DESKTOP_LOCK})
   # What only the Windows build promises: the window is made of real Win32 windows.
+  # The data view's window as automation tools, screen readers and the keyboard see it.
+  quillon_add_test(memoview_win32_test SOURCES memoview_win32_test.cpp
+                   LIBS quillon_vcl oleacc ole32 oleaut32 uuid
+                   PROPERTIES ${QUILLON_DESKTOP_LOCK})
   quillon_add_test(ui_win32_test SOURCES ui_win32_test.cpp
                    LIBS quillon_ui quillon_ui_icon quillon_line_38400
                    PROPERTIES ${QUILLON_DESKTOP_LOCK})

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "internal/ByteText.h"
+#include "internal/MemoAccessible.h"
 
 namespace vcl::internal {
 namespace {
@@ -721,18 +722,17 @@ void MemoView::EnableMenuItems(HMENU menu) const {
 
 // ---- assistive technology ----
 
-// The system's proxy for an edit control reads the window through the edit messages, which
-// this window answers as an edit does.
+// An object of our own: the system's proxy for an edit control would serve as well on Windows,
+// but Wine has none.
 LRESULT MemoView::GetObject(WPARAM flags, LPARAM object) {
   if (static_cast<LONG>(object) != static_cast<LONG>(OBJID_CLIENT)) {
     return DefWindowProcA(window_, WM_GETOBJECT, flags, object);
   }
-  IAccessible* accessible = nullptr;
-  if (FAILED(CreateStdAccessibleProxyA(window_, "EDIT", OBJID_CLIENT, IID_IAccessible,
-                                       reinterpret_cast<void**>(&accessible)))) {
-    return 0;
-  }
-  const LRESULT result = LresultFromObject(IID_IAccessible, flags, accessible);
+  IAccessible* accessible = NewMemoAccessible(window_);
+  LRESULT result = LresultFromObject(IID_IAccessible, flags, accessible);
+  // Where IAccessible cannot be marshalled (Wine), the object goes as IUnknown: the client's
+  // ObjectFromLresult asks it for IAccessible.
+  if (FAILED(result)) result = LresultFromObject(IID_IUnknown, flags, accessible);
   accessible->Release();
   return result;
 }
