@@ -3,7 +3,6 @@
 // object), takes keys sent to its handle as an edit control does, leaves Tab to the dialog
 // manager, offers an edit control's context menu, and moves the system caret.
 #include <gtest/gtest.h>
-
 #include <oleacc.h>
 #include <windows.h>
 
@@ -79,9 +78,9 @@ class HeldKey {
 class MemoViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    vcl::CreateControls(form_, {{memo_, "Memo", vcl::ControlKind::Memo, 8, 8, 200, 100, "", 0, true},
-                                {button_, "Button", vcl::ControlKind::Button, 8, 200, 80, 24,
-                                 "Next", 1, true}});
+    vcl::CreateControls(
+        form_, {{memo_, "Memo", vcl::ControlKind::Memo, 8, 8, 200, 100, "", 0, true},
+                {button_, "Button", vcl::ControlKind::Button, 8, 200, 80, 24, "Next", 1, true}});
     form_.Show();
     SetForegroundWindow(form_.Handle());
     const HWND window = Memo();
@@ -153,8 +152,12 @@ struct RowCase {
 
 TEST_F(MemoViewTest, LinesAreTheRowsAsLaidOut) {
   EXPECT_EQ(Send(EM_GETLINECOUNT), 6);
-  const RowCase rows[] = {{0, 0, "AAAAAAAAAA "}, {1, 11, "BBBBBBBBBB "}, {2, 22, "CCCCCCCCCC"},
-                          {3, 34, "xy"},         {4, 38, ""},            {5, 40, "end"},
+  const RowCase rows[] = {{0, 0, "AAAAAAAAAA "},
+                          {1, 11, "BBBBBBBBBB "},
+                          {2, 22, "CCCCCCCCCC"},
+                          {3, 34, "xy"},
+                          {4, 38, ""},
+                          {5, 40, "end"},
                           {6, -1, ""}};
   for (const RowCase& row : rows) {
     SCOPED_TRACE(row.row);
@@ -181,9 +184,9 @@ struct CharacterCase {
 };
 
 TEST_F(MemoViewTest, CharactersFindTheirRows) {
-  const CharacterCase cases[] = {{0, 0, 11},  {10, 0, 11}, {11, 1, 11}, {21, 1, 11}, {22, 2, 10},
-                                 {32, 2, 10}, {33, 2, 10}, {34, 3, 2},  {36, 3, 2},  {38, 4, 0},
-                                 {40, 5, 3},  {43, 5, 3}};
+  const CharacterCase cases[] = {{0, 0, 11},  {10, 0, 11}, {11, 1, 11}, {21, 1, 11},
+                                 {22, 2, 10}, {32, 2, 10}, {33, 2, 10}, {34, 3, 2},
+                                 {36, 3, 2},  {38, 4, 0},  {40, 5, 3},  {43, 5, 3}};
   for (const CharacterCase& c : cases) {
     SCOPED_TRACE(c.offset);
     EXPECT_EQ(Send(EM_LINEFROMCHAR, static_cast<WPARAM>(c.offset)), c.row);
@@ -462,8 +465,8 @@ LRESULT CALLBACK WatchMenu(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 TEST_F(MemoViewTest, ContextMenuGreysWhatHasNothingToActOn) {
-  const std::vector<std::string> items = {"&Undo",   "Cu&t",    "&Copy",
-                                          "&Paste",  "&Delete", "Select &All"};
+  const std::vector<std::string> items = {"&Undo",  "Cu&t",    "&Copy",
+                                          "&Paste", "&Delete", "Select &All"};
   const auto open = [&] {
     MenuSeen seen;
     g_seen = &seen;
@@ -471,7 +474,8 @@ TEST_F(MemoViewTest, ContextMenuGreysWhatHasNothingToActOn) {
         SetWindowLongPtrA(Memo(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WatchMenu)));
     RECT bounds{};
     GetWindowRect(Memo(), &bounds);
-    Send(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Memo()), MAKELPARAM(bounds.left + 5, bounds.top + 5));
+    Send(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Memo()),
+         MAKELPARAM(bounds.left + 5, bounds.top + 5));
     SetWindowLongPtrA(Memo(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_memoProc));
     g_seen = nullptr;
     return seen;

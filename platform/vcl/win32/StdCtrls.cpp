@@ -378,7 +378,8 @@ using vcl::internal::MemoView;
 // The memo's window, a window of our own class, and the view that draws and edits its text.
 class MemoPeer : public vcl::internal::Peer {
  public:
-  MemoPeer() : Peer(MemoView::ClassName(), DWORD{WS_TABSTOP}, DWORD{WS_EX_CLIENTEDGE}), view(Window()) {}
+  MemoPeer()
+      : Peer(MemoView::ClassName(), DWORD{WS_TABSTOP}, DWORD{WS_EX_CLIENTEDGE}), view(Window()) {}
 
   MemoView view;
 };

@@ -47,8 +47,8 @@ bool MemoView::OnEditMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
       result = RowCount();
       return true;
     case EM_LINEINDEX: {
-      const int row = static_cast<int>(wParam) == -1 ? RowIndexOf(editor_.Caret())
-                                                      : static_cast<int>(wParam);
+      const int row =
+          static_cast<int>(wParam) == -1 ? RowIndexOf(editor_.Caret()) : static_cast<int>(wParam);
       const std::optional<RowPlace> place = RowAtIndex(row);
       result = place ? EditOffsetOf({place->block, RowSpan(*place).first}) : -1;
       return true;
@@ -70,8 +70,10 @@ bool MemoView::OnEditMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
       return true;
     }
     case EM_GETSEL: {
-      const auto start = static_cast<DWORD>(EditOffsetOf(std::min(editor_.Anchor(), editor_.Caret())));
-      const auto end = static_cast<DWORD>(EditOffsetOf(std::max(editor_.Anchor(), editor_.Caret())));
+      const auto start =
+          static_cast<DWORD>(EditOffsetOf(std::min(editor_.Anchor(), editor_.Caret())));
+      const auto end =
+          static_cast<DWORD>(EditOffsetOf(std::max(editor_.Anchor(), editor_.Caret())));
       if (wParam != 0) *reinterpret_cast<DWORD*>(wParam) = start;
       if (lParam != 0) *reinterpret_cast<DWORD*>(lParam) = end;
       result = end > kLargestPackedOffset ? -1 : static_cast<LRESULT>(MAKELONG(start, end));
@@ -297,7 +299,8 @@ LRESULT MemoView::PositionOf(int offset) {
   const int rows = RowIndexOf(place) - (RowIndexOf(top.block) + top.row);
   const int x = kSideMargin - editor_.Shift() + editor_.XOf(place);
   const int y = kTopMargin + rows * rowHeight_;
-  return MAKELONG(static_cast<WORD>(static_cast<SHORT>(x)), static_cast<WORD>(static_cast<SHORT>(y)));
+  return MAKELONG(static_cast<WORD>(static_cast<SHORT>(x)),
+                  static_cast<WORD>(static_cast<SHORT>(y)));
 }
 
 LRESULT MemoView::CopyText(WPARAM size, char* buffer) const {

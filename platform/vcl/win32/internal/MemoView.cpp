@@ -27,9 +27,8 @@ struct MenuItem {
   const char* caption;
 };
 constexpr MenuItem kMenu[] = {
-    {WM_UNDO, "&Undo"},   {0, nullptr},           {WM_CUT, "Cu&t"},
-    {WM_COPY, "&Copy"},   {WM_PASTE, "&Paste"},   {WM_CLEAR, "&Delete"},
-    {0, nullptr},         {EM_SETSEL, "Select &All"},
+    {WM_UNDO, "&Undo"},   {0, nullptr},          {WM_CUT, "Cu&t"}, {WM_COPY, "&Copy"},
+    {WM_PASTE, "&Paste"}, {WM_CLEAR, "&Delete"}, {0, nullptr},     {EM_SETSEL, "Select &All"},
 };
 
 bool KeyDown(int key) { return GetKeyState(key) < 0; }
@@ -49,7 +48,8 @@ std::string WithCrLf(const std::string& text) {
 
 int MemoView::Extents::ByteOf(int column) const {
   if (byteOfUnit.empty()) return std::clamp(column, 0, static_cast<int>(text.size()));
-  return byteOfUnit[static_cast<size_t>(std::clamp(column, 0, static_cast<int>(byteOfUnit.size()) - 1))];
+  return byteOfUnit[static_cast<size_t>(
+      std::clamp(column, 0, static_cast<int>(byteOfUnit.size()) - 1))];
 }
 
 const char* MemoView::ClassName() {
@@ -396,9 +396,8 @@ void MemoView::PaintRows(HDC dc, const RECT& client) {
     widestSeen_ = std::max(widestSeen_, Width(block, 0, length));
   }
   // What is out of sight is measured again when it comes back.
-  std::erase_if(extents_, [&](const auto& entry) {
-    return entry.first < top.block || entry.first >= block;
-  });
+  std::erase_if(extents_,
+                [&](const auto& entry) { return entry.first < top.block || entry.first >= block; });
   editor_.KeepRowsOf(top.block, block - 1);
 }
 
@@ -428,8 +427,7 @@ void MemoView::PaintRow(HDC dc, int block, int from, int to, int y, const RECT& 
         highlighted ? SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT)) : CLR_INVALID;
     const int byte = extents.ByteOf(start);
     ExtTextOutA(dc, left + extents.X(start), y, ETO_OPAQUE | ETO_CLIPPED, &cell,
-                extents.text.data() + byte, static_cast<UINT>(extents.ByteOf(end) - byte),
-                nullptr);
+                extents.text.data() + byte, static_cast<UINT>(extents.ByteOf(end) - byte), nullptr);
     if (highlighted) {
       SetTextColor(dc, oldText);
       SetBkColor(dc, oldBack);
@@ -695,9 +693,8 @@ void MemoView::ShowContextMenu(LPARAM at) {
     AppendMenuA(menu, item.command == 0 ? MF_SEPARATOR : MF_STRING, item.command, item.caption);
   }
   // The menu asks its owner, this window, which items to grey (WM_INITMENUPOPUP).
-  const auto command = static_cast<UINT>(TrackPopupMenu(
-      menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, point.x, point.y, 0, window_,
-      nullptr));
+  const auto command = static_cast<UINT>(
+      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, point.x, point.y, 0, window_, nullptr));
   DestroyMenu(menu);
   if (command == EM_SETSEL) {
     SendMessageA(window_, EM_SETSEL, 0, -1);
