@@ -198,13 +198,20 @@ ViewPlace MemoView::PlaceOfEditOffset(int offset) const {
   return editor_.PlaceOf(std::min(blockEnd, offset - low));
 }
 
+int MemoView::BlockWidth(int block) {
+  const std::string text = editor_.Lines().Block(block);
+  if (!singleByte_) return Width(block, 0, static_cast<int>(Utf16Length(text)));
+  int width = 0;
+  for (const char c : text) width += byteWidths_[static_cast<unsigned char>(c)];
+  return width;
+}
+
+// A block that fits takes one row, found by adding its bytes' advances: only the blocks that
+// wrap are laid out, and the rows laid out on the way are not kept.
 int MemoView::CountRows(int block) {
   if (!editor_.WordWrap()) return 1;
-  // A block that would fit in its widest characters takes one row without being measured.
-  const std::string text = editor_.Lines().Block(block);
-  if (static_cast<long long>(text.size()) * widestChar_ <= editor_.PageWidth()) return 1;
   const bool measured = extents_.contains(block);
-  const int rows = editor_.RowsOf(block);
+  const int rows = BlockWidth(block) <= editor_.PageWidth() ? 1 : editor_.RowsOf(block);
   if (!measured) extents_.erase(block);
   return rows;
 }

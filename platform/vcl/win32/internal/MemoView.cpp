@@ -46,6 +46,26 @@ std::string WithCrLf(const std::string& text) {
 
 }  // namespace
 
+// A run of valid UTF-8 is one character, of one unit or two (a surrogate pair, both of whose
+// columns stand for its first byte); any other byte is a unit of its own (see ByteText.h).
+std::vector<int> MemoView::ByteOfEachUnit(std::string_view text) {
+  std::vector<int> bytes;
+  bytes.reserve(text.size() + 1);
+  for (size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    const std::string_view run = text.substr(at, length);
+    const size_t units = Utf16Length(run);
+    const bool character = run.size() == length && units < length;
+    for (size_t unit = 0; unit < (character ? units : 1); ++unit) {
+      bytes.push_back(static_cast<int>(at));
+    }
+    at += character ? length : 1;
+  }
+  bytes.push_back(static_cast<int>(text.size()));
+  return bytes;
+}
+
 int MemoView::Extents::ByteOf(int column) const {
   if (byteOfUnit.empty()) return std::clamp(column, 0, static_cast<int>(text.size()));
   return byteOfUnit[static_cast<size_t>(
@@ -176,7 +196,9 @@ LRESULT MemoView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // ---- what the editor asks of the view, and what it tells it ----
 
-// One call measures the whole block: GDI's widths add up, so any run's width is a difference.
+// In a single-byte code page a run's width is the sum of its bytes' advances, which the view
+// also gives ExtTextOutA, so that what is drawn stands where it was measured; else one call of
+// GDI measures the whole block.
 const MemoView::Extents& MemoView::ExtentsOf(int block) {
   const auto found = extents_.find(block);
   if (found != extents_.end()) return found->second;
@@ -184,17 +206,17 @@ const MemoView::Extents& MemoView::ExtentsOf(int block) {
   extents.text = editor_.Lines().Block(block);
   const int bytes = static_cast<int>(extents.text.size());
   extents.x.assign(static_cast<size_t>(bytes) + 1, 0);
-  if (bytes > 0) {
+  if (singleByte_) {
+    for (size_t i = 0; i < extents.text.size(); ++i) {
+      extents.x[i + 1] = extents.x[i] + byteWidths_[static_cast<unsigned char>(extents.text[i])];
+    }
+  } else if (bytes > 0) {
     SIZE size{};
     GetTextExtentExPointA(measuring_, extents.text.data(), bytes, 0, nullptr, extents.x.data() + 1,
                           &size);
   }
-  const std::u16string units = ToUtf16(extents.text);
-  if (units.size() != extents.text.size()) {
-    for (size_t column = 0; column <= units.size(); ++column) {
-      extents.byteOfUnit.push_back(
-          static_cast<int>(ByteOffsetOf(extents.text, static_cast<int>(column))));
-    }
+  if (Utf16Length(extents.text) != extents.text.size()) {
+    extents.byteOfUnit = ByteOfEachUnit(extents.text);
   }
   return extents_.emplace(block, std::move(extents)).first->second;
 }
@@ -293,8 +315,10 @@ void MemoView::SetFont(HFONT font, bool redraw) {
   TEXTMETRICA metrics{};
   GetTextMetricsA(measuring_, &metrics);
   rowHeight_ = std::max(1, static_cast<int>(metrics.tmHeight));
-  widestChar_ = std::max(1, static_cast<int>(metrics.tmMaxCharWidth));
   averageChar_ = std::max(1, static_cast<int>(metrics.tmAveCharWidth));
+  CPINFO codePage{};
+  singleByte_ = GetCPInfo(CP_ACP, &codePage) && codePage.MaxCharSize == 1 &&
+                GetCharWidth32A(measuring_, 0, 255, byteWidths_.data());
   extents_.clear();
   editor_.Remeasure();
   SyncPage();
@@ -426,8 +450,17 @@ void MemoView::PaintRow(HDC dc, int block, int from, int to, int y, const RECT& 
     const COLORREF oldBack =
         highlighted ? SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT)) : CLR_INVALID;
     const int byte = extents.ByteOf(start);
+    const int count = extents.ByteOf(end) - byte;
+    std::vector<int> advances;
+    if (singleByte_) {
+      for (int i = byte; i < byte + count; ++i) {
+        advances.push_back(extents.x[static_cast<size_t>(i) + 1] -
+                           extents.x[static_cast<size_t>(i)]);
+      }
+    }
     ExtTextOutA(dc, left + extents.X(start), y, ETO_OPAQUE | ETO_CLIPPED, &cell,
-                extents.text.data() + byte, static_cast<UINT>(extents.ByteOf(end) - byte), nullptr);
+                extents.text.data() + byte, static_cast<UINT>(count),
+                singleByte_ ? advances.data() : nullptr);
     if (highlighted) {
       SetTextColor(dc, oldText);
       SetBkColor(dc, oldBack);

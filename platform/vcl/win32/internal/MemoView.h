@@ -3,8 +3,10 @@
 // is held.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -45,6 +47,9 @@ class MemoView : private TextMeasurer, private MemoClipboard, private MemoObserv
     int ByteOf(int column) const;
     int X(int column) const { return x[static_cast<size_t>(ByteOf(column))]; }
   };
+  static std::vector<int> ByteOfEachUnit(std::string_view text);
+  // The width of block's text on one row.
+  int BlockWidth(int block);
 
   // Where the first row starts in the client area.
   static constexpr int kTopMargin = 1;
@@ -133,8 +138,10 @@ class MemoView : private TextMeasurer, private MemoClipboard, private MemoObserv
   HFONT font_ = nullptr;
   HDC measuring_ = nullptr;  // a memory DC with the font selected
   int rowHeight_ = 1;
-  int widestChar_ = 1;
   int averageChar_ = 1;
+  // The advance of each byte in the font, where the ANSI code page has a character a byte.
+  bool singleByte_ = false;
+  std::array<int, 256> byteWidths_{};
   std::unordered_map<int, Extents> extents_;
   int widestSeen_ = 0;
   int wheelDelta_ = 0;
