@@ -579,6 +579,19 @@ TEST_F(MemoViewTest, ScrollBarsFollowTheView) {
   EXPECT_EQ(info.nPos, 0);
   Send(WM_VSCROLL, SB_PAGEDOWN);
   EXPECT_EQ(memo_->TopLine(), static_cast<int>(info.nPage));
+  // Sideways as far as the widest row drawn.
+  memo_->Lines->Add(std::string(300, 'W'));
+  UpdateWindow(Memo());
+  info.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(Memo(), SB_HORZ, &info));
+  EXPECT_EQ(info.nPos, 0);
+  EXPECT_GT(info.nMax, static_cast<int>(info.nPage));
+  Send(WM_HSCROLL, SB_BOTTOM);
+  ASSERT_TRUE(GetScrollInfo(Memo(), SB_HORZ, &info));
+  EXPECT_EQ(info.nPos, info.nMax - static_cast<int>(info.nPage));
+  Send(WM_HSCROLL, SB_LINEUP);
+  ASSERT_TRUE(GetScrollInfo(Memo(), SB_HORZ, &info));
+  EXPECT_LT(info.nPos, info.nMax - static_cast<int>(info.nPage));
   memo_->SetScrollBars(TScrollStyle::ssNone);
   EXPECT_EQ(GetWindowLongA(Memo(), GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL), 0);
 }

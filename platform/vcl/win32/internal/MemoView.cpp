@@ -5,7 +5,6 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <climits>
 #include <stdexcept>
 #include <utility>
 
@@ -163,7 +162,7 @@ LRESULT MemoView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_IME_COMPOSITION:
       if ((lParam & GCS_RESULTSTR) == 0) break;
       // The committed text is taken here, so the default handling makes no WM_IME_CHAR of it.
-      OnImeComposition(lParam);
+      OnImeComposition();
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -389,6 +388,7 @@ void MemoView::Paint() {
                                                 std::max(1L, client.bottom - client.top));
   const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
   const HGDIOBJ oldFont = SelectObject(dc, font_);
+  const int widestBefore = widestSeen_;
   PaintRows(dc, client);
   BitBlt(screen, paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right - paint.rcPaint.left,
          paint.rcPaint.bottom - paint.rcPaint.top, dc, paint.rcPaint.left, paint.rcPaint.top,
@@ -398,6 +398,8 @@ void MemoView::Paint() {
   DeleteObject(bitmap);
   DeleteDC(dc);
   EndPaint(window_, &paint);
+  // The horizontal bar reaches as far as the widest row drawn.
+  if (widestSeen_ != widestBefore && !editor_.WordWrap()) SyncScrollBars();
 }
 
 void MemoView::PaintRows(HDC dc, const RECT& client) {
@@ -604,7 +606,7 @@ void MemoView::OnChar(WPARAM character) {
   }
 }
 
-void MemoView::OnImeComposition(LPARAM) {
+void MemoView::OnImeComposition() {
   const HIMC context = ImmGetContext(window_);
   if (context == nullptr) return;
   const LONG bytes = ImmGetCompositionStringA(context, GCS_RESULTSTR, nullptr, 0);
@@ -656,11 +658,16 @@ void MemoView::OnWheel(int delta) {
   editor_.ScrollRows(-notches * rows);
 }
 
+// Lines and pages move the view by rows, or sideways by a character's width and the text's
+// width; the thumb and the ends put it at a block, or at a shift.
 void MemoView::OnScroll(int bar, WPARAM request) {
   const bool vertical = bar == SB_VERT;
+  if (!vertical && editor_.WordWrap()) return;  // wrapped text has nothing to the right
   const int page = vertical ? RowsInSight() : TextWidth();
   const int line = vertical ? 1 : averageChar_;
-  int by = 0;
+  const int most = std::max(0, widestSeen_ - TextWidth());
+  std::optional<int> by;
+  std::optional<int> to;
   switch (LOWORD(request)) {
     case SB_LINEUP:
       by = -line;
@@ -675,10 +682,14 @@ void MemoView::OnScroll(int bar, WPARAM request) {
       by = page;
       break;
     case SB_TOP:
-      by = INT_MIN / 2;
+      to = 0;
       break;
     case SB_BOTTOM:
-      by = INT_MAX / 2;
+      if (vertical) {
+        by = editor_.Lines().BlockCount();
+      } else {
+        to = most;
+      }
       break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION: {
@@ -686,29 +697,22 @@ void MemoView::OnScroll(int bar, WPARAM request) {
       info.cbSize = sizeof info;
       info.fMask = SIF_TRACKPOS;
       GetScrollInfo(window_, bar, &info);
-      if (vertical) {
-        editor_.ScrollTo(info.nTrackPos, editor_.Shift());
-      } else if (!editor_.WordWrap()) {
-        editor_.ScrollTo(editor_.Top().block, info.nTrackPos);
-      }
-      ViewMoved();
-      return;
+      to = info.nTrackPos;
+      break;
     }
     default:
       return;
   }
-  if (vertical) {
-    if (by == INT_MIN / 2) {
-      editor_.ScrollTo(0, editor_.Shift());
-      ViewMoved();
-    } else {
-      editor_.ScrollRows(by == INT_MAX / 2 ? editor_.Lines().BlockCount() : by);
-    }
-  } else if (!editor_.WordWrap()) {
-    const int most = std::max(0, widestSeen_ - TextWidth());
-    editor_.ScrollTo(editor_.Top().block, std::clamp(editor_.Shift() + by, 0, most));
-    ViewMoved();
+  if (vertical && by) {
+    editor_.ScrollRows(*by);  // tells the view itself
+    return;
   }
+  if (vertical) {
+    editor_.ScrollTo(*to, editor_.Shift());
+  } else {
+    editor_.ScrollTo(editor_.Top().block, std::clamp(by ? editor_.Shift() + *by : *to, 0, most));
+  }
+  ViewMoved();
 }
 
 // ---- the context menu ----

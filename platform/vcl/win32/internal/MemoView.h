@@ -96,7 +96,8 @@ class MemoView : private TextMeasurer, private MemoClipboard, private MemoObserv
   // ---- input ----
   void OnKeyDown(WPARAM key);
   void OnChar(WPARAM character);
-  void OnImeComposition(LPARAM parts);
+  // Types the text that the input method committed.
+  void OnImeComposition();
   void OnMouse(UINT message, WPARAM wParam, LPARAM lParam);
   void OnWheel(int delta);
   void OnScroll(int bar, WPARAM request);
