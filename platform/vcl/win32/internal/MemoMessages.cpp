@@ -243,9 +243,11 @@ std::optional<RowPlace> MemoView::RowAtIndex(int index) {
     return index < blocks ? std::optional<RowPlace>(RowPlace{index, 0}) : std::nullopt;
   }
   if (rowsBefore_.empty()) rowsBefore_.push_back(0);
-  // Counted only as far as the row asked for.
+  // Counted only as far as the row asked for: a block takes a row at least, so the blocks still
+  // to count are at most the rows still missing.
   while (rowsBefore_.back() <= index && static_cast<int>(rowsBefore_.size()) <= blocks) {
-    CountRowsUpTo(static_cast<int>(rowsBefore_.size()));
+    const int counted = static_cast<int>(rowsBefore_.size()) - 1;
+    CountRowsUpTo(std::min(blocks, counted + index - rowsBefore_.back() + 1));
   }
   const auto after = std::upper_bound(rowsBefore_.begin(), rowsBefore_.end(), index);
   const auto block = static_cast<int>(after - rowsBefore_.begin()) - 1;
