@@ -32,8 +32,10 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Forms.h"
 #include "HexDump.h"
@@ -202,14 +204,26 @@ void BM_ReceiveTickAppendAndPaint(benchmark::State& state, Feed feed) {
   ReportSize(state, form, linesBefore);
 }
 
+// The bytes each tick of BM_ResidentPerLine receives: the same read every time, or bytes drawn at
+// random for every tick, which nothing in the view can share between lines.
+enum class Bytes { OneRead, Random };
+
 // Resident memory per line kept: the growth of the process over range(0) ticks of 4096 bytes
 // (129 lines each) appended to a fresh, shown window, each tick followed by its layout and paint.
 // Freed memory is given back to the system first, so that the growth counts every page the
 // lines touch.
-void BM_ResidentPerLine(benchmark::State& state, Feed feed) {
+void BM_ResidentPerLine(benchmark::State& state, Feed feed, Bytes kind) {
   const AccessibilityOn accessibility(feed);
   windows->DropAll();
-  const BYTE* bytes = FullRead();
+  std::vector<BYTE> reads(FullRead(), FullRead() + quillon::kRxBufferSize);
+  std::mt19937 random(11);
+  const auto nextRead = [&] {
+    if (kind == Bytes::Random) {
+      for (BYTE& byte : reads) byte = static_cast<BYTE>(random());
+    }
+    return reads.data();
+  };
+  const BYTE* bytes = reads.data();
   for (auto _ : state) {
     TForm1 form(nullptr);
     form.Show();
@@ -225,7 +239,7 @@ void BM_ResidentPerLine(benchmark::State& state, Feed feed) {
     const long before = ResidentKb();
     const size_t allocatedBefore = AllocatedBytes();
     for (int tick = 0; tick < state.range(0); ++tick) {
-      ReceiveTick(form, bytes, feed);
+      ReceiveTick(form, nextRead(), feed);
       Application->ProcessMessages();
     }
     const long after = ResidentKb();
@@ -281,24 +295,39 @@ void ViewSizes(benchmark::internal::Benchmark* b) {
   b->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 }
 
-// 160 ticks: 20,640 lines.
-BENCHMARK_CAPTURE(BM_ResidentPerLine, OneEditPerTick, Feed::OneEditPerTick)
+// The ticks as the program makes them also at ten million lines held, about a day of
+// acquisition at line rate (a view of that size takes about half a gigabyte and some seconds to
+// fill, once per size and feed).
+void ViewSizesToADay(benchmark::internal::Benchmark* b) {
+  ViewSizes(b);
+  b->Arg(10'000'000);
+}
+
+// 160 ticks: 20,640 lines; 1600 ticks: 206,400 lines.
+BENCHMARK_CAPTURE(BM_ResidentPerLine, OneEditPerTick, Feed::OneEditPerTick, Bytes::OneRead)
     ->Arg(160)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ResidentPerLine, Accessible, Feed::Accessible)
+BENCHMARK_CAPTURE(BM_ResidentPerLine, RandomBytes, Feed::OneEditPerTick, Bytes::Random)
+    ->Arg(160)
+    ->Arg(1600)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ResidentPerLine, Accessible, Feed::Accessible, Bytes::OneRead)
     ->Arg(160)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ResidentPerLine, LineByLine, Feed::LineByLine)
+BENCHMARK_CAPTURE(BM_ResidentPerLine, LineByLine, Feed::LineByLine, Bytes::OneRead)
     ->Arg(160)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReceiveTickAppend, OneEditPerTick, Feed::OneEditPerTick)->Apply(ViewSizes);
+BENCHMARK_CAPTURE(BM_ReceiveTickAppend, OneEditPerTick, Feed::OneEditPerTick)
+    ->Apply(ViewSizesToADay);
 BENCHMARK_CAPTURE(BM_ReceiveTickAppendAndPaint, OneEditPerTick, Feed::OneEditPerTick)
-    ->Apply(ViewSizes);
+    ->Apply(ViewSizesToADay);
 BENCHMARK_CAPTURE(BM_ReceiveTickAppend, Accessible, Feed::Accessible)->Apply(ViewSizes);
-BENCHMARK_CAPTURE(BM_ReceiveTickAppendAndPaint, Accessible, Feed::Accessible)->Apply(ViewSizes);
+BENCHMARK_CAPTURE(BM_ReceiveTickAppendAndPaint, Accessible, Feed::Accessible)
+    ->Apply(ViewSizesToADay);
 BENCHMARK_CAPTURE(BM_OffsetQuery, LineAt, Query::LineAt)->Apply(ViewSizes);
 BENCHMARK_CAPTURE(BM_OffsetQuery, CharacterRect, Query::CharacterRect)->Apply(ViewSizes);
 BENCHMARK_CAPTURE(BM_OffsetQuery, LineAtInSight, Query::LineAtInSight)->Apply(ViewSizes);

@@ -2,10 +2,11 @@
 // copy in another encoding. The view lays out only the lines it shows.
 #pragma once
 
-#include <deque>
 #include <string>
+#include <string_view>
 
 #include "LineStarts.h"
+#include "LineStore.h"
 
 namespace vcl::internal {
 
@@ -18,20 +19,32 @@ struct TextPlace {
 // The text as blocks: the text split at every "\n". There is always at least one block; a text
 // that ends with a line break has an empty last block, which is not a line of its own.
 //
-// Appending a line costs the same however many blocks there are. A block costs its bytes, one
-// string and its start in the index of starts; nothing else is kept per line.
+// Appending a line costs the same however many blocks there are. The blocks are kept compactly
+// (see LineStore.h): a line of a hex dump costs its bytes, not its characters, its end and kind in
+// its chunk and its start in the index of starts; nothing else is kept per line. A change costs
+// the chunk it is made in, and the index's step.
 //
 // The index counts characters as the view shows the text: the UTF-16 units of a block's text
 // (see ByteText.h), and one for each line break. It answers "where does block b start" and
 // "which block holds character c" without walking the blocks.
 class MemoLines {
  public:
-  MemoLines() : blocks_(1) {}
+  MemoLines() { store_.Insert(0, {}); }
 
-  int BlockCount() const { return static_cast<int>(blocks_.size()); }
-  const std::string& Block(int index) const { return blocks_[static_cast<size_t>(index)]; }
+  int BlockCount() const { return store_.Count(); }
+  // A copy of the block's text, made afresh from what is kept.
+  std::string Block(int index) const { return store_.Line(index); }
+  // The block's text, written to scratch only when it is not kept as it reads; valid until the
+  // text or scratch changes.
+  std::string_view BlockView(int index, std::string& scratch) const {
+    return store_.View(index, scratch);
+  }
+  // The bytes of the block's text.
+  size_t BlockSize(int index) const { return store_.Size(index); }
+  // The UTF-16 units of the block's text (see ByteText.h); a line of a dump is not read for it.
+  int BlockLength(int index) const;
   // The lines as the program counts them: the blocks, less an empty last one.
-  int LineCount() const { return BlockCount() - (blocks_.back().empty() ? 1 : 0); }
+  int LineCount() const { return BlockCount() - (BlockSize(BlockCount() - 1) == 0 ? 1 : 0); }
   TextPlace End() const;
   // The character offset at which block starts.
   int StartOf(int block) const { return starts_.Start(block); }
@@ -55,9 +68,9 @@ class MemoLines {
 
  private:
   // Puts a block at the end, its start in the index after the one before it.
-  void PushBlock(std::string text);
+  void PushBlock(std::string_view text);
 
-  std::deque<std::string> blocks_;
+  LineStore store_;
   LineStarts starts_;
 };
 
