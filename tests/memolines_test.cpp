@@ -230,7 +230,7 @@ TEST(MemoLinesPackingTest, EveryKindOfLineComesBackExactly) {
     size_t pairs = 0;
     size_t bytes = 0;
     for (const std::string& line : c.lines) {
-      store.Insert(store.Count(), line);
+      store.Replace(store.Count(), 0, {line});
       pairs += static_cast<size_t>(
                    std::count_if(line.begin(), line.end(), [](char x) { return x != ' '; })) /
                2;
@@ -265,8 +265,22 @@ TEST(MemoLinesPackingTest, EditsGiveTheTextOfAPlainString) {
   }
   std::string bigPiece;
   for (const std::string& line : DumpOf(random, 4096 * 5)) bigPiece += line + "\n";
-  const std::string pieces[] = {"",  "0",  "A",        "0A",      "  ",   "\n",
-                                "a", "\t", "\xC3\xA9", "0A\n0B ", "\n\n", bigPiece};
+  // Lines longer than a chunk holds, kept as bytes and packed.
+  std::string longPairs;
+  for (int i = 0; i < 40'000; ++i) longPairs += "0A";
+  const std::string pieces[] = {"",
+                                "0",
+                                "A",
+                                "0A",
+                                "  ",
+                                "\n",
+                                "a",
+                                "\t",
+                                "\xC3\xA9",
+                                "0A\n0B ",
+                                "\n\n",
+                                bigPiece,
+                                std::string(70'000, 'x') + "\n" + longPairs};
 
   MemoLines lines;
   for (const std::string& line : start) lines.AddLine(line);

@@ -1,19 +1,21 @@
 #include "LineStore.h"
 
 #include <algorithm>
-#include <utility>
+#include <climits>
+
+#include "ByteText.h"
 
 namespace vcl::internal {
 namespace {
 
-// An append starts a new chunk once the last one holds this many lines or bytes; a chunk that an
-// insertion grows past twice as many is split in two. A chunk of dump lines is then about 8 kB,
-// which an edit rewrites at most.
+// A chunk takes lines while it holds fewer than this many lines and bytes: a chunk of dump lines
+// is then 8 kB, which an edit among them rewrites.
 constexpr int kChunkLines = 256;
 constexpr size_t kChunkBytes = 16 * 1024;
-// Patterns past this many are not kept: a line of another spacing is then kept as its bytes.
-constexpr size_t kMostSpacings = 4096;
-constexpr unsigned kMostSpacesInARow = 255;
+static_assert(kChunkBytes <= UINT16_MAX);
+// Patterns past this many are not kept: a line of yet another spacing is kept as its bytes.
+constexpr size_t kMostSpacings = UINT8_MAX;
+constexpr unsigned kMostSpacesInARow = UINT8_MAX;
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
@@ -23,6 +25,8 @@ int DigitValue(char c) {
   return -1;
 }
 
+int Held(int64_t start) { return static_cast<int>(std::min<int64_t>(start, INT_MAX)); }
+
 }  // namespace
 
 LineStore::LineStore() : chunks_(1) {}
@@ -31,6 +35,8 @@ std::pair<int, int> LineStore::Find(int index) const {
   const int chunk = chunkFirst_.BlockAt(index);
   return {chunk, index - chunkFirst_.Start(chunk)};
 }
+
+// ---- reading ----
 
 std::string LineStore::Line(int index) const {
   std::string text;
@@ -60,13 +66,35 @@ std::string_view LineStore::View(int index, std::string& scratch) const {
 size_t LineStore::Size(int index) const {
   const auto [c, line] = Find(index);
   const Chunk& chunk = chunks_[static_cast<size_t>(c)];
-  const std::uint16_t kind = chunk.kinds[static_cast<size_t>(line)];
+  const Kind kind = chunk.kinds[static_cast<size_t>(line)];
   return kind == kBytes ? chunk.Kept(line).size() : spacings_[kind - 1u].length;
 }
 
-bool LineStore::IsAscii(int index) const {
+int LineStore::Length(int index) const {
   const auto [c, line] = Find(index);
-  return chunks_[static_cast<size_t>(c)].kinds[static_cast<size_t>(line)] != kBytes;
+  const Chunk& chunk = chunks_[static_cast<size_t>(c)];
+  const auto next = static_cast<size_t>(line) + 1;
+  const std::uint32_t end = next < chunk.starts.size() ? chunk.starts[next] : chunk.span;
+  return static_cast<int>(end - chunk.starts[static_cast<size_t>(line)] - 1);
+}
+
+int LineStore::Start(int index) const {
+  const auto [c, line] = Find(index);
+  return Held(int64_t{chunkStart_.Start(c)} +
+              chunks_[static_cast<size_t>(c)].starts[static_cast<size_t>(line)]);
+}
+
+int LineStore::LineAt(int64_t offset) const {
+  const int c = chunkStart_.BlockAt(offset);
+  const Chunk& chunk = chunks_[static_cast<size_t>(c)];
+  const int64_t inChunk = std::max<int64_t>(0, offset - chunkStart_.Start(c));
+  const auto after = std::upper_bound(chunk.starts.begin(), chunk.starts.end(), inChunk);
+  return chunkFirst_.Start(c) + std::max(0, static_cast<int>(after - chunk.starts.begin()) - 1);
+}
+
+int64_t LineStore::CharacterCount() const {
+  const Chunk& last = chunks_.back();
+  return last.span == 0 ? 0 : int64_t{chunkStart_.Start(ChunkCount() - 1)} + last.span - 1;
 }
 
 size_t LineStore::KeptBytes() const {
@@ -77,7 +105,7 @@ size_t LineStore::KeptBytes() const {
 
 // ---- packing ----
 
-std::uint16_t LineStore::KindOf(const std::string& gaps) {
+LineStore::Kind LineStore::KindOf(const std::string& gaps) {
   if (lastKind_ != kBytes && spacings_[lastKind_ - 1u].gaps == gaps) return lastKind_;
   const auto found = kinds_.find(gaps);
   if (found != kinds_.end()) return lastKind_ = found->second;
@@ -85,35 +113,37 @@ std::uint16_t LineStore::KindOf(const std::string& gaps) {
   size_t spaces = 0;
   for (char gap : gaps) spaces += static_cast<unsigned char>(gap);
   spacings_.push_back({gaps, 2 * (gaps.size() - 1) + spaces});
-  const auto kind = static_cast<std::uint16_t>(spacings_.size());
+  const auto kind = static_cast<Kind>(spacings_.size());
   kinds_.emplace(gaps, kind);
   return lastKind_ = kind;
 }
 
 LineStore::Encoded LineStore::Encode(std::string_view text) {
-  Encoded line{kBytes, text};
+  const auto asBytes = [&] {
+    return Encoded{kBytes, std::string(text), static_cast<std::uint32_t>(Utf16Length(text))};
+  };
   gaps_.clear();
-  packed_.clear();
+  std::string packed;
   unsigned spaces = 0;
   for (size_t i = 0; i < text.size();) {
     if (text[i] == ' ') {
-      if (++spaces > kMostSpacesInARow) return line;
+      if (++spaces > kMostSpacesInARow) return asBytes();
       ++i;
       continue;
     }
     const int high = DigitValue(text[i]);
     const int low = i + 1 < text.size() ? DigitValue(text[i + 1]) : -1;
-    if (high < 0 || low < 0) return line;
+    if (high < 0 || low < 0) return asBytes();
     gaps_ += static_cast<char>(spaces);
-    packed_ += static_cast<char>(high << 4 | low);
+    packed += static_cast<char>(high << 4 | low);
     spaces = 0;
     i += 2;
   }
-  if (packed_.empty()) return line;
+  if (packed.empty()) return asBytes();
   gaps_ += static_cast<char>(spaces);
-  const std::uint16_t kind = KindOf(gaps_);
-  if (kind == kBytes) return line;
-  return {kind, packed_};
+  const Kind kind = KindOf(gaps_);
+  if (kind == kBytes) return asBytes();
+  return {kind, std::move(packed), static_cast<std::uint32_t>(text.size())};
 }
 
 void LineStore::Decode(const Chunk& chunk, int line, std::string& out) const {
@@ -129,84 +159,127 @@ void LineStore::Decode(const Chunk& chunk, int line, std::string& out) const {
   out.append(static_cast<unsigned char>(spacing.gaps.back()), ' ');
 }
 
-// ---- changes ----
+// ---- chunks ----
 
-void LineStore::PutInto(int c, int at, const Encoded& line) {
-  Chunk& chunk = chunks_[static_cast<size_t>(c)];
-  const size_t begin = chunk.Begin(at);
-  const auto size = static_cast<std::uint32_t>(line.kept.size());
-  chunk.bytes.insert(begin, line.kept);
-  const auto position = static_cast<size_t>(at);
-  chunk.ends.insert(chunk.ends.begin() + at, static_cast<std::uint32_t>(begin) + size);
-  for (size_t i = position + 1; i < chunk.ends.size(); ++i) chunk.ends[i] += size;
-  chunk.kinds.insert(chunk.kinds.begin() + at, line.kind);
+bool LineStore::Fits(const Chunk& chunk, const Encoded& line) {
+  return chunk.Size() == 0 ||
+         (chunk.Size() < kChunkLines && chunk.bytes.size() + line.bytes.size() <= kChunkBytes);
 }
 
-void LineStore::Set(int index, std::string_view text) {
-  const auto [c, line] = Find(index);
-  const Encoded encoded = Encode(text);
-  Chunk& chunk = chunks_[static_cast<size_t>(c)];
-  const size_t begin = chunk.Begin(line);
-  const auto position = static_cast<size_t>(line);
-  const size_t oldSize = chunk.ends[position] - begin;
-  chunk.bytes.replace(begin, oldSize, encoded.kept);
-  const auto delta = static_cast<std::uint32_t>(encoded.kept.size() - oldSize);  // modulo 2^32
-  for (size_t i = position; i < chunk.ends.size(); ++i) chunk.ends[i] += delta;
-  chunk.kinds[position] = encoded.kind;
-  SplitIfFull(c);
+void LineStore::Put(Chunk& chunk, const Encoded& line) {
+  chunk.bytes += line.bytes;
+  chunk.ends.push_back(
+      static_cast<std::uint16_t>(std::min<size_t>(chunk.bytes.size(), UINT16_MAX)));
+  chunk.kinds.push_back(line.kind);
+  chunk.starts.push_back(chunk.span);
+  chunk.span += line.length + 1;
 }
 
-void LineStore::Insert(int at, std::string_view text) {
-  auto [c, line] = Find(at);
-  const Encoded encoded = Encode(text);
+void LineStore::Seal(Chunk& chunk) {
+  chunk.bytes.shrink_to_fit();
+  chunk.ends.shrink_to_fit();
+  chunk.kinds.shrink_to_fit();
+  chunk.starts.shrink_to_fit();
+}
+
+void LineStore::Append(const Encoded& line) {
   Chunk& last = chunks_.back();
-  if (at == Count() && last.Size() > 0 &&
-      (last.Size() >= kChunkLines || last.bytes.size() >= kChunkBytes)) {
+  if (!Fits(last, line)) {
     // Appends fill a chunk and leave it as small as it can be.
     Seal(last);
-    chunkFirst_.Insert(ChunkCount(), at);
+    const int64_t start = int64_t{chunkStart_.Start(ChunkCount() - 1)} + last.span;
+    chunkFirst_.Insert(ChunkCount(), Count());
+    chunkStart_.Insert(ChunkCount(), start);
     chunks_.emplace_back();
-    c = ChunkCount() - 1;
-    line = 0;
   }
-  PutInto(c, line, encoded);
-  chunkFirst_.Shift(c, 1);
-  SplitIfFull(c);
+  Put(chunks_.back(), line);
 }
 
-void LineStore::Erase(int at, int count) {
-  while (count > 0) {
-    const auto [c, line] = Find(at);
-    Chunk& chunk = chunks_[static_cast<size_t>(c)];
-    if (line == 0 && count >= chunk.Size()) {
-      // Whole chunks go at once.
-      int end = c;
-      int lines = 0;
-      while (end < ChunkCount() && lines + chunks_[static_cast<size_t>(end)].Size() <= count) {
-        lines += chunks_[static_cast<size_t>(end++)].Size();
-      }
-      count -= lines;
-      if (c == 0 && end == ChunkCount()) {
-        Clear();
-        continue;
-      }
-      chunkFirst_.Shift(end - 1, -lines);
-      chunks_.erase(chunks_.begin() + c, chunks_.begin() + end);
-      chunkFirst_.Erase(c, end - c);
-      continue;
-    }
-    const int taken = std::min(count, chunk.Size() - line);
-    const size_t begin = chunk.Begin(line);
-    const size_t size = chunk.Begin(line + taken) - begin;
-    chunk.bytes.erase(begin, size);
-    chunk.ends.erase(chunk.ends.begin() + line, chunk.ends.begin() + line + taken);
-    chunk.kinds.erase(chunk.kinds.begin() + line, chunk.kinds.begin() + line + taken);
-    for (size_t i = static_cast<size_t>(line); i < chunk.ends.size(); ++i) {
-      chunk.ends[i] -= static_cast<std::uint32_t>(size);
-    }
-    chunkFirst_.Shift(c, -taken);
-    count -= taken;
+void LineStore::TruncateLastChunk(int count) {
+  if (count == 0) return;
+  Chunk& last = chunks_.back();
+  const int keep = last.Size() - count;
+  if (keep == 0 && ChunkCount() > 1) {
+    chunks_.pop_back();
+    chunkFirst_.Erase(ChunkCount(), 1);
+    chunkStart_.Erase(ChunkCount(), 1);
+    return;
   }
+  last.bytes.resize(last.Begin(keep));
+  last.span = last.starts[static_cast<size_t>(keep)];
+  last.ends.resize(static_cast<size_t>(keep));
+  last.kinds.resize(static_cast<size_t>(keep));
+  last.starts.resize(static_cast<size_t>(keep));
+}
+
+// ---- changes ----
+
+void LineStore::Replace(int at, int count, const std::vector<std::string_view>& lines) {
+  const int lastFirst = chunkFirst_.Start(ChunkCount() - 1);
+  if (at >= lastFirst && at + count == Count()) {
+    // At the end, as appends are: in the last chunk, nothing else moves.
+    TruncateLastChunk(count);
+    for (const std::string_view line : lines) Append(Encode(line));
+    return;
+  }
+
+  // The chunks that hold the lines replaced, or the line at at, are made anew from the lines
+  // they keep and the new ones; the later chunks move by the change in lines and characters.
+  const int first = Find(at).first;
+  const int end = (count == 0 ? first : Find(at + count - 1).first) + 1;
+  std::vector<Encoded> kept;
+  const auto keep = [&](const Chunk& chunk, int from, int to) {
+    for (int line = from; line < to; ++line) {
+      const auto next = static_cast<size_t>(line) + 1;
+      const std::uint32_t lineEnd = next < chunk.starts.size() ? chunk.starts[next] : chunk.span;
+      kept.push_back({chunk.kinds[static_cast<size_t>(line)], std::string(chunk.Kept(line)),
+                      lineEnd - chunk.starts[static_cast<size_t>(line)] - 1});
+    }
+  };
+  const int firstLine = chunkFirst_.Start(first);
+  const int64_t firstStart = chunkStart_.Start(first);
+  keep(chunks_[static_cast<size_t>(first)], 0, at - firstLine);
+  for (const std::string_view line : lines) kept.push_back(Encode(line));
+  const Chunk& lastOld = chunks_[static_cast<size_t>(end) - 1];
+  keep(lastOld, at + count - chunkFirst_.Start(end - 1), lastOld.Size());
+
+  int64_t oldLines = 0;
+  int64_t oldChars = 0;
+  for (int c = first; c < end; ++c) {
+    oldLines += chunks_[static_cast<size_t>(c)].Size();
+    oldChars += chunks_[static_cast<size_t>(c)].span;
+  }
+  std::vector<Chunk> made;
+  for (const Encoded& line : kept) {
+    if (made.empty() || !Fits(made.back(), line)) {
+      if (!made.empty()) Seal(made.back());
+      made.emplace_back();
+    }
+    Put(made.back(), line);
+  }
+  if (!made.empty()) Seal(made.back());
+  int64_t newChars = 0;
+  for (const Chunk& chunk : made) newChars += chunk.span;
+
+  chunkFirst_.Shift(end - 1, static_cast<int64_t>(kept.size()) - oldLines);
+  chunkStart_.Shift(end - 1, newChars - oldChars);
+  chunkFirst_.Erase(first, end - first);
+  chunkStart_.Erase(first, end - first);
+  chunks_.erase(chunks_.begin() + first, chunks_.begin() + end);
+  if (chunks_.empty() && made.empty()) {
+    Clear();
+    return;
+  }
+  int64_t line = firstLine;
+  int64_t start = firstStart;
+  for (size_t i = 0; i < made.size(); ++i) {
+    chunkFirst_.Insert(first + static_cast<int>(i), line);
+    chunkStart_.Insert(first + static_cast<int>(i), start);
+    line += made[i].Size();
+    start += made[i].span;
+  }
+  chunks_.insert(chunks_.begin() + first, std::make_move_iterator(made.begin()),
+                 std::make_move_iterator(made.end()));
 }
 
 void LineStore::Clear() {
@@ -214,36 +287,11 @@ void LineStore::Clear() {
   chunks_.emplace_back();
   chunks_.shrink_to_fit();
   chunkFirst_.Reset();
+  chunkStart_.Reset();
   spacings_.clear();
   spacings_.shrink_to_fit();
   kinds_.clear();
   lastKind_ = kBytes;
-}
-
-void LineStore::SplitIfFull(int c) {
-  Chunk& chunk = chunks_[static_cast<size_t>(c)];
-  const int size = chunk.Size();
-  if (size < 2 || (size <= 2 * kChunkLines && chunk.bytes.size() <= 2 * kChunkBytes)) return;
-  const int half = size / 2;
-  const size_t cut = chunk.Begin(half);
-  Chunk tail;
-  tail.bytes.assign(chunk.bytes, cut);
-  tail.ends.assign(chunk.ends.begin() + half, chunk.ends.end());
-  for (std::uint32_t& end : tail.ends) end -= static_cast<std::uint32_t>(cut);
-  tail.kinds.assign(chunk.kinds.begin() + half, chunk.kinds.end());
-  chunk.bytes.resize(cut);
-  chunk.ends.resize(static_cast<size_t>(half));
-  chunk.kinds.resize(static_cast<size_t>(half));
-  Seal(chunk);
-  const int first = chunkFirst_.Start(c) + half;
-  chunks_.insert(chunks_.begin() + c + 1, std::move(tail));
-  chunkFirst_.Insert(c + 1, first);
-}
-
-void LineStore::Seal(Chunk& chunk) {
-  chunk.bytes.shrink_to_fit();
-  chunk.ends.shrink_to_fit();
-  chunk.kinds.shrink_to_fit();
 }
 
 }  // namespace vcl::internal
