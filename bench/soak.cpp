@@ -99,7 +99,8 @@ class ViewChecker {
 
   std::uint64_t Shown() const { return shown_; }
   std::uint64_t Reads() const { return reads_; }
-  int LinesRead() const { return next_; }
+  // The lines read back and checked: all but the view's own first line.
+  int LinesRead() const { return next_ - 1; }
   const std::string& Error() const { return error_; }
 
  private:

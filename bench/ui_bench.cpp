@@ -306,6 +306,7 @@ void ViewSizesToADay(benchmark::internal::Benchmark* b) {
 // 160 ticks: 20,640 lines; 1600 ticks: 206,400 lines.
 BENCHMARK_CAPTURE(BM_ResidentPerLine, OneEditPerTick, Feed::OneEditPerTick, Bytes::OneRead)
     ->Arg(160)
+    ->Arg(1600)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ResidentPerLine, RandomBytes, Feed::OneEditPerTick, Bytes::Random)
@@ -315,6 +316,7 @@ BENCHMARK_CAPTURE(BM_ResidentPerLine, RandomBytes, Feed::OneEditPerTick, Bytes::
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ResidentPerLine, Accessible, Feed::Accessible, Bytes::OneRead)
     ->Arg(160)
+    ->Arg(1600)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ResidentPerLine, LineByLine, Feed::LineByLine, Bytes::OneRead)
