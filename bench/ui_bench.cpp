@@ -42,6 +42,7 @@
 #include "LinkState.h"
 #include "StdCtrls.h"
 #include "Unit1.h"
+#include "internal/MemoLines.h"
 #include "internal/Peer.h"
 
 namespace {
@@ -291,6 +292,31 @@ void BM_OffsetQuery(benchmark::State& state, Query query) {
   state.counters["lines"] = form.Memo1->Lines->Count();
 }
 
+// The user's edit in the middle of the data view's text, as the model takes it: a character typed
+// into a dump line at a random place, then taken out again (as Undo does), the line back as it
+// was. The cost is the lines' chunk made anew and the pending step of the chunks' indexes, the
+// same whatever the view holds. The text is the model's alone: no window, no layout.
+void BM_EditInTheMiddle(benchmark::State& state) {
+  static std::map<int, vcl::internal::MemoLines> models;
+  const int lines = static_cast<int>(state.range(0));
+  vcl::internal::MemoLines& model = models[lines];
+  if (model.BlockCount() == 1) {
+    BYTE bytes[quillon::kRxBufferSize];
+    for (int i = 0; i < quillon::kRxBufferSize; ++i) bytes[i] = static_cast<BYTE>(i * 131 + 7);
+    const auto dump = quillon::RenderHexDump(bytes, quillon::kRxBufferSize);
+    for (int i = 0; i < lines; ++i) model.AddLine(dump[static_cast<size_t>(i) % 128]);
+  }
+  std::uint32_t random = 5;
+  for (auto _ : state) {
+    random = random * 1664525u + 1013904223u;
+    const int block = lines / 4 + static_cast<int>(random % static_cast<std::uint32_t>(lines / 2));
+    const vcl::internal::TextPlace at{block, 11};
+    model.Replace(at, at, "7");
+    model.Replace(at, {block, 12}, {});
+  }
+  state.counters["lines"] = model.LineCount();
+}
+
 void ViewSizes(benchmark::internal::Benchmark* b) {
   b->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 }
@@ -335,6 +361,7 @@ BENCHMARK_CAPTURE(BM_OffsetQuery, CharacterRect, Query::CharacterRect)->Apply(Vi
 BENCHMARK_CAPTURE(BM_OffsetQuery, LineAtInSight, Query::LineAtInSight)->Apply(ViewSizes);
 BENCHMARK_CAPTURE(BM_OffsetQuery, CharacterRectInSight, Query::CharacterRectInSight)
     ->Apply(ViewSizes);
+BENCHMARK(BM_EditInTheMiddle)->Apply(ViewSizesToADay);
 BENCHMARK_CAPTURE(BM_ReceiveTickAppend, LineByLine, Feed::LineByLine)->Apply(ViewSizes);
 BENCHMARK_CAPTURE(BM_ReceiveTickAppendAndPaint, LineByLine, Feed::LineByLine)->Apply(ViewSizes);
 

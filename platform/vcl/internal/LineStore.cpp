@@ -263,23 +263,35 @@ void LineStore::Replace(int at, int count, const std::vector<std::string_view>& 
 
   chunkFirst_.Shift(end - 1, static_cast<int64_t>(kept.size()) - oldLines);
   chunkStart_.Shift(end - 1, newChars - oldChars);
-  chunkFirst_.Erase(first, end - first);
-  chunkStart_.Erase(first, end - first);
-  chunks_.erase(chunks_.begin() + first, chunks_.begin() + end);
-  if (chunks_.empty() && made.empty()) {
-    Clear();
+  const int oldCount = end - first;
+  const int newCount = static_cast<int>(made.size());
+  if (newCount == 0) {
+    chunkFirst_.Erase(first, oldCount);
+    chunkStart_.Erase(first, oldCount);
+    chunks_.erase(chunks_.begin() + first, chunks_.begin() + end);
+    if (chunks_.empty()) Clear();
     return;
   }
+  // The first chunk starts where it did; the chunks made in place of the others take their
+  // places, so that the later chunks move only when there are more or fewer of them.
+  chunkFirst_.Erase(first + 1, oldCount - 1);
+  chunkStart_.Erase(first + 1, oldCount - 1);
   int64_t line = firstLine;
   int64_t start = firstStart;
-  for (size_t i = 0; i < made.size(); ++i) {
-    chunkFirst_.Insert(first + static_cast<int>(i), line);
-    chunkStart_.Insert(first + static_cast<int>(i), start);
-    line += made[i].Size();
-    start += made[i].span;
+  for (int i = 1; i < newCount; ++i) {
+    line += made[static_cast<size_t>(i) - 1].Size();
+    start += made[static_cast<size_t>(i) - 1].span;
+    chunkFirst_.Insert(first + i, line);
+    chunkStart_.Insert(first + i, start);
   }
-  chunks_.insert(chunks_.begin() + first, std::make_move_iterator(made.begin()),
-                 std::make_move_iterator(made.end()));
+  const int common = std::min(oldCount, newCount);
+  std::move(made.begin(), made.begin() + common, chunks_.begin() + first);
+  if (newCount > oldCount) {
+    chunks_.insert(chunks_.begin() + end, std::make_move_iterator(made.begin() + common),
+                   std::make_move_iterator(made.end()));
+  } else {
+    chunks_.erase(chunks_.begin() + first + newCount, chunks_.begin() + end);
+  }
 }
 
 void LineStore::Clear() {
