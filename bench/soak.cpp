@@ -2,12 +2,20 @@
 // board streaming its test pattern at line rate, and every byte the board sent must be shown in
 // the data view once, in order.
 //
-// Usage: soak [SECONDS] [--board PATH]     (default 600 seconds, the board built beside it)
-// Prints bytes sent, bytes shown, bytes lost and the process's resident memory at start and end;
-// exits 0 only when nothing was lost, doubled or reordered and no box came up.
+// Usage: soak [SECONDS] [--board PATH] [--rate BYTES] [--interval MS]
+//   SECONDS   how long the board sends (default 600); it sends RATE x SECONDS bytes
+//   --board   the board program (default: the one built beside this one)
+//   --rate    the board's bytes per second (default 3840, line rate at 38400 baud); a higher rate
+//             moves hours of line rate through the view in minutes
+//   --interval  Timer1's interval in ms, how often acquisition calls Receive (default: the
+//             form's, 1000); a short one has Receive take the bytes as they come
+// Prints bytes sent, bytes shown, bytes lost, the lines in the view and the process's resident
+// memory at start and end, its growth and the bytes per line; exits 0 only when nothing was
+// lost, doubled or reordered and no box came up.
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdint>
@@ -34,7 +42,6 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kDefaultSeconds = 600;
-constexpr std::uint64_t kLineRate = quillon::board::kLineRate38400;
 constexpr auto kDrainLimit = 10s;
 constexpr auto kProgressEvery = 60s;
 
@@ -92,6 +99,8 @@ class ViewChecker {
 
   std::uint64_t Shown() const { return shown_; }
   std::uint64_t Reads() const { return reads_; }
+  // The lines read back and checked: all but the view's own first line.
+  int LinesRead() const { return next_ - 1; }
   const std::string& Error() const { return error_; }
 
  private:
@@ -114,38 +123,54 @@ std::string BoardBesideThisProgram() { return QUILLON_BOARD_PROGRAM; }
 
 }  // namespace
 
-int Soak(int seconds, const std::string& boardProgram);
-
-int main(int argc, char** argv) {
+struct SoakOptions {
   int seconds = kDefaultSeconds;
   std::string boardProgram = BoardBesideThisProgram();
+  std::uint64_t rate = quillon::board::kLineRate38400;
+  unsigned interval = 0;  // 0: the form's own
+};
+
+int Soak(const SoakOptions& options);
+
+int main(int argc, char** argv) {
+  SoakOptions options;
+  const auto isNumber = [](const std::string& text) {
+    return !text.empty() && std::isdigit(static_cast<unsigned char>(text[0]));
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--board" && i + 1 < argc) {
-      boardProgram = argv[++i];
-    } else if (!arg.empty() && std::isdigit(static_cast<unsigned char>(arg[0]))) {
-      seconds = std::stoi(arg);
+    const std::string value = i + 1 < argc ? argv[i + 1] : "";
+    if (arg == "--board" && !value.empty()) {
+      options.boardProgram = argv[++i];
+    } else if (arg == "--rate" && isNumber(value) && std::stoull(value) > 0) {
+      options.rate = std::stoull(argv[++i]);
+    } else if (arg == "--interval" && isNumber(value) && std::stoul(value) > 0) {
+      options.interval = static_cast<unsigned>(std::stoul(argv[++i]));
+    } else if (isNumber(arg)) {
+      options.seconds = std::stoi(arg);
     } else {
-      std::cerr << "usage: soak [SECONDS] [--board PATH]\n";
+      std::cerr << "usage: soak [SECONDS] [--board PATH] [--rate BYTES] [--interval MS]\n";
       return 2;
     }
   }
   setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/0);
   try {
-    return Soak(seconds, boardProgram);
+    return Soak(options);
   } catch (const std::exception& e) {
     std::cerr << "soak: " << e.what() << '\n';
     return 1;
   }
 }
 
-int Soak(int seconds, const std::string& boardProgram) {
+int Soak(const SoakOptions& options) {
+  const int seconds = options.seconds;
+  const std::string& boardProgram = options.boardProgram;
   char reportTemplate[] = "/tmp/quillon-soak-XXXXXX";
   const int reportFd = mkstemp(reportTemplate);
   if (reportFd < 0) return 1;
   close(reportFd);
   const std::string reportFile = reportTemplate;
-  const std::uint64_t toSend = kLineRate * static_cast<std::uint64_t>(seconds);
+  const std::uint64_t toSend = options.rate * static_cast<std::uint64_t>(seconds);
 
   vcl::testing::ModalScript boxes;  // any box is recorded (and fails the run), never shown
   // An application object of this run's own, so the window goes at the end of the run, while the
@@ -162,12 +187,13 @@ int Soak(int seconds, const std::string& boardProgram) {
   } restore{saved};
   Application->CreateForm(Form1);
   TForm1& form = *Form1;
+  if (options.interval != 0) form.Timer1->SetInterval(options.interval);
   form.Show();
   Application->ProcessMessages();
   const long rssStart = ResidentKb();
 
   quillon::test::BoardProcess board(
-      boardProgram, {"--pattern", "--rate", std::to_string(kLineRate), "--count",
+      boardProgram, {"--pattern", "--rate", std::to_string(options.rate), "--count",
                      std::to_string(toSend), "--wait-open", "--report-file", reportFile});
   const std::string device = board.FirstLine();
   if (device.empty()) {
@@ -182,7 +208,8 @@ int Soak(int seconds, const std::string& boardProgram) {
   }
   form.Button6->Click();
   std::cout << "soak: " << seconds << " s of acquisition on " << device << ", board sends "
-            << toSend << " bytes at " << kLineRate << " bytes/s" << std::endl;
+            << toSend << " bytes at " << options.rate << " bytes/s, Receive every "
+            << form.Timer1->Interval() << " ms" << std::endl;
 
   ViewChecker checker(*form.Memo1);
   bool intact = true;
@@ -195,8 +222,8 @@ int Soak(int seconds, const std::string& boardProgram) {
       nextProgress += kProgressEvery;
       std::cout << "  "
                 << std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count()
-                << " s: " << checker.Shown() << " bytes shown, VmRSS " << ResidentKb() << " kB"
-                << std::endl;
+                << " s: " << checker.Shown() << " bytes shown, " << form.Memo1->Lines->Count()
+                << " lines, VmRSS " << ResidentKb() << " kB" << std::endl;
     }
   }
   // The ticks take what is still on the line. A board that fell behind its schedule on a busy
@@ -220,13 +247,18 @@ int Soak(int seconds, const std::string& boardProgram) {
   const std::uint64_t sentBytes = sent.value_or(0);
   const std::int64_t lost =
       static_cast<std::int64_t>(sentBytes) - static_cast<std::int64_t>(checker.Shown());
+  const int lines = form.Memo1->Lines->Count();
+  const long growthKb = rssEnd - rssStart;
   std::cout << "duration:        " << elapsed.count() / 1000.0 << " s (asked " << seconds << " s)\n"
             << "bytes sent:      " << (sent ? std::to_string(sentBytes) : "unknown (no report)")
             << "\nbytes shown:     " << checker.Shown() << "\nbytes lost:      " << lost
-            << "\nreads with data: " << checker.Reads()
-            << "\nlines in view:   " << form.Memo1->Lines->Count()
-            << "\nVmRSS start:     " << rssStart << " kB"
-            << "\nVmRSS end:       " << rssEnd << " kB" << std::endl;
+            << "\nreads with data: " << checker.Reads() << "\nlines in view:   " << lines
+            << "\nlines checked:   " << checker.LinesRead() << "\nVmRSS start:     " << rssStart
+            << " kB"
+            << "\nVmRSS end:       " << rssEnd << " kB"
+            << "\nVmRSS growth:    " << growthKb << " kB (" << growthKb / 1024.0 << " MiB)"
+            << "\nbytes per line:  " << static_cast<double>(growthKb) * 1024.0 / std::max(lines, 1)
+            << std::endl;
   bool ok = true;
   if (!intact) {
     std::cout << "FAILED: " << checker.Error() << '\n';

@@ -3,6 +3,8 @@ quillon_add_test(hexconvert_test SOURCES hexconvert_test.cpp LIBS quillon_link)
 quillon_add_test(hexdump_test SOURCES hexdump_test.cpp LIBS quillon_link)
 # The data view's editing core needs no window: it runs beside the other suites.
 quillon_add_test(memoeditor_test SOURCES memoeditor_test.cpp LIBS quillon_memo)
+# Its model, without the part that passes through Qt's strings.
+quillon_add_test(memolines_test SOURCES memolines_test.cpp LIBS quillon_memo quillon_link)
 # The programs of a run share one Wine desktop, where showing a window activates it and takes
 # the keyboard from whichever window had it. Suites that show windows, type into them or open
 # boxes hold this lock, so that no other such suite runs beside them; the suites without
