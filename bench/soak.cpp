@@ -4,11 +4,18 @@
 // itself, bench/soak.sh) and on Windows (under Wine, against the Linux board that
 // scripts/wine-board.sh maps into the prefix as a COM port: bench/soak-wine.sh).
 //
-// Usage: soak [SECONDS] [--board PATH]   (default 600 seconds; --board on Linux only, the board
-//                                         built beside the soak by default)
+// Usage: soak [SECONDS] [--board PATH] [--rate BYTES] [--interval MS]
+//   SECONDS   how long the board sends (default 600); it sends RATE x SECONDS bytes
+//   --board   the board program (Linux only; default: the one built beside this one)
+//   --rate    the board's bytes per second (default 3840, line rate at 38400 baud); a higher rate
+//             moves hours of line rate through the view in minutes. On Windows the board's own
+//             --rate must say the same.
+//   --interval  Timer1's interval in ms, how often acquisition calls Receive (default: the
+//             form's, 1000); a short one has Receive take the bytes as they come
 // Prints the bytes sent (on Windows the script prints the board's count after the run), shown and
-// lost, the process's memory at start and end and per line shown, and what the last ticks of
-// acquisition cost; exits 0 only when nothing was lost, doubled or reordered and no box came up.
+// lost, the lines in the view, the process's memory at start and end, its growth and the bytes per
+// line, and what the last ticks of acquisition cost; exits 0 only when nothing was lost, doubled
+// or reordered and no box came up.
 //
 // Every tick of Timer1 is timed with its paint, and its status line counts the bytes it read.
 // The view itself is read back only at the end, once, after the memory is measured: reading it
@@ -44,7 +51,6 @@ using quillon::bench::ProcessMemory;
 using quillon::bench::ProcessMemoryNow;
 
 constexpr int kDefaultSeconds = 600;
-constexpr std::uint64_t kLineRate = quillon::board::kLineRate38400;
 constexpr auto kDrainLimit = 10s;
 constexpr auto kProgressEvery = 60s;
 // The ticks whose cost is reported: the last minute's.
@@ -177,33 +183,48 @@ std::string Kb(long kb) { return std::to_string(kb) + " kB"; }
 
 }  // namespace
 
-int Soak(int seconds, const std::string& boardProgram);
+struct SoakOptions {
+  int seconds = kDefaultSeconds;
+  std::string boardProgram;  // empty: the one built beside the soak
+  std::uint64_t rate = quillon::board::kLineRate38400;
+  unsigned interval = 0;  // 0: the form's own
+};
+
+int Soak(const SoakOptions& options);
 
 int main(int argc, char** argv) {
-  int seconds = kDefaultSeconds;
-  std::string boardProgram;
+  SoakOptions options;
+  const auto isNumber = [](const std::string& text) {
+    return !text.empty() && std::isdigit(static_cast<unsigned char>(text[0]));
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--board" && i + 1 < argc) {
-      boardProgram = argv[++i];
-    } else if (!arg.empty() && std::isdigit(static_cast<unsigned char>(arg[0]))) {
-      seconds = std::stoi(arg);
+    const std::string value = i + 1 < argc ? argv[i + 1] : "";
+    if (arg == "--board" && !value.empty()) {
+      options.boardProgram = argv[++i];
+    } else if (arg == "--rate" && isNumber(value) && std::stoull(value) > 0) {
+      options.rate = std::stoull(argv[++i]);
+    } else if (arg == "--interval" && isNumber(value) && std::stoul(value) > 0) {
+      options.interval = static_cast<unsigned>(std::stoul(argv[++i]));
+    } else if (isNumber(arg)) {
+      options.seconds = std::stoi(arg);
     } else {
-      std::cerr << "usage: soak [SECONDS] [--board PATH]\n";
+      std::cerr << "usage: soak [SECONDS] [--board PATH] [--rate BYTES] [--interval MS]\n";
       return 2;
     }
   }
   try {
     quillon::bench::PrepareWindowSystem();
-    return Soak(seconds, boardProgram);
+    return Soak(options);
   } catch (const std::exception& e) {
     std::cerr << "soak: " << e.what() << '\n';
     return 1;
   }
 }
 
-int Soak(int seconds, const std::string& boardProgram) {
-  const std::uint64_t toSend = kLineRate * static_cast<std::uint64_t>(seconds);
+int Soak(const SoakOptions& options) {
+  const int seconds = options.seconds;
+  const std::uint64_t toSend = options.rate * static_cast<std::uint64_t>(seconds);
 
   vcl::testing::ModalScript boxes;  // any box is recorded (and fails the run), never shown
   // An application object of this run's own, so the window goes at the end of the run, while the
@@ -221,11 +242,12 @@ int Soak(int seconds, const std::string& boardProgram) {
   Application->Initialize();
   Application->CreateForm(Form1);
   TForm1& form = *Form1;
+  if (options.interval != 0) form.Timer1->SetInterval(options.interval);
   form.Show();
   quillon::bench::PaintNow(form);
   const ProcessMemory memoryStart = ProcessMemoryNow();
 
-  quillon::bench::SoakBoard board(toSend, kLineRate, boardProgram);
+  quillon::bench::SoakBoard board(toSend, options.rate, options.boardProgram);
   const std::string port = board.Port();
   form.Edit4->SetText(port);
   form.Button4->Click();
@@ -236,7 +258,8 @@ int Soak(int seconds, const std::string& boardProgram) {
   TickRecorder ticks(form);
   form.Button6->Click();
   std::cout << "soak: " << seconds << " s of acquisition on " << port << ", board sends " << toSend
-            << " bytes at " << kLineRate << " bytes/s" << std::endl;
+            << " bytes at " << options.rate << " bytes/s, Receive every " << form.Timer1->Interval()
+            << " ms" << std::endl;
 
   const double cpuStart = quillon::bench::ProcessCpuMs();
   const auto start = Clock::now();
@@ -248,8 +271,9 @@ int Soak(int seconds, const std::string& boardProgram) {
       const ProcessMemory now = ProcessMemoryNow();
       std::cout << "  "
                 << std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count()
-                << " s: " << ticks.BytesRead() << " bytes read, resident " << Kb(now.residentKb)
-                << ", private " << Kb(now.privateKb) << "; " << ticks.LastTicks() << std::endl;
+                << " s: " << ticks.BytesRead() << " bytes read, " << form.Memo1->Lines->Count()
+                << " lines, resident " << Kb(now.residentKb) << ", private " << Kb(now.privateKb)
+                << "; " << ticks.LastTicks() << std::endl;
     }
   }
   // The ticks take what is still on the line. A board that fell behind its schedule on a busy
@@ -275,9 +299,12 @@ int Soak(int seconds, const std::string& boardProgram) {
     std::cout << "\nbytes lost:        "
               << static_cast<std::int64_t>(*sent) - static_cast<std::int64_t>(view.shown);
   }
+  // The view's own first line is no read's.
   std::cout << "\nreads with data:   " << view.reads << "\nlines in view:     " << view.lines
+            << "\nlines checked:     " << (view.lines > 0 ? view.lines - 1 : 0)
             << "\nresident start:    " << Kb(memoryStart.residentKb)
             << "\nresident end:      " << Kb(memoryEnd.residentKb)
+            << "\nresident growth:   " << Kb(growthKb) << " (" << growthKb / 1024.0 << " MiB)"
             << "\nprivate start:     " << Kb(memoryStart.privateKb)
             << "\nprivate end:       " << Kb(memoryEnd.privateKb) << "\nresident per line: "
             << (view.lines > 0 ? growthKb * 1024.0 / static_cast<double>(view.lines) : 0)

@@ -31,8 +31,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "BenchPlatform.h"
 #include "DataViewFeed.h"
@@ -41,6 +43,7 @@
 #include "LinkState.h"
 #include "StdCtrls.h"
 #include "Unit1.h"
+#include "internal/MemoLines.h"
 #include "internal/Peer.h"
 
 namespace {
@@ -177,14 +180,27 @@ void BM_ReceiveTickAppendAndPaint(benchmark::State& state, Feed feed) {
   ReportSize(state, form, linesBefore);
 }
 
+// The bytes each tick of BM_ResidentPerLine receives: the same read every time, or bytes drawn at
+// random for every tick, which nothing in the view can share between lines.
+enum class Bytes { OneRead, Random };
+
 // Resident memory per line kept: the growth of the process over range(0) ticks of 4096 bytes
 // (129 lines each) appended to a fresh, shown window, each tick followed by its layout and paint.
 // Freed memory is given back to the system first, so that the growth counts every page the
 // lines touch.
-void BM_ResidentPerLine(benchmark::State& state, Feed feed) {
+void BM_ResidentPerLine(benchmark::State& state, Feed feed, Bytes kind) {
   const AccessibilityOn accessibility(feed);
   windows->DropAll();
-  const BYTE* bytes = quillon::bench::FullRead();
+  std::vector<BYTE> reads(quillon::bench::FullRead(),
+                          quillon::bench::FullRead() + quillon::kRxBufferSize);
+  std::mt19937 random(11);
+  const auto nextRead = [&] {
+    if (kind == Bytes::Random) {
+      for (BYTE& byte : reads) byte = static_cast<BYTE>(random());
+    }
+    return reads.data();
+  };
+  const BYTE* bytes = reads.data();
   for (auto _ : state) {
     TForm1 form(nullptr);
     form.Show();
@@ -200,7 +216,7 @@ void BM_ResidentPerLine(benchmark::State& state, Feed feed) {
     const long before = ResidentKb();
     const size_t allocatedBefore = AllocatedBytes();
     for (int tick = 0; tick < state.range(0); ++tick) {
-      ReceiveTick(form, bytes, feed);
+      ReceiveTick(form, nextRead(), feed);
       Application->ProcessMessages();
     }
     const long after = ResidentKb();
@@ -252,33 +268,76 @@ void BM_OffsetQuery(benchmark::State& state, Query query) {
   state.counters["lines"] = form.Memo1->Lines->Count();
 }
 
+// The user's edit in the middle of the data view's text, as the model takes it: a character typed
+// into a dump line at a random place, then taken out again (as Undo does), the line back as it
+// was. The cost is the lines' chunk made anew and the pending step of the chunks' indexes, the
+// same whatever the view holds. The text is the model's alone: no window, no layout.
+void BM_EditInTheMiddle(benchmark::State& state) {
+  static std::map<int, vcl::internal::MemoLines> models;
+  const int lines = static_cast<int>(state.range(0));
+  vcl::internal::MemoLines& model = models[lines];
+  if (model.BlockCount() == 1) {
+    BYTE bytes[quillon::kRxBufferSize];
+    for (int i = 0; i < quillon::kRxBufferSize; ++i) bytes[i] = static_cast<BYTE>(i * 131 + 7);
+    const auto dump = quillon::RenderHexDump(bytes, quillon::kRxBufferSize);
+    for (int i = 0; i < lines; ++i) model.AddLine(dump[static_cast<size_t>(i) % 128]);
+  }
+  std::uint32_t random = 5;
+  for (auto _ : state) {
+    random = random * 1664525u + 1013904223u;
+    const int block = lines / 4 + static_cast<int>(random % static_cast<std::uint32_t>(lines / 2));
+    const vcl::internal::TextPlace at{block, 11};
+    model.Replace(at, at, "7");
+    model.Replace(at, {block, 12}, {});
+  }
+  state.counters["lines"] = model.LineCount();
+}
+
 void ViewSizes(benchmark::internal::Benchmark* b) {
   b->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 }
 
-// 160 ticks: 20,640 lines.
-BENCHMARK_CAPTURE(BM_ResidentPerLine, OneEditPerTick, Feed::OneEditPerTick)
+// The ticks as the program makes them also at ten million lines held, about a day of
+// acquisition at line rate (a view of that size takes about half a gigabyte and some seconds to
+// fill, once per size and feed).
+void ViewSizesToADay(benchmark::internal::Benchmark* b) {
+  ViewSizes(b);
+  b->Arg(10'000'000);
+}
+
+// 160 ticks: 20,640 lines; 1600 ticks: 206,400 lines.
+BENCHMARK_CAPTURE(BM_ResidentPerLine, OneEditPerTick, Feed::OneEditPerTick, Bytes::OneRead)
+    ->Arg(160)
+    ->Arg(1600)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ResidentPerLine, RandomBytes, Feed::OneEditPerTick, Bytes::Random)
+    ->Arg(160)
+    ->Arg(1600)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ResidentPerLine, Accessible, Feed::Accessible, Bytes::OneRead)
+    ->Arg(160)
+    ->Arg(1600)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ResidentPerLine, LineByLine, Feed::LineByLine, Bytes::OneRead)
     ->Arg(160)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ResidentPerLine, Accessible, Feed::Accessible)
-    ->Arg(160)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ResidentPerLine, LineByLine, Feed::LineByLine)
-    ->Arg(160)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReceiveTickAppend, OneEditPerTick, Feed::OneEditPerTick)->Apply(ViewSizes);
+BENCHMARK_CAPTURE(BM_ReceiveTickAppend, OneEditPerTick, Feed::OneEditPerTick)
+    ->Apply(ViewSizesToADay);
 BENCHMARK_CAPTURE(BM_ReceiveTickAppendAndPaint, OneEditPerTick, Feed::OneEditPerTick)
-    ->Apply(ViewSizes);
+    ->Apply(ViewSizesToADay);
 BENCHMARK_CAPTURE(BM_ReceiveTickAppend, Accessible, Feed::Accessible)->Apply(ViewSizes);
-BENCHMARK_CAPTURE(BM_ReceiveTickAppendAndPaint, Accessible, Feed::Accessible)->Apply(ViewSizes);
+BENCHMARK_CAPTURE(BM_ReceiveTickAppendAndPaint, Accessible, Feed::Accessible)
+    ->Apply(ViewSizesToADay);
 BENCHMARK_CAPTURE(BM_OffsetQuery, LineAt, Query::LineAt)->Apply(ViewSizes);
 BENCHMARK_CAPTURE(BM_OffsetQuery, CharacterRect, Query::CharacterRect)->Apply(ViewSizes);
 BENCHMARK_CAPTURE(BM_OffsetQuery, LineAtInSight, Query::LineAtInSight)->Apply(ViewSizes);
 BENCHMARK_CAPTURE(BM_OffsetQuery, CharacterRectInSight, Query::CharacterRectInSight)
     ->Apply(ViewSizes);
+BENCHMARK(BM_EditInTheMiddle)->Apply(ViewSizesToADay);
 BENCHMARK_CAPTURE(BM_ReceiveTickAppend, LineByLine, Feed::LineByLine)->Apply(ViewSizes);
 BENCHMARK_CAPTURE(BM_ReceiveTickAppendAndPaint, LineByLine, Feed::LineByLine)->Apply(ViewSizes);
 

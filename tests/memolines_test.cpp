@@ -1,5 +1,6 @@
-// The data view's model on Linux: its index of line starts, counted in characters, against the
-// starts counted afresh from the blocks after every change.
+// The data view's model, with no backend: its lines kept compactly and given back exactly, every
+// kind of line and every edit against a plain string, and its index of line starts, counted in
+// characters, against the starts counted afresh from the blocks after every change.
 #include "internal/MemoLines.h"
 
 #include <gtest/gtest.h>
@@ -11,16 +12,21 @@
 #include <utility>
 #include <vector>
 
+#include "HexDump.h"
 #include "internal/ByteText.h"
 #include "internal/LineStarts.h"
-#include "internal/Peer.h"
+#include "internal/LineStore.h"
+#include "internal/MemoEditor.h"
 
 namespace {
 
 using vcl::internal::LineStarts;
+using vcl::internal::LineStore;
+using vcl::internal::MemoEditor;
 using vcl::internal::MemoLines;
 using vcl::internal::TextPlace;
 using vcl::internal::Utf16Length;
+using vcl::internal::ViewPlace;
 
 // The starts as a walk over every block finds them.
 std::vector<int> WalkedStarts(const MemoLines& lines) {
@@ -65,24 +71,6 @@ TEST(Utf16LengthTest, CountsAsTheViewHoldsTheText) {
       {"\xE2\x82", 2},          // a sequence cut short: one unit a byte
   };
   for (const Case& c : cases) EXPECT_EQ(Utf16Length(c.bytes), c.units) << c.bytes;
-}
-
-// Random bytes, with valid sequences of every length among them: the passage through QString
-// gives every byte back, in as many units as Utf16Length counts.
-TEST(Utf16LengthTest, IsTheLengthOfTheTextAsQtHoldsItAndTheBytesComeBack) {
-  std::mt19937 random(7);
-  const std::string pieces[] = {"a",    "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
-                                "\xFF", "\xC3",     "\xED\xA0\x80", "\x7F"};
-  for (int round = 0; round < 500; ++round) {
-    std::string bytes;
-    for (int i = static_cast<int>(random() % 12); i > 0; --i) {
-      bytes += random() % 3 == 0 ? std::string(1, static_cast<char>(random()))
-                                 : pieces[random() % std::size(pieces)];
-    }
-    const QString text = vcl::internal::ToQ(bytes);
-    EXPECT_EQ(static_cast<size_t>(text.size()), Utf16Length(bytes));
-    EXPECT_EQ(vcl::internal::FromQ(text), bytes);
-  }
 }
 
 TEST(LineStartsTest, AnInsertionMovesOnlyTheLaterBlocksWhereverTheStepStands) {
@@ -161,6 +149,265 @@ TEST(MemoLinesIndexTest, FollowsEveryChange) {
         break;
     }
     ASSERT_NO_FATAL_FAILURE(ExpectIndexMatches(lines, what + " at step " + std::to_string(step)));
+  }
+}
+
+// ---- lines kept compactly ----
+
+// The lines of a dump of count random bytes, as Receive appends them.
+std::vector<std::string> DumpOf(std::mt19937& random, int count) {
+  std::vector<BYTE> bytes(static_cast<size_t>(count));
+  for (BYTE& byte : bytes) byte = static_cast<BYTE>(random());
+  return quillon::RenderHexDump(bytes.data(), count);
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (size_t i = 0; i < lines.size(); ++i) text += (i == 0 ? "" : "\n") + lines[i];
+  return text;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines(1);
+  for (char c : text) {
+    if (c == '\n') {
+      lines.emplace_back();
+    } else {
+      lines.back() += c;
+    }
+  }
+  return lines;
+}
+
+// Every block, its size, its length in units and its view, and the whole text, as a plain model
+// of the text holds them.
+void ExpectTextIs(const MemoLines& lines, const std::string& text, const std::string& after) {
+  ASSERT_EQ(lines.Text(), text) << after;
+  const std::vector<std::string> expected = SplitLines(text);
+  ASSERT_EQ(lines.BlockCount(), static_cast<int>(expected.size())) << after;
+  std::string scratch;
+  for (int block = 0; block < lines.BlockCount(); ++block) {
+    const std::string& line = expected[static_cast<size_t>(block)];
+    ASSERT_EQ(lines.Block(block), line) << "block " << block << " after " << after;
+    ASSERT_EQ(lines.BlockView(block, scratch), line) << "block " << block << " after " << after;
+    ASSERT_EQ(lines.BlockSize(block), line.size()) << "block " << block << " after " << after;
+    ASSERT_EQ(lines.BlockLength(block), static_cast<int>(Utf16Length(line))) << after;
+  }
+}
+
+// Each kind of line appended, alone and among the others: what comes back is what went in, and
+// a dump's lines (full, short, and the empty one after a full read) are kept as their bytes.
+TEST(MemoLinesPackingTest, EveryKindOfLineComesBackExactly) {
+  std::mt19937 random(5);
+  struct Case {
+    std::string name;
+    std::vector<std::string> lines;
+    bool packed;  // kept as one byte per pair of digits
+  };
+  std::vector<Case> cases = {
+      {"full and short dump lines", {}, true},
+      {"odd digits", {"0102030", "0102030   04", "A", "ABC DEF0"}, false},
+      {"lower case", {"0a0b0c0d", "ab", "0A0b"}, false},
+      {"other spacing", {"0102  0304", " 0102", "0102 ", "01    02   03 04"}, true},
+      {"tabs", {"0102\t0304", "\t0A", "0A\t"}, false},
+      {"other characters", {"0x0A", "0A-0B", "01:02", "GG", "0A\r", "\xC3\xA9 0A"}, false},
+      {"typed text and empty lines", {"", "hello, board", "", "  ", "Send binary", ""}, false},
+      {"long runs of spaces",
+       {"0A" + std::string(255, ' ') + "0B", "0A" + std::string(256, ' ')},
+       false},
+  };
+  for (int count : {1, 2, 3, 4, 5, 31, 32, 33, 63, 64, 100, 4096}) {
+    for (const std::string& line : DumpOf(random, count)) cases[0].lines.push_back(line);
+  }
+  std::vector<std::string> all;
+  for (const Case& c : cases) {
+    MemoLines lines;
+    for (const std::string& line : c.lines) lines.AddLine(line);
+    ExpectTextIs(lines, Joined(c.lines) + "\n", c.name);
+    all.insert(all.end(), c.lines.begin(), c.lines.end());
+
+    LineStore store;
+    size_t pairs = 0;
+    size_t bytes = 0;
+    for (const std::string& line : c.lines) {
+      store.Replace(store.Count(), 0, {line});
+      pairs += static_cast<size_t>(
+                   std::count_if(line.begin(), line.end(), [](char x) { return x != ' '; })) /
+               2;
+      bytes += line.size();
+    }
+    if (c.name == "long runs of spaces") {
+      // The first is packed (255 spaces in a row at most), the second not.
+      EXPECT_EQ(store.KeptBytes(), 2 + c.lines[1].size());
+    } else {
+      EXPECT_EQ(store.KeptBytes(), c.packed ? pairs : bytes) << c.name;
+    }
+  }
+  // All of them mixed, in random order, appended and set afresh as one text.
+  std::shuffle(all.begin(), all.end(), random);
+  MemoLines lines;
+  for (const std::string& line : all) lines.AddLine(line);
+  ExpectTextIs(lines, Joined(all) + "\n", "mixed");
+  lines.SetText(Joined(all));
+  ExpectTextIs(lines, Joined(all), "SetText");
+}
+
+// Random edits of a text of dump lines and others, among them long runs of lines over several
+// chunks and pieces that make a packed line a typed one or the reverse: after each, the text and
+// every block are those of a plain string edited alike, and the index matches.
+TEST(MemoLinesPackingTest, EditsGiveTheTextOfAPlainString) {
+  std::mt19937 random(23);
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  std::vector<std::string> start;
+  for (int read = 0; read < 12; ++read) {
+    for (const std::string& line : DumpOf(random, 1 + pick(4096))) start.push_back(line);
+    start.push_back("typed " + std::to_string(read));
+  }
+  std::string bigPiece;
+  for (const std::string& line : DumpOf(random, 4096 * 5)) bigPiece += line + "\n";
+  // Lines longer than a chunk holds, kept as bytes and packed.
+  std::string longPairs;
+  for (int i = 0; i < 40'000; ++i) longPairs += "0A";
+  const std::string pieces[] = {"",
+                                "0",
+                                "A",
+                                "0A",
+                                "  ",
+                                "\n",
+                                "a",
+                                "\t",
+                                "\xC3\xA9",
+                                "0A\n0B ",
+                                "\n\n",
+                                bigPiece,
+                                std::string(70'000, 'x') + "\n" + longPairs};
+
+  MemoLines lines;
+  for (const std::string& line : start) lines.AddLine(line);
+  std::string text = Joined(start) + "\n";
+  ASSERT_NO_FATAL_FAILURE(ExpectTextIs(lines, text, "start"));
+  for (int step = 0; step < 300; ++step) {
+    const auto offsetOf = [&](TextPlace place) {
+      size_t offset = 0;
+      for (int block = 0; block < place.block; ++block) offset += lines.BlockSize(block) + 1;
+      return offset + place.offset;
+    };
+    const auto placeIn = [&](int block) {
+      return TextPlace{block,
+                       static_cast<size_t>(pick(static_cast<int>(lines.BlockSize(block)) + 1))};
+    };
+    const int first = pick(lines.BlockCount());
+    const int span = pick(4) == 0 ? pick(1200) : pick(3);
+    const int last = std::min(lines.BlockCount() - 1, first + span);
+    TextPlace from = placeIn(first);
+    TextPlace to = placeIn(last);
+    if (first == last && to.offset < from.offset) std::swap(from, to);
+    const std::string& piece = pieces[pick(static_cast<int>(std::size(pieces)))];
+    const size_t begin = offsetOf(from);
+    text.replace(begin, offsetOf(to) - begin, piece);
+    const TextPlace after = lines.Replace(from, to, piece);
+    const std::string what = "step " + std::to_string(step) + ": blocks " + std::to_string(first) +
+                             ".." + std::to_string(last);
+    ASSERT_EQ(offsetOf(after), begin + piece.size()) << what;
+    ASSERT_NO_FATAL_FAILURE(ExpectTextIs(lines, text, what));
+    ASSERT_NO_FATAL_FAILURE(ExpectIndexMatches(lines, what));
+  }
+}
+
+class MonospaceMeasurer : public vcl::internal::TextMeasurer {
+ public:
+  int Width(int, int from, int to) override { return to - from; }
+};
+
+class NoClipboard : public vcl::internal::MemoClipboard {
+ public:
+  std::string ClipboardText() const override { return {}; }
+  void SetClipboardText(const std::string&) override {}
+};
+
+class Unobserved : public vcl::internal::MemoObserver {
+ public:
+  void Removing(int, int) override {}
+  void Inserted(int, int) override {}
+  void RowsForgotten(int, int) override {}
+  void CaretMoved(ViewPlace, bool) override {}
+  void ViewMoved() override {}
+};
+
+// The user's edits in and at the edges of dump lines, each checked against the text a plain
+// string gets from the same edit, and Undo back to the text before.
+TEST(MemoLinesPackingTest, TheUsersEditsInDumpLinesGiveTheTextOfAPlainString) {
+  std::mt19937 random(3);
+  MonospaceMeasurer measurer;
+  NoClipboard clipboard;
+  Unobserved observer;
+  MemoEditor editor(measurer, clipboard, observer);
+  editor.SetPage(1000, 20);
+  std::vector<std::string> dump = DumpOf(random, 100);  // 3 full lines, a short one
+  editor.AddLine("");                                   // as the data view starts
+  for (const std::string& line : dump) editor.AddLine(line);
+  std::string text = "\n" + Joined(dump) + "\n";
+  ASSERT_NO_FATAL_FAILURE(ExpectTextIs(editor.Lines(), text, "appended"));
+
+  // The offset in text of a place; the text is ASCII, so a column is a byte.
+  const auto at = [&](ViewPlace place) {
+    size_t offset = 0;
+    for (int block = 0; block < place.block; ++block) offset = text.find('\n', offset) + 1;
+    return offset + static_cast<size_t>(place.column);
+  };
+  const int fullLength = static_cast<int>(dump[0].size());
+  struct Step {
+    std::string name;
+    ViewPlace anchor;
+    ViewPlace caret;
+    enum { Type, Backspace, Delete } action;
+    std::string typed;
+  };
+  const Step steps[] = {
+      {"type a digit into a pair", {1, 5}, {1, 5}, Step::Type, "7"},
+      {"type a pair over a pair", {2, 0}, {2, 2}, Step::Type, "FF"},
+      {"type a space between pairs", {2, 4}, {2, 4}, Step::Type, " "},
+      {"type lower case", {3, 11}, {3, 11}, Step::Type, "ab"},
+      {"join with Backspace at a line's start", {3, 0}, {3, 0}, Step::Backspace, ""},
+      {"join with Delete at a line's end",
+       {1, fullLength + 1},
+       {1, fullLength + 1},
+       Step::Delete,
+       ""},
+      {"split with Enter", {1, 20}, {1, 20}, Step::Type, "\n"},
+      {"split between two pairs", {2, 2}, {2, 2}, Step::Type, "\r\n"},
+      {"take a digit with Backspace", {2, 1}, {2, 1}, Step::Backspace, ""},
+      {"replace across lines", {1, 3}, {4, 7}, Step::Type, "0102\n03"},
+      {"type into what was the short line", {2, 2}, {2, 2}, Step::Type, "0A0B"},
+      {"type into the empty last line", {3, 0}, {3, 0}, Step::Type, "typed"},
+  };
+  for (const Step& step : steps) {
+    const std::string before = text;
+    editor.Select(step.anchor, step.caret);
+    const size_t from = at(std::min(step.anchor, step.caret));
+    const size_t to = at(std::max(step.anchor, step.caret));
+    switch (step.action) {
+      case Step::Type: {
+        editor.Type(step.typed);
+        const std::string typed = step.typed == "\r\n" ? "\n" : step.typed;
+        text.replace(from, to - from, typed);
+        break;
+      }
+      case Step::Backspace:
+        editor.Backspace();
+        text.erase(from - 1, 1);
+        break;
+      case Step::Delete:
+        editor.Delete();
+        text.erase(from, 1);
+        break;
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectTextIs(editor.Lines(), text, step.name));
+    ASSERT_NO_FATAL_FAILURE(ExpectIndexMatches(editor.Lines(), step.name));
+    editor.Undo();
+    ASSERT_NO_FATAL_FAILURE(ExpectTextIs(editor.Lines(), before, "Undo of " + step.name));
+    editor.Undo();
+    ASSERT_NO_FATAL_FAILURE(ExpectTextIs(editor.Lines(), text, "Undo of Undo of " + step.name));
   }
 }
 

@@ -55,7 +55,7 @@ TEST_F(Win32WindowTest, EveryFocusableControlIsAStandardChildWindowAndATabStop) 
       {"Edit2", "Edit", 0},
       {"Edit3", "Edit", 0},
       {"Edit4", "Edit", 0},
-      {"Memo1", "Edit", 0},
+      {"Memo1", "QuillonMemo", 0},
       {"Button1", "Button", BS_PUSHBUTTON},
       {"Button4", "Button", BS_PUSHBUTTON},
       {"Button10", "Button", BS_PUSHBUTTON},
@@ -86,17 +86,18 @@ TEST_F(Win32WindowTest, LabelsAreStaticChildWindowsWithTheirCaptions) {
   }
 }
 
+// The data view is a window of our own class, bordered as an edit control, that wraps at its
+// width without scroll bars, and holds more than an edit control's 32K default.
 TEST_F(Win32WindowTest, MemoWrapsWithoutScrollBarsAndHoldsMoreThan32K) {
-  const LONG style = StyleOf(Child("Memo1"));
-  EXPECT_NE(style & ES_MULTILINE, 0);
-  EXPECT_NE(style & ES_WANTRETURN, 0);
-  EXPECT_NE(style & ES_AUTOVSCROLL, 0);
-  EXPECT_EQ(style & ES_AUTOHSCROLL, 0) << "word wrap";
-  EXPECT_EQ(style & (WS_HSCROLL | WS_VSCROLL), 0);
+  const HWND memo = Child("Memo1");
+  EXPECT_NE(GetWindowLongA(memo, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
+  EXPECT_EQ(StyleOf(memo) & (WS_HSCROLL | WS_VSCROLL), 0);
+  EXPECT_TRUE(window_.Form()->Memo1->WordWrap());
   const std::string line(70, 'A');
   for (int i = 0; i < 600; ++i) window_.Form()->AppendDataLine(line);
   EXPECT_EQ(window_.Form()->Memo1->Lines->Count(), 601);
-  EXPECT_EQ(window_.Form()->Memo1->Lines->Strings(600), line) << "cut at the edit control's limit";
+  EXPECT_EQ(window_.Form()->Memo1->Lines->Strings(600), line) << "cut at an edit control's limit";
+  EXPECT_GT(SendMessageA(memo, WM_GETTEXTLENGTH, 0, 0), 32767);
 }
 
 TEST_F(Win32WindowTest, EveryControlDrawsWithTahomaOfHeightMinus11) {

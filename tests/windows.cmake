@@ -3,6 +3,8 @@ quillon_add_test(hexconvert_test SOURCES hexconvert_test.cpp LIBS quillon_link)
 quillon_add_test(hexdump_test SOURCES hexdump_test.cpp LIBS quillon_link)
 # The data view's editing core needs no window: it runs beside the other suites.
 quillon_add_test(memoeditor_test SOURCES memoeditor_test.cpp LIBS quillon_memo)
+# Its model, without the part that passes through Qt's strings.
+quillon_add_test(memolines_test SOURCES memolines_test.cpp LIBS quillon_memo quillon_link)
 # The programs of a run share one Wine desktop, where showing a window activates it and takes
 # the keyboard from whichever window had it. Suites that show windows, type into them or open
 # boxes hold this lock, so that no other such suite runs beside them; the suites without
@@ -19,6 +21,10 @@ if(QUILLON_BUILD_UI)
                    LIBS quillon_ui quillon_ui_icon quillon_line_38400
                    PROPERTIES ${QUILLON_DESKTOP_LOCK})
   # What only the Windows build promises: the window is made of real Win32 windows.
+  # The data view's window as automation tools, screen readers and the keyboard see it.
+  quillon_add_test(memoview_win32_test SOURCES memoview_win32_test.cpp
+                   LIBS quillon_vcl oleacc ole32 oleaut32 uuid
+                   PROPERTIES ${QUILLON_DESKTOP_LOCK})
   quillon_add_test(ui_win32_test SOURCES ui_win32_test.cpp
                    LIBS quillon_ui quillon_ui_icon quillon_line_38400
                    PROPERTIES ${QUILLON_DESKTOP_LOCK})

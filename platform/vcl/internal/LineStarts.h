@@ -1,4 +1,5 @@
-// Where each block of a text starts, counted in characters from the start of the text.
+// Where each block of a text starts, counted from the start of the text: in characters, or in
+// lines when the blocks are chunks of lines.
 #pragma once
 
 #include <cstddef>

@@ -72,7 +72,10 @@ int TextMeasurer::Fit(int block, int from, int to, int width) {
 MemoEditor::MemoEditor(TextMeasurer& measurer, MemoClipboard& clipboard, MemoObserver& observer)
     : measurer_(measurer), clipboard_(clipboard), observer_(observer) {}
 
-std::u16string MemoEditor::BlockText(int block) const { return ToUtf16(lines_.Block(block)); }
+std::u16string MemoEditor::BlockText(int block) const {
+  std::string scratch;
+  return ToUtf16(lines_.BlockView(block, scratch));
+}
 
 // ---- the program's changes ----
 
@@ -163,7 +166,7 @@ const std::vector<int>& MemoEditor::RowStarts(int block) {
 std::vector<int> MemoEditor::Wrap(int block) {
   std::vector<int> starts{0};
   if (!wordWrap_) return starts;
-  const int length = static_cast<int>(Utf16Length(lines_.Block(block)));
+  const int length = lines_.BlockLength(block);
   if (length == 0 || measurer_.Width(block, 0, length) <= width_) return starts;
   const std::u16string text = BlockText(block);
   for (int start = 0; measurer_.Width(block, start, length) > width_;) {
@@ -265,11 +268,13 @@ void MemoEditor::ShowPlace(ViewPlace at) {
 // ---- characters ----
 
 TextPlace MemoEditor::ToText(ViewPlace place) const {
-  return {place.block, ByteOffsetOf(lines_.Block(place.block), place.column)};
+  std::string scratch;
+  return {place.block, ByteOffsetOf(lines_.BlockView(place.block, scratch), place.column)};
 }
 
 ViewPlace MemoEditor::ToView(TextPlace place) const {
-  const std::string_view block = lines_.Block(place.block);
+  std::string scratch;
+  const std::string_view block = lines_.BlockView(place.block, scratch);
   return {place.block, static_cast<int>(Utf16Length(block.substr(0, place.offset)))};
 }
 
@@ -282,7 +287,7 @@ ViewPlace MemoEditor::PlaceOf(int offset) const {
   const int block = lines_.BlockAt(offset);
   const int end = block + 1 < lines_.BlockCount()
                       ? lines_.StartOf(block + 1) - 1
-                      : lines_.StartOf(block) + static_cast<int>(Utf16Length(lines_.Block(block)));
+                      : lines_.StartOf(block) + lines_.BlockLength(block);
   return {block, std::min(offset, end) - lines_.StartOf(block)};
 }
 
@@ -413,7 +418,7 @@ ViewPlace MemoEditor::RowEdge(ViewPlace at, bool end) {
   const auto row = static_cast<size_t>(RowOf(at));
   const int start = starts[row];
   if (!end) return {at.block, start};
-  if (row + 1 == starts.size()) return {at.block, static_cast<int>(BlockText(at.block).size())};
+  if (row + 1 == starts.size()) return {at.block, lines_.BlockLength(at.block)};
   // A wrapped row ends before the break, so that the caret stays on it.
   return {at.block, std::max(start, starts[row + 1] - 1)};
 }
@@ -439,7 +444,7 @@ ViewPlace MemoEditor::PreviousCharacter(ViewPlace at) const {
     return {at.block, PairStart(text, column)};
   }
   if (at.block > 0) {
-    return {at.block - 1, static_cast<int>(Utf16Length(lines_.Block(at.block - 1)))};
+    return {at.block - 1, lines_.BlockLength(at.block - 1)};
   }
   return at;
 }

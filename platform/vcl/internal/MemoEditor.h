@@ -130,6 +130,9 @@ class MemoEditor {
   void ShowPlace(ViewPlace place);
   // Forgets the rows of blocks outside first .. last.
   void KeepRowsOf(int first, int last);
+  // The x of place from the start of its row, and the column of row nearest x.
+  int XOf(ViewPlace place);
+  int ColumnAtX(RowPlace row, int x);
 
   // ---- characters counted as assistive technology counts them ----
   // The UTF-16 units of the blocks and one for each line break; places found through the
@@ -172,6 +175,8 @@ class MemoEditor {
   // undo does.
   bool CanUndo() const { return undo_.has; }
   void Undo();
+  // Leaves Undo nothing to take back.
+  void ForgetUndo() { undo_ = UndoStep{}; }
   void Copy();
   void Cut();
   void Paste();
@@ -191,9 +196,6 @@ class MemoEditor {
   void ForgetRows(int first, int end = MemoObserver::kToTheEnd);
   RowPlace LowestTop();
   void ClampTop();
-  // The x of place on its row, and the column of row nearest x.
-  int XOf(ViewPlace place);
-  int ColumnAtX(RowPlace row, int x);
   ViewPlace RowMove(ViewPlace from, int rows);
   ViewPlace RowEdge(ViewPlace at, bool end);
   ViewPlace NextCharacter(ViewPlace at) const;

@@ -2,10 +2,11 @@
 // copy in another encoding. The view lays out only the lines it shows.
 #pragma once
 
-#include <deque>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
-#include "LineStarts.h"
+#include "LineStore.h"
 
 namespace vcl::internal {
 
@@ -18,26 +19,38 @@ struct TextPlace {
 // The text as blocks: the text split at every "\n". There is always at least one block; a text
 // that ends with a line break has an empty last block, which is not a line of its own.
 //
-// Appending a line costs the same however many blocks there are. A block costs its bytes, one
-// string and its start in the index of starts; nothing else is kept per line.
+// Appending a line costs the same however many blocks there are. The blocks are kept compactly
+// (see LineStore.h): a line of a hex dump costs its bytes, not its characters, and 7 bytes
+// beside them, its start among them; nothing else is kept per line. A change costs the chunks
+// of lines it is made in, and the pending step of the indexes of chunks.
 //
 // The index counts characters as the view shows the text: the UTF-16 units of a block's text
 // (see ByteText.h), and one for each line break. It answers "where does block b start" and
 // "which block holds character c" without walking the blocks.
 class MemoLines {
  public:
-  MemoLines() : blocks_(1) {}
+  MemoLines() { store_.Replace(0, 0, {std::string_view()}); }
 
-  int BlockCount() const { return static_cast<int>(blocks_.size()); }
-  const std::string& Block(int index) const { return blocks_[static_cast<size_t>(index)]; }
+  int BlockCount() const { return store_.Count(); }
+  // A copy of the block's text, made afresh from what is kept.
+  std::string Block(int index) const { return store_.Line(index); }
+  // The block's text, written to scratch only when it is not kept as it reads; valid until the
+  // text or scratch changes.
+  std::string_view BlockView(int index, std::string& scratch) const {
+    return store_.View(index, scratch);
+  }
+  // The bytes of the block's text.
+  size_t BlockSize(int index) const { return store_.Size(index); }
+  // The UTF-16 units of the block's text, read off the index.
+  int BlockLength(int index) const { return store_.Length(index); }
   // The lines as the program counts them: the blocks, less an empty last one.
-  int LineCount() const { return BlockCount() - (blocks_.back().empty() ? 1 : 0); }
+  int LineCount() const { return BlockCount() - (BlockSize(BlockCount() - 1) == 0 ? 1 : 0); }
   TextPlace End() const;
   // The character offset at which block starts.
-  int StartOf(int block) const { return starts_.Start(block); }
+  int StartOf(int block) const { return store_.Start(block); }
   // The block that holds the character at offset, line break included; the last block for an
   // offset at or past the end, the first for a negative one.
-  int BlockAt(int64_t offset) const { return starts_.BlockAt(offset); }
+  int BlockAt(int64_t offset) const { return store_.LineAt(offset); }
   // The characters of the text, line breaks included.
   int CharacterCount() const;
 
@@ -54,11 +67,7 @@ class MemoLines {
   std::string Extract(TextPlace from, TextPlace to) const;
 
  private:
-  // Puts a block at the end, its start in the index after the one before it.
-  void PushBlock(std::string text);
-
-  std::deque<std::string> blocks_;
-  LineStarts starts_;
+  LineStore store_;
 };
 
 }  // namespace vcl::internal

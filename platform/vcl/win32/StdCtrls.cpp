@@ -4,10 +4,10 @@
 #include <climits>
 #include <memory>
 #include <stdexcept>
-#include <string_view>
 #include <utility>
 
 #include "internal/Backend.h"
+#include "internal/MemoView.h"
 #include "internal/Peer.h"
 
 using vcl::internal::MakePeer;
@@ -20,31 +20,8 @@ namespace {
 constexpr WPARAM kNoTextLimit = 0x7FFFFFFE;
 // EM_SETSEL clamps a position past the end to the end.
 constexpr WPARAM kTextEnd = INT_MAX;
-constexpr char kLineBreak[] = "\r\n";
-constexpr char kOldMemoProc[] = "QuillonOldProc";
 
 HWND WindowOf(const TControl& control) { return control.Peer().Window(); }
-
-// The program's lines end with "\n"; an edit control's with "\r\n".
-std::string ToControlText(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 16);
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
-    out += text[i];
-  }
-  return out;
-}
-
-std::string FromControlText(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    out += text[i];
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -396,99 +373,36 @@ void TCheckBox::SetChecked(bool checked) {
 
 namespace {
 
-// Without ES_AUTOHSCROLL a multi-line edit control wraps its lines at its width.
-constexpr DWORD kMemoStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | ES_LEFT |
-                             ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
+using vcl::internal::MemoView;
 
-// A multi-line edit control asks the dialog manager for every key, Tab included; the memo
-// leaves Tab to the dialog manager, so that it moves to the next control as in an edit field.
-LRESULT CALLBACK MemoProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  const auto previous = reinterpret_cast<WNDPROC>(GetPropA(window, kOldMemoProc));
-  LRESULT result = CallWindowProcA(previous, window, message, wParam, lParam);
-  if (message == WM_GETDLGCODE) {
-    result &= ~DLGC_WANTTAB;
-    const auto* key = reinterpret_cast<const MSG*>(lParam);
-    if (key != nullptr && key->message == WM_KEYDOWN && key->wParam == VK_TAB) {
-      result &= ~(DLGC_WANTALLKEYS | DLGC_WANTMESSAGE);
-    }
-  }
-  if (message == WM_NCDESTROY) RemovePropA(window, kOldMemoProc);
-  return result;
-}
-
-void PrepareMemoWindow(HWND window) {
-  SendMessageA(window, EM_SETLIMITTEXT, kNoTextLimit, 0);
-  SetPropA(window, kOldMemoProc,
-           reinterpret_cast<HANDLE>(
-               SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MemoProc))));
-}
-
-// The memo's window, and the lines added inside an update bracket that it does not show yet,
-// already in the control's form and each ended with its line break.
+// The memo's window, a window of our own class, and the view that draws and edits its text.
 class MemoPeer : public vcl::internal::Peer {
  public:
-  MemoPeer() : Peer("EDIT", kMemoStyle, DWORD{WS_EX_CLIENTEDGE}) {}
+  MemoPeer()
+      : Peer(MemoView::ClassName(), DWORD{WS_TABSTOP}, DWORD{WS_EX_CLIENTEDGE}), view(Window()) {}
 
-  std::string held;
-  int updateCount = 0;
+  MemoView view;
 };
 
-MemoPeer& MemoPeerOf(const TMemo& memo) { return static_cast<MemoPeer&>(memo.Peer()); }
-
-// The last line of the control is an open one: the text is not empty and ends without a break.
-bool EndsOpenLine(HWND window) {
-  const LRESULT lastLine = SendMessageA(window, EM_GETLINECOUNT, 0, 0) - 1;
-  const LRESULT lastStart = SendMessageA(window, EM_LINEINDEX, static_cast<WPARAM>(lastLine), 0);
-  return SendMessageA(window, EM_LINELENGTH, static_cast<WPARAM>(lastStart), 0) != 0;
-}
-
-// Puts the held lines into the control as one replacement of the empty selection at its end:
-// the control neither copies nor re-reads the text before it, and the caret follows the new
-// lines. A batch is put in with drawing off, so the control paints once, after it.
-void ShowHeldLines(MemoPeer& peer, bool batch) {
-  if (peer.held.empty()) return;
-  const HWND window = peer.Window();
-  if (batch) SendMessageA(window, WM_SETREDRAW, FALSE, 0);
-  SendMessageA(window, EM_SETSEL, kTextEnd, kTextEnd);
-  SendMessageA(window, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(peer.held.c_str()));
-  std::string().swap(peer.held);  // gives the buffer back, not only its contents
-  if (!batch) return;
-  SendMessageA(window, WM_SETREDRAW, TRUE, 0);
-  InvalidateRect(window, nullptr, TRUE);
-  SendMessageA(window, EM_SCROLLCARET, 0, 0);
-}
+MemoView& ViewOf(const TMemo& memo) { return static_cast<MemoPeer&>(memo.Peer()).view; }
 
 }  // namespace
 
 TMemo::TMemo(TComponent* AOwner)
     : TWinControl(AOwner, std::make_unique<MemoPeer>()), Lines(new TStrings(*this)) {
-  PrepareMemoWindow(WindowOf(*this));
-  // The new window takes the old one's style, scroll bars included.
-  Peer().recreated = [this] { PrepareMemoWindow(WindowOf(*this)); };
+  SetWordWrap(true);
+  SetScrollBars(TScrollStyle::ssNone);
 }
 
 TMemo::~TMemo() { delete Lines; }
 
-// The held lines follow the control's text, which they would end if they were shown.
-std::string TMemo::Text() const {
-  return FromControlText(WindowText(WindowOf(*this)) + MemoPeerOf(*this).held);
-}
+std::string TMemo::Text() const { return ViewOf(*this).Editor().Lines().Text(); }
 
-void TMemo::SetText(const std::string& text) {
-  std::string().swap(MemoPeerOf(*this).held);
-  SetWindowTextA(WindowOf(*this), ToControlText(text).c_str());
-}
+void TMemo::SetText(const std::string& text) { ViewOf(*this).Editor().SetText(text); }
 
-bool TMemo::WordWrap() const {
-  return (GetWindowLongA(WindowOf(*this), GWL_STYLE) & ES_AUTOHSCROLL) == 0;
-}
+bool TMemo::WordWrap() const { return ViewOf(*this).Editor().WordWrap(); }
 
-// An edit control takes ES_AUTOHSCROLL only when it is created.
-void TMemo::SetWordWrap(bool wordWrap) {
-  if (wordWrap == WordWrap()) return;
-  const DWORD style = static_cast<DWORD>(GetWindowLongA(WindowOf(*this), GWL_STYLE));
-  Peer().Recreate(wordWrap ? style & ~DWORD{ES_AUTOHSCROLL} : style | ES_AUTOHSCROLL);
-}
+void TMemo::SetWordWrap(bool wordWrap) { ViewOf(*this).Editor().SetWordWrap(wordWrap); }
 
 TScrollStyle TMemo::ScrollBars() const {
   const LONG style = GetWindowLongA(WindowOf(*this), GWL_STYLE);
@@ -499,93 +413,42 @@ TScrollStyle TMemo::ScrollBars() const {
   return vertical ? TScrollStyle::ssVertical : TScrollStyle::ssNone;
 }
 
-// The control counts rows (its lines as laid out) by the characters of its own text, where a
-// line ends with "\r\n". A line's rows run from the row of its first character to the row of
-// the first character of the next line, which exists (perhaps empty) after every line break.
 int TMemo::LineRowCount(int index) const {
   if (index < 0 || index >= Lines->Count()) {
     throw std::out_of_range("Line index out of bounds (" + std::to_string(index) + ")");
   }
-  ShowHeldLines(MemoPeerOf(*this), true);
-  const HWND window = WindowOf(*this);
-  const std::string text = WindowText(window);
-  size_t start = 0;
-  for (int line = 0; line < index; ++line) start = text.find(kLineBreak, start) + 2;
-  const size_t end = text.find(kLineBreak, start);
-  const LRESULT firstRow = SendMessageA(window, EM_LINEFROMCHAR, start, 0);
-  const LRESULT nextRow = end == std::string::npos
-                              ? SendMessageA(window, EM_GETLINECOUNT, 0, 0)
-                              : SendMessageA(window, EM_LINEFROMCHAR, end + 2, 0);
-  return std::max(1, static_cast<int>(nextRow - firstRow));
+  return ViewOf(*this).Editor().RowsOf(index);
 }
 
-void TMemo::SelectAll() {
-  ShowHeldLines(MemoPeerOf(*this), true);
-  SendMessageA(WindowOf(*this), EM_SETSEL, 0, -1);
-}
+int TMemo::TopLine() const { return ViewOf(*this).Editor().Top().block; }
 
-// The control names its top row; the line is the number of line breaks before the row's first
-// character.
-int TMemo::TopLine() const {
-  ShowHeldLines(MemoPeerOf(*this), true);
-  const HWND window = WindowOf(*this);
-  const LRESULT topRow = SendMessageA(window, EM_GETFIRSTVISIBLELINE, 0, 0);
-  const LRESULT first = SendMessageA(window, EM_LINEINDEX, static_cast<WPARAM>(topRow), 0);
-  const std::string text = WindowText(window);
-  const size_t rowStart = std::min(text.size(), static_cast<size_t>(std::max<LRESULT>(first, 0)));
-  const std::string_view before(text.data(), rowStart);
-  return static_cast<int>(std::count(before.begin(), before.end(), '\n'));
-}
+void TMemo::SelectAll() { ViewOf(*this).Editor().SelectAll(); }
 
 namespace vcl::internal {
 
 void ShowScrollBars(TMemo& memo, bool horizontal, bool vertical) {
   ShowScrollBar(WindowOf(memo), SB_HORZ, horizontal ? TRUE : FALSE);
   ShowScrollBar(WindowOf(memo), SB_VERT, vertical ? TRUE : FALSE);
+  ViewOf(memo).ScrollBarsChanged();
 }
 
 }  // namespace vcl::internal
 
 // ---- TStrings ----
-//
-// The lines are the control's text followed by the held lines. A text that ends with a line
-// break has an empty last line that is no line of its own, so it is not counted.
 
-int TStrings::Count() const {
-  const std::string text = memo_.Text();
-  const auto breaks = std::count(text.begin(), text.end(), '\n');
-  return static_cast<int>(breaks) + (!text.empty() && text.back() != '\n' ? 1 : 0);
-}
+int TStrings::Count() const { return ViewOf(memo_).Editor().Lines().LineCount(); }
 
 std::string TStrings::Strings(int index) const {
   if (index < 0 || index >= Count()) {
     throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
   }
-  const std::string text = memo_.Text();
-  size_t start = 0;
-  for (int line = 0; line < index; ++line) start = text.find('\n', start) + 1;
-  const size_t end = text.find('\n', start);
-  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  return ViewOf(memo_).Editor().Lines().Block(index);
 }
 
-// Outside a bracket the line is shown at once.
-void TStrings::Add(const std::string& line) {
-  MemoPeer& peer = MemoPeerOf(memo_);
-  if (peer.held.empty() && EndsOpenLine(peer.Window())) peer.held = kLineBreak;
-  peer.held += ToControlText(line);
-  peer.held += kLineBreak;
-  if (peer.updateCount == 0) ShowHeldLines(peer, false);
-}
+void TStrings::Add(const std::string& line) { ViewOf(memo_).Editor().AddLine(line); }
 
-void TStrings::Clear() {
-  std::string().swap(MemoPeerOf(memo_).held);
-  SetWindowTextA(WindowOf(memo_), "");
-}
+void TStrings::Clear() { ViewOf(memo_).Editor().SetText(std::string()); }
 
-void TStrings::BeginUpdate() { ++MemoPeerOf(memo_).updateCount; }
+void TStrings::BeginUpdate() { ViewOf(memo_).Editor().HoldUpdates(); }
 
-void TStrings::EndUpdate() {
-  MemoPeer& peer = MemoPeerOf(memo_);
-  if (peer.updateCount == 0) return;
-  if (--peer.updateCount == 0) ShowHeldLines(peer, true);
-}
+void TStrings::EndUpdate() { ViewOf(memo_).Editor().ReleaseUpdates(); }

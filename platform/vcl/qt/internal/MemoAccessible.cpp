@@ -93,12 +93,14 @@ MemoAccessible::Span MemoAccessible::UnitAt(int offset,
 
   const ViewPlace place = view->Editor().PlaceOf(offset);
   const int blockStart = offset - place.column;
+  if (lines) {
+    // The index and the line's length answer; its text is not read.
+    const MemoLines& model = view->Editor().Lines();
+    const bool lastBlock = place.block + 1 == model.BlockCount();
+    return {blockStart, blockStart + model.BlockLength(place.block) + (lastBlock ? 0 : 1)};
+  }
   const QString text = view->BlockText(place.block);
   const int length = static_cast<int>(text.size());
-  if (lines) {
-    const bool lastBlock = place.block + 1 == view->Editor().Lines().BlockCount();
-    return {blockStart, blockStart + length + (lastBlock ? 0 : 1)};
-  }
   if (place.column == length) return {offset, offset + 1};  // the line break
   if (boundary == QAccessible::CharBoundary) {
     const bool pair = text[place.column].isHighSurrogate() && place.column + 1 < length &&

@@ -58,7 +58,10 @@ void MemoView::SetText(const std::string& text) {
   editor_.SetText(text);
 }
 
-QString MemoView::BlockText(int block) const { return ToQ(editor_.Lines().Block(block)); }
+QString MemoView::BlockText(int block) const {
+  std::string scratch;
+  return ToQ(editor_.Lines().BlockView(block, scratch));
+}
 
 QString MemoView::TextBetween(int start, int end) const {
   return ToQ(editor_.TextBetween(start, end));

@@ -12,7 +12,7 @@ constexpr char kControlProperty[] = "vclControl";
 
 // No byte makes more than one unit (a four-byte sequence makes two), so the units are written
 // straight into a string of the bytes' length, cut to size at the end.
-QString ToQ(const std::string& text) {
+QString ToQ(std::string_view text) {
   QString out(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
   char16_t* begin = reinterpret_cast<char16_t*>(out.data());
   out.truncate(WriteUtf16(text, begin) - begin);

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class TControl;
 class TWinControl;
@@ -14,7 +15,7 @@ namespace vcl::internal {
 
 // The program's bytes as Qt's text and back, without loss (see ByteText.h): a path read back from
 // a field is byte for byte the one put there.
-QString ToQ(const std::string& text);
+QString ToQ(std::string_view text);
 std::string FromQ(const QString& text);
 
 // Creates the process's QApplication if there is none yet. Every widget needs it first.

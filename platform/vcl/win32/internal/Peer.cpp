@@ -124,31 +124,6 @@ void Peer::SetFont(HFONT font) {
   if (fontChanged) fontChanged();
 }
 
-void Peer::Recreate(DWORD style) {
-  const HWND old = window_;
-  const HWND parent = GetParent(old);
-  RECT bounds{};
-  GetWindowRect(old, &bounds);
-  MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&bounds), 2);
-  char className[64] = {};
-  GetClassNameA(old, className, sizeof className);
-  window_ = CreateWindowExA(static_cast<DWORD>(GetWindowLongA(old, GWL_EXSTYLE)), className,
-                            WindowText(old).c_str(), style, bounds.left, bounds.top,
-                            bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(GetDlgCtrlID(old))),
-                            GetModuleHandleA(nullptr), nullptr);
-  if (window_ == nullptr) {
-    window_ = old;
-    throw std::runtime_error(std::string("CreateWindowExA failed for ") + className);
-  }
-  SetWindowPos(window_, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  RemovePropA(old, kControlProperty);
-  DestroyWindow(old);
-  SendMessageA(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-  if (control_ != nullptr) Bind(control_);
-  if (recreated) recreated();
-}
-
 void Peer::Bind(TControl* control) {
   control_ = control;
   SetPropA(window_, kControlProperty, control);

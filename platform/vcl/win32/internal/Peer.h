@@ -33,7 +33,8 @@ HFONT FontOf(HWND window);
 // The window a control stands on, destroyed with the peer.
 class Peer {
  public:
-  // A child window of a standard class (BUTTON, EDIT, STATIC) with the given styles.
+  // A child window of a registered class (BUTTON, EDIT, STATIC, or one of our own) with the given
+  // styles.
   Peer(const char* className, DWORD style, DWORD exStyle);
   // A window made by the caller, such as a form's.
   explicit Peer(HWND window);
@@ -47,10 +48,6 @@ class Peer {
   void SetFont(HFONT font);
   HFONT Font() const { return font_; }
 
-  // Replaces the window with a new one of the same class and style, keeping its text, place,
-  // font and place in the z-order: for styles that a window takes only at creation.
-  void Recreate(DWORD style);
-
   void Bind(TControl* control);
   // The control standing on window, or nullptr for a window of no control.
   static TControl* ControlOf(HWND window);
@@ -59,8 +56,6 @@ class Peer {
   std::function<void(WORD code)> notified;
   // After SetFont.
   std::function<void()> fontChanged;
-  // After Recreate, to give the new window what it needs beyond its style.
-  std::function<void()> recreated;
   // For a window of WindowClassName(): a message it handles itself; returns true when handled.
   std::function<bool(UINT message, WPARAM wParam, LPARAM lParam)> message;
 

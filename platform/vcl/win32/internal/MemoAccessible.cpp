@@ -1,0 +1,225 @@
+#include "internal/MemoAccessible.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace vcl::internal {
+namespace {
+
+std::wstring Wide(const std::string& text) {
+  if (text.empty()) return {};
+  const int length =
+      MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+  return wide;
+}
+
+std::string Narrow(const wchar_t* text) {
+  const int length = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (length <= 1) return {};
+  std::string narrow(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text, -1, narrow.data(), length, nullptr, nullptr);
+  narrow.pop_back();  // the terminating zero
+  return narrow;
+}
+
+std::string TextOf(HWND window) {
+  std::vector<char> text(static_cast<size_t>(SendMessageA(window, WM_GETTEXTLENGTH, 0, 0)) + 1);
+  const auto length =
+      SendMessageA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+  return std::string(text.data(), static_cast<size_t>(length > 0 ? length : 0));
+}
+
+// A label's caption read as a name: its mnemonic marks go.
+std::string WithoutMnemonics(const std::string& caption) {
+  std::string name;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    name += caption[i];
+  }
+  return name;
+}
+
+HRESULT ReturnString(const std::wstring& text, BSTR* out) {
+  if (out == nullptr) return E_INVALIDARG;
+  *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  return *out != nullptr ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT NoString(BSTR* out) {
+  if (out == nullptr) return E_INVALIDARG;
+  *out = nullptr;
+  return S_FALSE;
+}
+
+bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
+
+class MemoAccessible final : public IAccessible {
+ public:
+  explicit MemoAccessible(HWND window) : window_(window) {}
+
+  // ---- IUnknown ----
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    if (id == IID_IUnknown || id == IID_IDispatch || id == IID_IAccessible) {
+      *object = static_cast<IAccessible*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+  // ---- IDispatch: MSAA clients call the interface directly ----
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    if (count != nullptr) *count = 0;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                   UINT*) override {
+    return E_NOTIMPL;
+  }
+
+  // ---- IAccessible ----
+  HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override {
+    if (parent == nullptr) return E_INVALIDARG;
+    return AccessibleObjectFromWindow(window_, static_cast<DWORD>(OBJID_WINDOW), IID_IDispatch,
+                                      reinterpret_cast<void**>(parent));
+  }
+  HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override {
+    if (count == nullptr) return E_INVALIDARG;
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_accChild(VARIANT, IDispatch** child) override {
+    if (child != nullptr) *child = nullptr;
+    return E_INVALIDARG;
+  }
+  // The label just before the window in the z-order, as for an edit control.
+  HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
+    if (!IsSelf(child)) return E_INVALIDARG;
+    const HWND label = GetWindow(window_, GW_HWNDPREV);
+    char className[16] = {};
+    if (label == nullptr || GetClassNameA(label, className, sizeof className) == 0 ||
+        lstrcmpiA(className, "Static") != 0) {
+      return NoString(name);
+    }
+    return ReturnString(Wide(WithoutMnemonics(TextOf(label))), name);
+  }
+  HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
+    if (!IsSelf(child)) return E_INVALIDARG;
+    return ReturnString(Wide(TextOf(window_)), value);
+  }
+  HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT, BSTR* text) override {
+    return NoString(text);
+  }
+  HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
+    if (!IsSelf(child) || role == nullptr) return E_INVALIDARG;
+    role->vt = VT_I4;
+    role->lVal = ROLE_SYSTEM_TEXT;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
+    if (!IsSelf(child) || state == nullptr) return E_INVALIDARG;
+    long bits = STATE_SYSTEM_FOCUSABLE;
+    if (GetFocus() == window_) bits |= STATE_SYSTEM_FOCUSED;
+    if (!IsWindowVisible(window_)) bits |= STATE_SYSTEM_INVISIBLE;
+    if (!IsWindowEnabled(window_)) bits |= STATE_SYSTEM_UNAVAILABLE;
+    if ((GetWindowLongA(window_, GWL_STYLE) & ES_READONLY) != 0) bits |= STATE_SYSTEM_READONLY;
+    state->vt = VT_I4;
+    state->lVal = bits;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT, BSTR* help) override { return NoString(help); }
+  HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT, long* topic) override {
+    if (topic != nullptr) *topic = 0;
+    return NoString(file);
+  }
+  HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT, BSTR* keys) override {
+    return NoString(keys);
+  }
+  HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override {
+    if (focus == nullptr) return E_INVALIDARG;
+    VariantInit(focus);
+    if (GetFocus() != window_) return S_FALSE;
+    focus->vt = VT_I4;
+    focus->lVal = CHILDID_SELF;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* selection) override {
+    if (selection == nullptr) return E_INVALIDARG;
+    VariantInit(selection);
+    return S_FALSE;
+  }
+  HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT, BSTR* action) override {
+    return NoString(action);
+  }
+  HRESULT STDMETHODCALLTYPE accSelect(long flags, VARIANT child) override {
+    if (!IsSelf(child)) return E_INVALIDARG;
+    if ((flags & SELFLAG_TAKEFOCUS) != 0) SetFocus(window_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE accLocation(long* left, long* top, long* width, long* height,
+                                        VARIANT child) override {
+    if (!IsSelf(child) || left == nullptr || top == nullptr || width == nullptr ||
+        height == nullptr) {
+      return E_INVALIDARG;
+    }
+    RECT client{};
+    GetClientRect(window_, &client);
+    MapWindowPoints(window_, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    *left = client.left;
+    *top = client.top;
+    *width = client.right - client.left;
+    *height = client.bottom - client.top;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE accNavigate(long, VARIANT, VARIANT* end) override {
+    if (end != nullptr) VariantInit(end);
+    return S_FALSE;
+  }
+  HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* child) override {
+    if (child == nullptr) return E_INVALIDARG;
+    VariantInit(child);
+    RECT client{};
+    GetClientRect(window_, &client);
+    POINT point{x, y};
+    ScreenToClient(window_, &point);
+    if (!PtInRect(&client, point)) return S_FALSE;
+    child->vt = VT_I4;
+    child->lVal = CHILDID_SELF;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT) override { return DISP_E_MEMBERNOTFOUND; }
+  HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
+  // A screen reader may set the text, as the user could type it.
+  HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override {
+    if (!IsSelf(child)) return E_INVALIDARG;
+    if ((GetWindowLongA(window_, GWL_STYLE) & ES_READONLY) != 0) return E_ACCESSDENIED;
+    const std::string text = value != nullptr ? Narrow(value) : std::string();
+    SendMessageA(window_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    return S_OK;
+  }
+
+ private:
+  HWND window_;
+  std::atomic<ULONG> references_{1};
+};
+
+}  // namespace
+
+IAccessible* NewMemoAccessible(HWND window) { return new MemoAccessible(window); }
+
+}  // namespace vcl::internal

@@ -1,0 +1,774 @@
+#include "internal/MemoView.h"
+
+#include <imm.h>
+#include <oleacc.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include "internal/ByteText.h"
+#include "internal/MemoAccessible.h"
+
+namespace vcl::internal {
+namespace {
+
+constexpr char kClassName[] = "QuillonMemo";
+constexpr char kViewProperty[] = "QuillonMemoView";
+constexpr int kCaretWidth = 1;
+// A multi-line edit control's limit when it is given none: no practical limit.
+constexpr unsigned kNoTextLimit = 0x7FFFFFFE;
+
+// The context menu, as an edit control's: its commands are the messages that do the same.
+struct MenuItem {
+  UINT command;  // 0: a separator
+  const char* caption;
+};
+constexpr MenuItem kMenu[] = {
+    {WM_UNDO, "&Undo"},   {0, nullptr},          {WM_CUT, "Cu&t"}, {WM_COPY, "&Copy"},
+    {WM_PASTE, "&Paste"}, {WM_CLEAR, "&Delete"}, {0, nullptr},     {EM_SETSEL, "Select &All"},
+};
+
+bool KeyDown(int key) { return GetKeyState(key) < 0; }
+
+// The program's lines end with "\n"; the clipboard's with "\r\n".
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (const char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+// A run of valid UTF-8 is one character, of one unit or two (a surrogate pair, both of whose
+// columns stand for its first byte); any other byte is a unit of its own (see ByteText.h).
+std::vector<int> MemoView::ByteOfEachUnit(std::string_view text) {
+  std::vector<int> bytes;
+  bytes.reserve(text.size() + 1);
+  for (size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    const std::string_view run = text.substr(at, length);
+    const size_t units = Utf16Length(run);
+    const bool character = run.size() == length && units < length;
+    for (size_t unit = 0; unit < (character ? units : 1); ++unit) {
+      bytes.push_back(static_cast<int>(at));
+    }
+    at += character ? length : 1;
+  }
+  bytes.push_back(static_cast<int>(text.size()));
+  return bytes;
+}
+
+int MemoView::Extents::ByteOf(int column) const {
+  if (byteOfUnit.empty()) return std::clamp(column, 0, static_cast<int>(text.size()));
+  return byteOfUnit[static_cast<size_t>(
+      std::clamp(column, 0, static_cast<int>(byteOfUnit.size()) - 1))];
+}
+
+const char* MemoView::ClassName() {
+  static const ATOM registered = [] {
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_IBEAM);
+    windowClass.lpszClassName = kClassName;
+    return RegisterClassExA(&windowClass);
+  }();
+  if (registered == 0) throw std::runtime_error("RegisterClassExA failed for the memo");
+  return kClassName;
+}
+
+MemoView::MemoView(HWND window)
+    : window_(window),
+      editor_(*this, *this, *this),
+      measuring_(CreateCompatibleDC(nullptr)),
+      limit_(kNoTextLimit) {
+  SetPropA(window_, kViewProperty, this);
+  SetFont(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)), false);
+}
+
+MemoView::~MemoView() {
+  RemovePropA(window_, kViewProperty);
+  if (GetFocus() == window_) DestroyCaret();
+  DeleteDC(measuring_);
+}
+
+LRESULT CALLBACK MemoView::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* view = static_cast<MemoView*>(GetPropA(window, kViewProperty));
+  if (view == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+  return view->OnMessage(message, wParam, lParam);
+}
+
+LRESULT MemoView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (LRESULT result = 0; OnEditMessage(message, wParam, lParam, result)) return result;
+  switch (message) {
+    case WM_PAINT:
+      Paint();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // the painting fills every pixel
+    case WM_SIZE:
+      SyncPage();
+      SyncScrollBars();
+      Redraw();
+      return 0;
+    case WM_SETFONT:
+      SetFont(reinterpret_cast<HFONT>(wParam), LOWORD(lParam) != 0);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(font_);
+    case WM_ENABLE:
+      Redraw();
+      return 0;
+    case WM_GETDLGCODE: {
+      // Every key but Tab, which the dialog manager keeps to move to the next control.
+      const auto* key = reinterpret_cast<const MSG*>(lParam);
+      const bool tab = key != nullptr && key->message == WM_KEYDOWN && key->wParam == VK_TAB;
+      return DLGC_WANTCHARS | DLGC_WANTARROWS | (tab ? 0 : DLGC_WANTALLKEYS);
+    }
+    case WM_SETFOCUS:
+      CreateCaret(window_, nullptr, kCaretWidth, rowHeight_);
+      UpdateCaret();
+      ShowCaret(window_);
+      return 0;
+    case WM_KILLFOCUS:
+      DestroyCaret();
+      return 0;
+    case WM_KEYDOWN:
+      OnKeyDown(wParam);
+      return 0;
+    case WM_CHAR:
+      OnChar(wParam);
+      return 0;
+    case WM_IME_CHAR:
+      // A character of two bytes comes with its lead byte in the high byte.
+      if (HIBYTE(wParam) != 0) {
+        InsertTyped({static_cast<char>(HIBYTE(wParam)), static_cast<char>(LOBYTE(wParam))});
+      } else {
+        OnChar(LOBYTE(wParam));
+      }
+      return 0;
+    case WM_IME_STARTCOMPOSITION:
+      UpdateCaret();
+      break;
+    case WM_IME_COMPOSITION:
+      if ((lParam & GCS_RESULTSTR) == 0) break;
+      // The committed text is taken here, so the default handling makes no WM_IME_CHAR of it.
+      OnImeComposition();
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+      OnMouse(message, wParam, lParam);
+      return 0;
+    case WM_MOUSEWHEEL:
+      OnWheel(GET_WHEEL_DELTA_WPARAM(wParam));
+      return 0;
+    case WM_VSCROLL:
+      OnScroll(SB_VERT, wParam);
+      return 0;
+    case WM_HSCROLL:
+      OnScroll(SB_HORZ, wParam);
+      return 0;
+    case WM_CONTEXTMENU:
+      ShowContextMenu(lParam);
+      return 0;
+    case WM_INITMENUPOPUP:
+      EnableMenuItems(reinterpret_cast<HMENU>(wParam));
+      return 0;
+    case WM_GETOBJECT:
+      return GetObject(wParam, lParam);
+    default:
+      break;
+  }
+  return DefWindowProcA(window_, message, wParam, lParam);
+}
+
+// ---- what the editor asks of the view, and what it tells it ----
+
+// In a single-byte code page a run's width is the sum of its bytes' advances, which the view
+// also gives ExtTextOutA, so that what is drawn stands where it was measured; else one call of
+// GDI measures the whole block.
+const MemoView::Extents& MemoView::ExtentsOf(int block) {
+  const auto found = extents_.find(block);
+  if (found != extents_.end()) return found->second;
+  Extents extents;
+  extents.text = editor_.Lines().Block(block);
+  const int bytes = static_cast<int>(extents.text.size());
+  extents.x.assign(static_cast<size_t>(bytes) + 1, 0);
+  if (singleByte_) {
+    for (size_t i = 0; i < extents.text.size(); ++i) {
+      extents.x[i + 1] = extents.x[i] + byteWidths_[static_cast<unsigned char>(extents.text[i])];
+    }
+  } else if (bytes > 0) {
+    SIZE size{};
+    GetTextExtentExPointA(measuring_, extents.text.data(), bytes, 0, nullptr, extents.x.data() + 1,
+                          &size);
+  }
+  if (Utf16Length(extents.text) != extents.text.size()) {
+    extents.byteOfUnit = ByteOfEachUnit(extents.text);
+  }
+  return extents_.emplace(block, std::move(extents)).first->second;
+}
+
+int MemoView::Width(int block, int from, int to) {
+  const Extents& extents = ExtentsOf(block);
+  return extents.X(to) - extents.X(from);
+}
+
+int MemoView::Fit(int block, int from, int to, int width) {
+  const Extents& extents = ExtentsOf(block);
+  const int left = extents.X(from);
+  int low = from;
+  int high = to;
+  while (low < high) {
+    const int middle = low + (high - low + 1) / 2;
+    if (extents.X(middle) - left <= width) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return low;
+}
+
+// CF_TEXT is in the ANSI code page, as the program's text is.
+std::string MemoView::ClipboardText() const {
+  std::string text;
+  if (!OpenClipboard(window_)) return text;
+  if (const HANDLE data = GetClipboardData(CF_TEXT)) {
+    if (const auto* chars = static_cast<const char*>(GlobalLock(data))) {
+      text = chars;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;  // the editor takes "\r\n" as one line break
+}
+
+void MemoView::SetClipboardText(const std::string& text) {
+  const std::string crlf = WithCrLf(text);
+  const HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, crlf.size() + 1);
+  if (data == nullptr) return;
+  auto* chars = static_cast<char*>(GlobalLock(data));
+  std::copy(crlf.begin(), crlf.end(), chars);
+  chars[crlf.size()] = '\0';
+  GlobalUnlock(data);
+  if (!OpenClipboard(window_)) {
+    GlobalFree(data);
+    return;
+  }
+  EmptyClipboard();
+  // The clipboard owns the memory once it takes it.
+  if (SetClipboardData(CF_TEXT, data) == nullptr) GlobalFree(data);
+  CloseClipboard();
+}
+
+void MemoView::Removing(int, int) {}
+
+void MemoView::Inserted(int, int) {
+  Redraw();
+  // An edit's value changed (a removal comes with its insertion, perhaps empty).
+  NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
+}
+
+void MemoView::RowsForgotten(int first, int end) {
+  if (end == first + 1) {
+    extents_.erase(first);
+  } else {
+    std::erase_if(extents_, [&](const auto& entry) {
+      return entry.first >= first && (end == kToTheEnd || entry.first < end);
+    });
+  }
+  // The rows after first move, whatever end is.
+  if (static_cast<int>(rowsBefore_.size()) > first + 1) {
+    rowsBefore_.resize(static_cast<size_t>(first) + 1);
+  }
+}
+
+void MemoView::CaretMoved(ViewPlace, bool hadSelection) {
+  if (hadSelection || editor_.HasSelection()) Redraw();
+  UpdateCaret();
+}
+
+void MemoView::ViewMoved() {
+  SyncScrollBars();
+  Redraw();
+  UpdateCaret();
+}
+
+// ---- layout ----
+
+void MemoView::SetFont(HFONT font, bool redraw) {
+  font_ = font != nullptr ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+  SelectObject(measuring_, font_);
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(measuring_, &metrics);
+  rowHeight_ = std::max(1, static_cast<int>(metrics.tmHeight));
+  averageChar_ = std::max(1, static_cast<int>(metrics.tmAveCharWidth));
+  CPINFO codePage{};
+  singleByte_ = GetCPInfo(CP_ACP, &codePage) && codePage.MaxCharSize == 1 &&
+                GetCharWidth32A(measuring_, 0, 255, byteWidths_.data());
+  extents_.clear();
+  editor_.Remeasure();
+  SyncPage();
+  if (GetFocus() == window_) {
+    CreateCaret(window_, nullptr, kCaretWidth, rowHeight_);
+    UpdateCaret();
+    ShowCaret(window_);
+  }
+  if (redraw) Redraw();
+}
+
+int MemoView::TextWidth() const {
+  RECT client{};
+  GetClientRect(window_, &client);
+  return std::max(1, static_cast<int>(client.right) - 2 * kSideMargin);
+}
+
+int MemoView::RowsInSight() const {
+  RECT client{};
+  GetClientRect(window_, &client);
+  return std::max(1, (static_cast<int>(client.bottom) - kTopMargin) / rowHeight_);
+}
+
+void MemoView::SyncPage() { editor_.SetPage(TextWidth(), RowsInSight()); }
+
+void MemoView::ScrollBarsChanged() {
+  SyncPage();
+  SyncScrollBars();
+  Redraw();
+}
+
+// The vertical bar counts blocks, as the top of the view moves by them; the horizontal one the
+// pixels of the widest row drawn so far.
+void MemoView::SyncScrollBars() {
+  const auto style = GetWindowLongA(window_, GWL_STYLE);
+  if ((style & (WS_VSCROLL | WS_HSCROLL)) == 0 || syncing_) return;
+  syncing_ = true;
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
+  if ((style & WS_VSCROLL) != 0) {
+    info.nMax = editor_.Lines().BlockCount() - 1;
+    info.nPage = static_cast<UINT>(RowsInSight());
+    info.nPos = editor_.Top().block;
+    SetScrollInfo(window_, SB_VERT, &info, TRUE);
+  }
+  if ((style & WS_HSCROLL) != 0) {
+    info.nMax = editor_.WordWrap() ? 0 : widestSeen_;
+    info.nPage = static_cast<UINT>(TextWidth());
+    info.nPos = editor_.Shift();
+    SetScrollInfo(window_, SB_HORZ, &info, TRUE);
+  }
+  syncing_ = false;
+}
+
+void MemoView::Redraw() const { InvalidateRect(window_, nullptr, FALSE); }
+
+// ---- painting ----
+
+// Drawn off screen and copied at once, so that the rows do not flicker as they are filled.
+void MemoView::Paint() {
+  PAINTSTRUCT paint{};
+  const HDC screen = BeginPaint(window_, &paint);
+  RECT client{};
+  GetClientRect(window_, &client);
+  const HDC dc = CreateCompatibleDC(screen);
+  const HBITMAP bitmap = CreateCompatibleBitmap(screen, std::max(1L, client.right - client.left),
+                                                std::max(1L, client.bottom - client.top));
+  const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+  const HGDIOBJ oldFont = SelectObject(dc, font_);
+  const int widestBefore = widestSeen_;
+  PaintRows(dc, client);
+  BitBlt(screen, paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right - paint.rcPaint.left,
+         paint.rcPaint.bottom - paint.rcPaint.top, dc, paint.rcPaint.left, paint.rcPaint.top,
+         SRCCOPY);
+  SelectObject(dc, oldFont);
+  SelectObject(dc, oldBitmap);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  EndPaint(window_, &paint);
+  // The horizontal bar reaches as far as the widest row drawn.
+  if (widestSeen_ != widestBefore && !editor_.WordWrap()) SyncScrollBars();
+}
+
+void MemoView::PaintRows(HDC dc, const RECT& client) {
+  const bool enabled = IsWindowEnabled(window_) != FALSE;
+  FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+  SetTextColor(dc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+  SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+  const RowPlace top = editor_.Top();
+  int y = kTopMargin;
+  int block = top.block;
+  for (; block < editor_.Lines().BlockCount() && y < client.bottom; ++block) {
+    const std::vector<int> starts = editor_.RowStarts(block);
+    const int length = static_cast<int>(Utf16Length(editor_.Lines().Block(block)));
+    const int first = block == top.block ? top.row : 0;
+    for (size_t row = static_cast<size_t>(first); row < starts.size() && y < client.bottom;
+         ++row, y += rowHeight_) {
+      const int end = row + 1 < starts.size() ? starts[row + 1] : length;
+      PaintRow(dc, block, starts[row], end, y, client);
+    }
+    widestSeen_ = std::max(widestSeen_, Width(block, 0, length));
+  }
+  // What is out of sight is measured again when it comes back.
+  std::erase_if(extents_,
+                [&](const auto& entry) { return entry.first < top.block || entry.first >= block; });
+  editor_.KeepRowsOf(top.block, block - 1);
+}
+
+// A row in up to three runs: before the selection, in it, after it.
+void MemoView::PaintRow(HDC dc, int block, int from, int to, int y, const RECT& client) {
+  const ViewPlace selectionStart = std::min(editor_.Anchor(), editor_.Caret());
+  const ViewPlace selectionEnd = std::max(editor_.Anchor(), editor_.Caret());
+  const auto clampToRow = [&](ViewPlace place) {
+    if (place.block < block) return from;
+    if (place.block > block) return to;
+    return std::clamp(place.column, from, to);
+  };
+  const int selected[] = {from, clampToRow(selectionStart), clampToRow(selectionEnd), to};
+  const Extents& extents = ExtentsOf(block);
+  const int left = kSideMargin - editor_.Shift() - extents.X(from);
+  for (int run = 0; run < 3; ++run) {
+    const int start = selected[run];
+    const int end = selected[run + 1];
+    if (start >= end) continue;
+    const bool highlighted = run == 1 && IsWindowEnabled(window_);
+    RECT cell{std::max(client.left, static_cast<LONG>(left + extents.X(start))), y,
+              std::min(client.right, static_cast<LONG>(left + extents.X(end))), y + rowHeight_};
+    if (cell.left >= cell.right) continue;
+    const COLORREF oldText =
+        highlighted ? SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT)) : CLR_INVALID;
+    const COLORREF oldBack =
+        highlighted ? SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT)) : CLR_INVALID;
+    const int byte = extents.ByteOf(start);
+    const int count = extents.ByteOf(end) - byte;
+    std::vector<int> advances;
+    if (singleByte_) {
+      for (int i = byte; i < byte + count; ++i) {
+        advances.push_back(extents.x[static_cast<size_t>(i) + 1] -
+                           extents.x[static_cast<size_t>(i)]);
+      }
+    }
+    ExtTextOutA(dc, left + extents.X(start), y, ETO_OPAQUE | ETO_CLIPPED, &cell,
+                extents.text.data() + byte, static_cast<UINT>(count),
+                singleByte_ ? advances.data() : nullptr);
+    if (highlighted) {
+      SetTextColor(dc, oldText);
+      SetBkColor(dc, oldBack);
+    }
+  }
+}
+
+std::optional<int> MemoView::BlockTop(int block) {
+  const RowPlace top = editor_.Top();
+  if (block < top.block) return std::nullopt;
+  RECT client{};
+  GetClientRect(window_, &client);
+  int y = kTopMargin - top.row * rowHeight_;
+  for (int above = top.block; above < block; ++above) {
+    y += editor_.RowsOf(above) * rowHeight_;
+    if (y > client.bottom) return std::nullopt;
+  }
+  return y;
+}
+
+ViewPlace MemoView::PlaceAt(int x, int y) {
+  RowPlace row = editor_.Top();
+  for (int down = std::max(0, y - kTopMargin) / rowHeight_; down > 0 && editor_.RowDown(row);
+       --down) {
+  }
+  return {row.block, editor_.ColumnAtX(row, x - kSideMargin + editor_.Shift())};
+}
+
+std::optional<POINT> MemoView::CaretPoint() {
+  const ViewPlace caret = editor_.Caret();
+  const std::optional<int> y = BlockTop(caret.block);
+  if (!y) return std::nullopt;
+  return POINT{kSideMargin - editor_.Shift() + editor_.XOf(caret),
+               *y + editor_.RowOf(caret) * rowHeight_};
+}
+
+// The system caret, which magnifiers and screen readers follow, and the input method's window
+// beside it. A caret out of sight is put above the window.
+void MemoView::UpdateCaret() {
+  if (GetFocus() != window_) return;
+  const POINT point = CaretPoint().value_or(POINT{0, -2 * rowHeight_});
+  SetCaretPos(point.x, point.y);
+  if (const HIMC context = ImmGetContext(window_)) {
+    COMPOSITIONFORM form{};
+    form.dwStyle = CFS_POINT;
+    form.ptCurrentPos = point;
+    ImmSetCompositionWindow(context, &form);
+    ImmReleaseContext(window_, context);
+  }
+}
+
+// ---- keyboard, mouse, input method ----
+
+bool MemoView::MayEdit() {
+  if (readOnly_) {
+    MessageBeep(MB_OK);
+    return false;
+  }
+  modified_ = true;
+  return true;
+}
+
+void MemoView::InsertTyped(std::string text) {
+  const int selected = EditOffsetOf(std::max(editor_.Anchor(), editor_.Caret())) -
+                       EditOffsetOf(std::min(editor_.Anchor(), editor_.Caret()));
+  const long long room = static_cast<long long>(limit_) - (EditLength() - selected);
+  if (static_cast<long long>(text.size()) > room) {
+    MessageBeep(MB_OK);
+    text.resize(static_cast<size_t>(std::max(0LL, room)));
+    if (text.empty()) return;
+  }
+  if (MayEdit()) editor_.Type(text);
+}
+
+void MemoView::OnKeyDown(WPARAM key) {
+  const bool ctrl = KeyDown(VK_CONTROL);
+  const bool shift = KeyDown(VK_SHIFT);
+  const auto move = [&](CaretMove to) { editor_.Move(to, shift); };
+  switch (key) {
+    case VK_LEFT:
+      return move(ctrl ? CaretMove::PreviousWord : CaretMove::PreviousCharacter);
+    case VK_RIGHT:
+      return move(ctrl ? CaretMove::NextWord : CaretMove::NextCharacter);
+    case VK_UP:
+      return move(CaretMove::PreviousRow);
+    case VK_DOWN:
+      return move(CaretMove::NextRow);
+    case VK_PRIOR:
+      return move(CaretMove::PreviousPage);
+    case VK_NEXT:
+      return move(CaretMove::NextPage);
+    case VK_HOME:
+      return move(ctrl ? CaretMove::TextStart : CaretMove::RowStart);
+    case VK_END:
+      return move(ctrl ? CaretMove::TextEnd : CaretMove::RowEnd);
+    case VK_DELETE:
+      if (shift && !ctrl) {
+        SendMessageA(window_, WM_CUT, 0, 0);
+      } else if (!ctrl && MayEdit()) {
+        editor_.Delete();
+      }
+      return;
+    case VK_INSERT:
+      if (shift && !ctrl) SendMessageA(window_, WM_PASTE, 0, 0);
+      if (ctrl && !shift) SendMessageA(window_, WM_COPY, 0, 0);
+      return;
+    default:
+      return;
+  }
+}
+
+// Ctrl with a letter arrives as its control character, as TranslateMessage makes it.
+void MemoView::OnChar(WPARAM character) {
+  constexpr WPARAM kCtrlA = 0x01, kCtrlC = 0x03, kCtrlV = 0x16, kCtrlX = 0x18, kCtrlZ = 0x1A;
+  switch (character) {
+    case kCtrlA:
+      return editor_.SelectAll();
+    case kCtrlC:
+      SendMessageA(window_, WM_COPY, 0, 0);
+      return;
+    case kCtrlV:
+      SendMessageA(window_, WM_PASTE, 0, 0);
+      return;
+    case kCtrlX:
+      SendMessageA(window_, WM_CUT, 0, 0);
+      return;
+    case kCtrlZ:
+      SendMessageA(window_, WM_UNDO, 0, 0);
+      return;
+    case '\b':
+      if (MayEdit()) editor_.Backspace();
+      return;
+    case '\r':
+      return InsertTyped("\n");
+    default:
+      // Other control characters (Tab, Esc, Ctrl+Backspace) type nothing.
+      if (character >= 0x20 && character != 0x7F) {
+        InsertTyped(std::string(1, static_cast<char>(character)));
+      }
+      return;
+  }
+}
+
+void MemoView::OnImeComposition() {
+  const HIMC context = ImmGetContext(window_);
+  if (context == nullptr) return;
+  const LONG bytes = ImmGetCompositionStringA(context, GCS_RESULTSTR, nullptr, 0);
+  std::string text(static_cast<size_t>(std::max(0L, bytes)), '\0');
+  if (bytes > 0) ImmGetCompositionStringA(context, GCS_RESULTSTR, text.data(), bytes);
+  ImmReleaseContext(window_, context);
+  if (!text.empty()) InsertTyped(text);
+}
+
+void MemoView::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
+  const int x = GET_X_LPARAM(lParam);
+  const int y = GET_Y_LPARAM(lParam);
+  switch (message) {
+    case WM_LBUTTONDOWN:
+      if (GetFocus() != window_) SetFocus(window_);
+      editor_.MoveCaret(PlaceAt(x, y), (wParam & MK_SHIFT) != 0);
+      SetCapture(window_);
+      return;
+    case WM_LBUTTONDBLCLK:
+      editor_.SelectWordAt(PlaceAt(x, y));
+      return;
+    case WM_MOUSEMOVE: {
+      if (GetCapture() != window_ || (wParam & MK_LBUTTON) == 0) return;
+      // Dragging past the top or the bottom scrolls as it selects.
+      RECT client{};
+      GetClientRect(window_, &client);
+      if (y < 0) editor_.ScrollRows(-1);
+      if (y >= client.bottom) editor_.ScrollRows(1);
+      editor_.MoveCaret(PlaceAt(x, y), true);
+      return;
+    }
+    case WM_LBUTTONUP:
+      if (GetCapture() == window_) ReleaseCapture();
+      return;
+    default:
+      return;
+  }
+}
+
+// A touchpad sends fractions of a notch; they add up until a notch is whole.
+void MemoView::OnWheel(int delta) {
+  wheelDelta_ += delta;
+  const int notches = wheelDelta_ / WHEEL_DELTA;
+  wheelDelta_ -= notches * WHEEL_DELTA;
+  if (notches == 0) return;
+  UINT lines = 3;
+  SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+  const int rows = lines == WHEEL_PAGESCROLL ? RowsInSight() : static_cast<int>(lines);
+  editor_.ScrollRows(-notches * rows);
+}
+
+// Lines and pages move the view by rows, or sideways by a character's width and the text's
+// width; the thumb and the ends put it at a block, or at a shift.
+void MemoView::OnScroll(int bar, WPARAM request) {
+  const bool vertical = bar == SB_VERT;
+  if (!vertical && editor_.WordWrap()) return;  // wrapped text has nothing to the right
+  const int page = vertical ? RowsInSight() : TextWidth();
+  const int line = vertical ? 1 : averageChar_;
+  const int most = std::max(0, widestSeen_ - TextWidth());
+  std::optional<int> by;
+  std::optional<int> to;
+  switch (LOWORD(request)) {
+    case SB_LINEUP:
+      by = -line;
+      break;
+    case SB_LINEDOWN:
+      by = line;
+      break;
+    case SB_PAGEUP:
+      by = -page;
+      break;
+    case SB_PAGEDOWN:
+      by = page;
+      break;
+    case SB_TOP:
+      to = 0;
+      break;
+    case SB_BOTTOM:
+      if (vertical) {
+        by = editor_.Lines().BlockCount();
+      } else {
+        to = most;
+      }
+      break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+      SCROLLINFO info{};
+      info.cbSize = sizeof info;
+      info.fMask = SIF_TRACKPOS;
+      GetScrollInfo(window_, bar, &info);
+      to = info.nTrackPos;
+      break;
+    }
+    default:
+      return;
+  }
+  if (vertical && by) {
+    editor_.ScrollRows(*by);  // tells the view itself
+    return;
+  }
+  if (vertical) {
+    editor_.ScrollTo(*to, editor_.Shift());
+  } else {
+    editor_.ScrollTo(editor_.Top().block, std::clamp(by ? editor_.Shift() + *by : *to, 0, most));
+  }
+  ViewMoved();
+}
+
+// ---- the context menu ----
+
+void MemoView::ShowContextMenu(LPARAM at) {
+  POINT point{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+  // From the keyboard (Shift+F10, the menu key): at the caret.
+  if (at == -1) {
+    point = CaretPoint().value_or(POINT{0, 0});
+    ClientToScreen(window_, &point);
+  }
+  if (GetFocus() != window_) SetFocus(window_);
+  const HMENU menu = CreatePopupMenu();
+  for (const MenuItem& item : kMenu) {
+    AppendMenuA(menu, item.command == 0 ? MF_SEPARATOR : MF_STRING, item.command, item.caption);
+  }
+  // The menu asks its owner, this window, which items to grey (WM_INITMENUPOPUP).
+  const auto command = static_cast<UINT>(
+      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, point.x, point.y, 0, window_, nullptr));
+  DestroyMenu(menu);
+  if (command == EM_SETSEL) {
+    SendMessageA(window_, EM_SETSEL, 0, -1);
+  } else if (command != 0) {
+    SendMessageA(window_, command, 0, 0);
+  }
+}
+
+void MemoView::EnableMenuItems(HMENU menu) const {
+  const bool selection = editor_.HasSelection();
+  const bool editable = !readOnly_;
+  const auto enable = [&](UINT command, bool enabled) {
+    EnableMenuItem(menu, command, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+  };
+  enable(WM_UNDO, editable && editor_.CanUndo());
+  enable(WM_CUT, editable && selection);
+  enable(WM_COPY, selection);
+  enable(WM_PASTE, editable && IsClipboardFormatAvailable(CF_TEXT));
+  enable(WM_CLEAR, editable && selection);
+  enable(EM_SETSEL, editor_.CharacterCount() > 0);
+}
+
+// ---- assistive technology ----
+
+// An object of our own: the system's proxy for an edit control would serve as well on Windows,
+// but Wine has none.
+LRESULT MemoView::GetObject(WPARAM flags, LPARAM object) {
+  if (static_cast<LONG>(object) != static_cast<LONG>(OBJID_CLIENT)) {
+    return DefWindowProcA(window_, WM_GETOBJECT, flags, object);
+  }
+  IAccessible* accessible = NewMemoAccessible(window_);
+  LRESULT result = LresultFromObject(IID_IAccessible, flags, accessible);
+  // Where IAccessible cannot be marshalled (Wine), the object goes as IUnknown: the client's
+  // ObjectFromLresult asks it for IAccessible.
+  if (FAILED(result)) result = LresultFromObject(IID_IUnknown, flags, accessible);
+  accessible->Release();
+  return result;
+}
+
+}  // namespace vcl::internal

@@ -1,0 +1,599 @@
+// What only the Windows build promises of the data view: its window, of our own class, answers
+// what automation tools and screen readers ask of an edit control (the edit messages and an MSAA
+// object), takes keys sent to its handle as an edit control does, leaves Tab to the dialog
+// manager, offers an edit control's context menu, and moves the system caret.
+#include <gtest/gtest.h>
+#include <oleacc.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "FormLayout.h"
+#include "Forms.h"
+#include "StdCtrls.h"
+#include "support/WaitUntil.h"
+#include "testing/ModalScript.h"
+
+namespace {
+
+using quillon::test::kHangDeadline;
+
+// One line that wraps into three rows, one word a row, then a short line, an empty one and a
+// last one without a line break. As an edit control counts (a line break is two characters):
+//   row 0 "AAAAAAAAAA " at 0, row 1 "BBBBBBBBBB " at 11, row 2 "CCCCCCCCCC" at 22, "\r\n" at 32,
+//   row 3 "xy" at 34, "\r\n" at 36, row 4 "" at 38, "\r\n" at 38, row 5 "end" at 40, length 43.
+const std::string kWord = "AAAAAAAAAA";
+const std::string kText = "AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC\nxy\n\nend";
+const std::string kEditText = "AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC\r\nxy\r\n\r\nend";
+constexpr int kRowsInSight = 3;
+
+std::string ClipboardText(HWND owner) {
+  std::string text;
+  if (!OpenClipboard(owner)) return text;
+  if (const HANDLE data = GetClipboardData(CF_TEXT)) {
+    text = static_cast<const char*>(GlobalLock(data));
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return text;
+}
+
+void SetClipboardText(HWND owner, const std::string& text) {
+  const HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  ASSERT_NE(data, nullptr);
+  std::memcpy(GlobalLock(data), text.c_str(), text.size() + 1);
+  GlobalUnlock(data);
+  ASSERT_TRUE(OpenClipboard(owner));
+  EmptyClipboard();
+  SetClipboardData(CF_TEXT, data);
+  CloseClipboard();
+}
+
+// Holds key down in this thread's keyboard state while it lives, as a held key does for the
+// messages that arrive meanwhile.
+class HeldKey {
+ public:
+  explicit HeldKey(int key) : key_(key) { Set(0x80); }
+  ~HeldKey() { Set(0); }
+  HeldKey(const HeldKey&) = delete;
+  HeldKey& operator=(const HeldKey&) = delete;
+
+ private:
+  void Set(BYTE down) const {
+    BYTE state[256];
+    GetKeyboardState(state);
+    state[key_] = down;
+    SetKeyboardState(state);
+  }
+  int key_;
+};
+
+// A shown form with the memo and a button after it in the tab order. The memo is sized so that
+// one word and its blank fit on a row but two words do not, and three rows are in sight.
+class MemoViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vcl::CreateControls(
+        form_, {{memo_, "Memo", vcl::ControlKind::Memo, 8, 8, 200, 100, "", 0, true},
+                {button_, "Button", vcl::ControlKind::Button, 8, 200, 80, 24, "Next", 1, true}});
+    form_.Show();
+    SetForegroundWindow(form_.Handle());
+    const HWND window = Memo();
+    const HDC dc = GetDC(window);
+    const HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0)));
+    SIZE word{};
+    GetTextExtentPoint32A(dc, (kWord + " ").c_str(), static_cast<int>(kWord.size() + 1), &word);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    rowHeight_ = metrics.tmHeight;
+    RECT outer{};
+    RECT client{};
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &client);
+    const int frame = (outer.right - outer.left) - client.right;
+    // The side margins of a few pixels, and half a word more than one.
+    const int width = word.cx * 3 / 2 + frame + 8;
+    const int height = kRowsInSight * rowHeight_ + rowHeight_ / 2 + frame;
+    SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+    memo_->SetText(kText);
+  }
+
+  HWND Memo() const { return memo_->Handle(); }
+  LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+    return SendMessageA(Memo(), message, wParam, lParam);
+  }
+  std::pair<DWORD, DWORD> Selection() const {
+    DWORD start = 0;
+    DWORD end = 0;
+    Send(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return {start, end};
+  }
+  POINT PositionOf(int offset) const {
+    const auto packed = static_cast<DWORD>(Send(EM_POSFROMCHAR, static_cast<WPARAM>(offset)));
+    return {static_cast<SHORT>(LOWORD(packed)), static_cast<SHORT>(HIWORD(packed))};
+  }
+
+  TForm form_{nullptr};
+  TMemo* memo_ = nullptr;
+  TButton* button_ = nullptr;
+  int rowHeight_ = 1;
+};
+
+// ---- the edit messages ----
+
+TEST_F(MemoViewTest, TextAndItsLengthCountLineBreaksAsTwoCharacters) {
+  EXPECT_EQ(Send(WM_GETTEXTLENGTH), static_cast<LRESULT>(kEditText.size()));
+  std::vector<char> buffer(kEditText.size() + 1, '#');
+  EXPECT_EQ(Send(WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data())),
+            static_cast<LRESULT>(kEditText.size()));
+  EXPECT_EQ(std::string(buffer.data()), kEditText);
+  char small[5] = {};
+  EXPECT_EQ(Send(WM_GETTEXT, sizeof small, reinterpret_cast<LPARAM>(small)), 4);
+  EXPECT_STREQ(small, "AAAA");
+
+  EXPECT_EQ(Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>("one\r\ntwo")), TRUE);
+  EXPECT_EQ(memo_->Text(), "one\ntwo");
+  EXPECT_EQ(memo_->Lines->Count(), 2);
+}
+
+struct RowCase {
+  int row;
+  int index;  // EM_LINEINDEX: -1 past the last row
+  std::string text;
+};
+
+TEST_F(MemoViewTest, LinesAreTheRowsAsLaidOut) {
+  EXPECT_EQ(Send(EM_GETLINECOUNT), 6);
+  const RowCase rows[] = {{0, 0, "AAAAAAAAAA "},
+                          {1, 11, "BBBBBBBBBB "},
+                          {2, 22, "CCCCCCCCCC"},
+                          {3, 34, "xy"},
+                          {4, 38, ""},
+                          {5, 40, "end"},
+                          {6, -1, ""}};
+  for (const RowCase& row : rows) {
+    SCOPED_TRACE(row.row);
+    EXPECT_EQ(Send(EM_LINEINDEX, static_cast<WPARAM>(row.row)), row.index);
+    char buffer[64] = {};
+    const WORD size = sizeof buffer;
+    std::memcpy(buffer, &size, sizeof size);
+    const LRESULT copied =
+        Send(EM_GETLINE, static_cast<WPARAM>(row.row), reinterpret_cast<LPARAM>(buffer));
+    EXPECT_EQ(std::string(buffer, static_cast<size_t>(copied)), row.text);
+  }
+  // The buffer's first WORD limits the copy.
+  char buffer[8] = {};
+  const WORD four = 4;
+  std::memcpy(buffer, &four, sizeof four);
+  EXPECT_EQ(Send(EM_GETLINE, 1, reinterpret_cast<LPARAM>(buffer)), 4);
+  EXPECT_EQ(std::string(buffer, 4), "BBBB");
+}
+
+struct CharacterCase {
+  int offset;
+  int row;         // EM_LINEFROMCHAR
+  int lineLength;  // EM_LINELENGTH
+};
+
+TEST_F(MemoViewTest, CharactersFindTheirRows) {
+  const CharacterCase cases[] = {{0, 0, 11},  {10, 0, 11}, {11, 1, 11}, {21, 1, 11},
+                                 {22, 2, 10}, {32, 2, 10}, {33, 2, 10}, {34, 3, 2},
+                                 {36, 3, 2},  {38, 4, 0},  {40, 5, 3},  {43, 5, 3}};
+  for (const CharacterCase& c : cases) {
+    SCOPED_TRACE(c.offset);
+    EXPECT_EQ(Send(EM_LINEFROMCHAR, static_cast<WPARAM>(c.offset)), c.row);
+    EXPECT_EQ(Send(EM_LINELENGTH, static_cast<WPARAM>(c.offset)), c.lineLength);
+  }
+  EXPECT_EQ(Send(EM_LINELENGTH, 44), 0) << "past the end";
+  // -1: the row of the caret, or of the selection's start; the unselected characters of the
+  // rows that the selection touches.
+  Send(EM_SETSEL, 14, 25);
+  EXPECT_EQ(Send(EM_LINEFROMCHAR, static_cast<WPARAM>(-1)), 1);
+  EXPECT_EQ(Send(EM_LINEINDEX, static_cast<WPARAM>(-1)), 22) << "the caret's row";
+  EXPECT_EQ(Send(EM_LINELENGTH, static_cast<WPARAM>(-1)), 3 + 7);
+}
+
+struct SelectionCase {
+  int start;
+  int end;
+  DWORD selectedFrom;
+  DWORD selectedTo;
+  const char* replacement;
+  std::string text;
+};
+
+TEST_F(MemoViewTest, SelectionsSetReadAndReplaced) {
+  const SelectionCase cases[] = {
+      {34, 36, 34, 36, "XYZ", "AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC\nXYZ\n\nend"},
+      {36, 34, 34, 36, "", "AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC\n\n\nend"},
+      {0, -1, 0, 43, "new", "new"},
+      {32, 38, 32, 38, "-", "AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC-\nend"},
+      {43, 43, 43, 43, "\r\nmore", kText + "\nmore"},
+      {40, 100, 40, 43, "", "AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC\nxy\n\n"},
+  };
+  for (const SelectionCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.start) + ".." + std::to_string(c.end));
+    memo_->SetText(kText);
+    Send(EM_SETSEL, static_cast<WPARAM>(c.start), c.end);
+    EXPECT_EQ(Selection(), std::make_pair(c.selectedFrom, c.selectedTo));
+    EXPECT_EQ(static_cast<DWORD>(Send(EM_GETSEL)), MAKELONG(c.selectedFrom, c.selectedTo));
+    Send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(c.replacement));
+    EXPECT_EQ(memo_->Text(), c.text);
+  }
+  // Start -1 takes the selection away and leaves the caret.
+  memo_->SetText(kText);
+  Send(EM_SETSEL, 11, 21);
+  Send(EM_SETSEL, static_cast<WPARAM>(-1), 0);
+  EXPECT_EQ(Selection(), std::make_pair(DWORD{21}, DWORD{21}));
+  // Undo takes the replacement back; without undo, there is nothing to take back.
+  Send(EM_SETSEL, 0, 3);
+  Send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("z"));
+  EXPECT_EQ(Send(EM_CANUNDO), TRUE);
+  EXPECT_EQ(Send(EM_UNDO), TRUE);
+  EXPECT_EQ(memo_->Text(), kText);
+  Send(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("z"));
+  EXPECT_EQ(Send(EM_CANUNDO), FALSE);
+}
+
+TEST_F(MemoViewTest, PositionsAndCharactersRoundTrip) {
+  int previousRowY = -1;
+  for (const int offset : {0, 5, 11, 22, 31, 34, 35}) {
+    SCOPED_TRACE(offset);
+    const POINT at = PositionOf(offset);
+    const auto row = static_cast<int>(Send(EM_LINEFROMCHAR, static_cast<WPARAM>(offset)));
+    EXPECT_EQ(at.y, PositionOf(static_cast<int>(Send(EM_LINEINDEX, row))).y);
+    EXPECT_GE(at.y, previousRowY);
+    previousRowY = at.y;
+    if (row >= kRowsInSight) continue;  // below the view: no point of the window to ask about
+    const auto found = static_cast<DWORD>(Send(EM_CHARFROMPOS, 0, MAKELPARAM(at.x + 1, at.y + 1)));
+    EXPECT_EQ(LOWORD(found), offset);
+    EXPECT_EQ(HIWORD(found), row);
+  }
+  EXPECT_EQ(PositionOf(1).y, PositionOf(0).y);
+  EXPECT_GT(PositionOf(1).x, PositionOf(0).x);
+  EXPECT_EQ(PositionOf(11).y - PositionOf(0).y, rowHeight_);
+  EXPECT_EQ(PositionOf(34).y - PositionOf(0).y, 3 * rowHeight_);
+  EXPECT_EQ(Send(EM_POSFROMCHAR, 43), -1) << "past the last character";
+  EXPECT_EQ(Send(EM_CHARFROMPOS, 0, MAKELPARAM(5, 1000)), -1) << "outside the window";
+}
+
+TEST_F(MemoViewTest, TheFirstVisibleLineFollowsScrolling) {
+  Send(EM_SETSEL, 0, 0);
+  EXPECT_EQ(Send(EM_GETFIRSTVISIBLELINE), 0);
+  Send(EM_LINESCROLL, 0, 2);
+  EXPECT_EQ(Send(EM_GETFIRSTVISIBLELINE), 2);
+  EXPECT_EQ(PositionOf(0).y, PositionOf(22).y - 2 * rowHeight_);
+  EXPECT_LT(PositionOf(0).y, 0) << "above the view";
+  Send(WM_VSCROLL, SB_LINEUP);
+  EXPECT_EQ(Send(EM_GETFIRSTVISIBLELINE), 1);
+  Send(EM_SETSEL, 42, 42);
+  EXPECT_EQ(Send(EM_SCROLLCARET), TRUE);
+  EXPECT_EQ(Send(EM_GETFIRSTVISIBLELINE), 6 - kRowsInSight);
+}
+
+TEST_F(MemoViewTest, LimitModifyAndReadOnly) {
+  EXPECT_GT(Send(EM_GETLIMITTEXT), 32767);
+  Send(EM_SETLIMITTEXT, 45);
+  EXPECT_EQ(Send(EM_GETLIMITTEXT), 45);
+  EXPECT_EQ(Send(EM_GETMODIFY), FALSE);
+  Send(EM_SETSEL, 43, 43);
+  for (const char c : std::string("12345")) Send(WM_CHAR, static_cast<WPARAM>(c));
+  EXPECT_EQ(memo_->Text(), kText + "12") << "typing stops at the limit";
+  EXPECT_EQ(Send(EM_GETMODIFY), TRUE);
+  Send(EM_SETMODIFY, FALSE);
+  EXPECT_EQ(Send(EM_GETMODIFY), FALSE);
+  Send(EM_SETLIMITTEXT, 0);
+  EXPECT_EQ(Send(EM_SETREADONLY, TRUE), TRUE);
+  EXPECT_NE(GetWindowLongA(Memo(), GWL_STYLE) & ES_READONLY, 0);
+  Send(WM_CHAR, 'x');
+  EXPECT_EQ(memo_->Text(), kText + "12") << "read-only";
+  Send(EM_SETREADONLY, FALSE);
+  Send(WM_CHAR, 'x');
+  EXPECT_EQ(memo_->Text(), kText + "12x");
+}
+
+// Lines added by the program reach the edit messages at once.
+TEST_F(MemoViewTest, AddedLinesAreCountedAtOnce) {
+  const LRESULT rows = Send(EM_GETLINECOUNT);
+  memo_->Lines->Add("");
+  memo_->Lines->BeginUpdate();
+  for (int i = 0; i < 100; ++i) memo_->Lines->Add("x");
+  memo_->Lines->EndUpdate();
+  // The open last line closed, an empty line, a hundred lines and the empty row after them.
+  EXPECT_EQ(Send(EM_GETLINECOUNT), rows + 102);
+  EXPECT_EQ(Send(WM_GETTEXTLENGTH), static_cast<LRESULT>(kEditText.size() + 4 + 100 * 3));
+  const auto lengthOfRow = [&](LRESULT row) {
+    return Send(EM_LINELENGTH, static_cast<WPARAM>(Send(EM_LINEINDEX, static_cast<WPARAM>(row))));
+  };
+  EXPECT_EQ(lengthOfRow(rows + 100), 1);
+  EXPECT_EQ(lengthOfRow(rows + 101), 0);
+}
+
+// ---- assistive technology ----
+
+// In the test's own process, as a screen reader's in-process hook asks. (Wine 8 answers
+// AccessibleObjectFromWindow from another process with E_NOINTERFACE for any window.)
+TEST_F(MemoViewTest, MsaaSeesAnEditableTextWithTheTextAsItsValue) {
+  ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+  SetFocus(Memo());
+  ASSERT_EQ(GetFocus(), Memo());
+  IAccessible* accessible = nullptr;
+  ASSERT_EQ(AccessibleObjectFromWindow(Memo(), static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                       reinterpret_cast<void**>(&accessible)),
+            S_OK);
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  VARIANT role{};
+  EXPECT_EQ(accessible->get_accRole(self, &role), S_OK);
+  EXPECT_EQ(role.vt, VT_I4);
+  EXPECT_EQ(role.lVal, ROLE_SYSTEM_TEXT);
+  BSTR value = nullptr;
+  EXPECT_EQ(accessible->get_accValue(self, &value), S_OK);
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(std::wstring(value), std::wstring(kEditText.begin(), kEditText.end()));
+  SysFreeString(value);
+  const auto stateBits = [&] {
+    VARIANT state{};
+    EXPECT_EQ(accessible->get_accState(self, &state), S_OK);
+    EXPECT_EQ(state.vt, VT_I4);
+    return state.lVal;
+  };
+  EXPECT_NE(stateBits() & STATE_SYSTEM_FOCUSABLE, 0);
+  EXPECT_NE(stateBits() & STATE_SYSTEM_FOCUSED, 0);
+  SetFocus(button_->Handle());
+  EXPECT_NE(stateBits() & STATE_SYSTEM_FOCUSABLE, 0);
+  EXPECT_EQ(stateBits() & STATE_SYSTEM_FOCUSED, 0);
+  // Its place is the window's client area on the screen.
+  long left = 0, top = 0, width = 0, height = 0;
+  EXPECT_EQ(accessible->accLocation(&left, &top, &width, &height, self), S_OK);
+  RECT client{};
+  GetClientRect(Memo(), &client);
+  POINT origin{0, 0};
+  ClientToScreen(Memo(), &origin);
+  EXPECT_EQ(left, origin.x);
+  EXPECT_EQ(top, origin.y);
+  EXPECT_EQ(width, client.right);
+  EXPECT_EQ(height, client.bottom);
+  accessible->Release();
+  CoUninitialize();
+}
+
+// ---- keys sent to the window ----
+
+TEST_F(MemoViewTest, TabLeavesTheMemoForTheNextControl) {
+  SetFocus(Memo());
+  ASSERT_EQ(GetFocus(), Memo());
+  // Through the message loop, where the dialog manager sees the key first.
+  PostMessageA(Memo(), WM_KEYDOWN, VK_TAB, 1);
+  PostMessageA(Memo(), WM_KEYUP, VK_TAB, static_cast<LPARAM>(0xC0000001));
+  EXPECT_TRUE(vcl::testing::ServeEventsUntil([&] { return GetFocus() == button_->Handle(); },
+                                             kHangDeadline));
+  EXPECT_EQ(memo_->Text(), kText);
+  EXPECT_EQ(Send(WM_GETDLGCODE) & DLGC_WANTALLKEYS, DLGC_WANTALLKEYS) << "every other key";
+}
+
+struct KeysCase {
+  const char* name;
+  std::function<void()> keys;
+  std::string text;
+  std::string clipboard;
+};
+
+TEST_F(MemoViewTest, ClipboardKeys) {
+  const auto ctrl = [](char letter) { return static_cast<WPARAM>(letter - 'A' + 1); };
+  const KeysCase cases[] = {
+      {"CtrlACtrlCCopiesTheText",
+       [&] {
+         Send(WM_CHAR, ctrl('A'));
+         Send(WM_CHAR, ctrl('C'));
+       },
+       kText, kEditText},
+      {"ShiftInsertPastes",
+       [&] {
+         Send(EM_SETSEL, 34, 36);
+         const HeldKey shift(VK_SHIFT);
+         Send(WM_KEYDOWN, VK_INSERT);
+       },
+       "AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC\none\ntwo\n\nend", "one\r\ntwo"},
+      {"ShiftDeleteCuts",
+       [&] {
+         Send(EM_SETSEL, 0, 11);
+         const HeldKey shift(VK_SHIFT);
+         Send(WM_KEYDOWN, VK_DELETE);
+       },
+       "BBBBBBBBBB CCCCCCCCCC\nxy\n\nend", "AAAAAAAAAA "},
+      {"CtrlInsertCopies",
+       [&] {
+         Send(EM_SETSEL, 32, 36);
+         const HeldKey control(VK_CONTROL);
+         Send(WM_KEYDOWN, VK_INSERT);
+       },
+       kText, "\r\nxy"},
+      {"CtrlXCtrlVMovesTheSelection",
+       [&] {
+         Send(EM_SETSEL, 40, 43);
+         Send(WM_CHAR, ctrl('X'));
+         Send(EM_SETSEL, 0, 0);
+         Send(WM_CHAR, ctrl('V'));
+       },
+       "endAAAAAAAAAA BBBBBBBBBB CCCCCCCCCC\nxy\n\n", "end"},
+  };
+  for (const KeysCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    memo_->SetText(kText);
+    SetClipboardText(Memo(), "one\r\ntwo");
+    c.keys();
+    EXPECT_EQ(memo_->Text(), c.text);
+    EXPECT_EQ(ClipboardText(Memo()), c.clipboard);
+  }
+}
+
+// ---- the context menu ----
+
+// The menu's items and their states, read when the opened menu asks its owner which to grey.
+struct MenuSeen {
+  std::vector<std::string> items;
+  std::vector<bool> enabled;
+};
+MenuSeen* g_seen = nullptr;
+WNDPROC g_memoProc = nullptr;
+
+LRESULT CALLBACK WatchMenu(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = CallWindowProcA(g_memoProc, window, message, wParam, lParam);
+  if (message == WM_INITMENUPOPUP && g_seen != nullptr) {
+    const auto menu = reinterpret_cast<HMENU>(wParam);
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      char caption[64] = {};
+      GetMenuStringA(menu, static_cast<UINT>(i), caption, sizeof caption, MF_BYPOSITION);
+      if (caption[0] == '\0') continue;  // a separator
+      g_seen->items.push_back(caption);
+      g_seen->enabled.push_back((GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) &
+                                 (MF_GRAYED | MF_DISABLED)) == 0);
+    }
+    EndMenu();
+  }
+  return result;
+}
+
+TEST_F(MemoViewTest, ContextMenuGreysWhatHasNothingToActOn) {
+  const std::vector<std::string> items = {"&Undo",  "Cu&t",    "&Copy",
+                                          "&Paste", "&Delete", "Select &All"};
+  const auto open = [&] {
+    MenuSeen seen;
+    g_seen = &seen;
+    g_memoProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(Memo(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WatchMenu)));
+    RECT bounds{};
+    GetWindowRect(Memo(), &bounds);
+    Send(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Memo()),
+         MAKELPARAM(bounds.left + 5, bounds.top + 5));
+    SetWindowLongPtrA(Memo(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_memoProc));
+    g_seen = nullptr;
+    return seen;
+  };
+  SetClipboardText(Memo(), "");
+  OpenClipboard(Memo());
+  EmptyClipboard();
+  CloseClipboard();
+  Send(EM_SETSEL, 0, 0);
+  MenuSeen seen = open();
+  EXPECT_EQ(seen.items, items);
+  EXPECT_EQ(seen.enabled, (std::vector<bool>{false, false, false, false, false, true}));
+
+  SetClipboardText(Memo(), "x");
+  Send(EM_SETSEL, 0, 3);
+  Send(WM_CHAR, 'z');
+  Send(EM_SETSEL, 0, 3);
+  seen = open();
+  EXPECT_EQ(seen.enabled, (std::vector<bool>(6, true)));
+  // The items' commands are the messages that do the same.
+  Send(WM_CLEAR);
+  EXPECT_EQ(memo_->Text(), kText.substr(5));
+}
+
+// ---- the mouse and the caret ----
+
+TEST_F(MemoViewTest, ClicksAndKeysMoveTheSystemCaret) {
+  SetFocus(Memo());
+  ASSERT_EQ(GetFocus(), Memo());
+  const auto caret = [] {
+    POINT at{};
+    GetCaretPos(&at);
+    return at;
+  };
+  const auto click = [&](UINT message, WPARAM keys, POINT at) {
+    Send(message, keys, MAKELPARAM(at.x + 1, at.y + 1));
+    if (message != WM_LBUTTONDBLCLK) Send(WM_LBUTTONUP, 0, MAKELPARAM(at.x + 1, at.y + 1));
+  };
+  const POINT b = PositionOf(13);
+  click(WM_LBUTTONDOWN, MK_LBUTTON, b);
+  EXPECT_EQ(Selection(), std::make_pair(DWORD{13}, DWORD{13}));
+  EXPECT_EQ(caret().x, b.x);
+  EXPECT_EQ(caret().y, b.y);
+
+  // A wrapped row ends before the blank that it breaks at.
+  Send(WM_KEYDOWN, VK_END);
+  EXPECT_EQ(Selection(), std::make_pair(DWORD{21}, DWORD{21}));
+  EXPECT_EQ(caret().x, PositionOf(21).x);
+  Send(WM_KEYDOWN, VK_DOWN);
+  EXPECT_EQ(caret().y, PositionOf(22).y);
+  Send(WM_KEYDOWN, VK_HOME);
+  EXPECT_EQ(caret().x, PositionOf(22).x);
+  EXPECT_EQ(Selection(), std::make_pair(DWORD{22}, DWORD{22}));
+  {
+    const HeldKey control(VK_CONTROL);
+    Send(WM_KEYDOWN, VK_LEFT);
+  }
+  EXPECT_EQ(Selection(), std::make_pair(DWORD{11}, DWORD{11})) << "a word back";
+
+  click(WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, PositionOf(25));
+  EXPECT_EQ(Selection(), std::make_pair(DWORD{11}, DWORD{25})) << "Shift+click extends";
+  click(WM_LBUTTONDBLCLK, MK_LBUTTON, PositionOf(4));
+  EXPECT_EQ(Selection(), std::make_pair(DWORD{0}, DWORD{10})) << "a double click takes the word";
+  // Dragging selects.
+  Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(PositionOf(12).x + 1, PositionOf(12).y + 1));
+  Send(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(PositionOf(24).x + 1, PositionOf(24).y + 1));
+  Send(WM_LBUTTONUP, 0, MAKELPARAM(PositionOf(24).x + 1, PositionOf(24).y + 1));
+  EXPECT_EQ(Selection(), std::make_pair(DWORD{12}, DWORD{24}));
+  EXPECT_EQ(caret().y, PositionOf(24).y);
+}
+
+TEST_F(MemoViewTest, TheWheelScrollsByWholeNotches) {
+  UINT lines = 3;
+  SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+  ASSERT_GE(lines, 1u);
+  Send(EM_SETSEL, 0, 0);
+  Send(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA / 2)));
+  EXPECT_EQ(Send(EM_GETFIRSTVISIBLELINE), 0) << "half a notch";
+  Send(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA / 2)));
+  EXPECT_EQ(Send(EM_GETFIRSTVISIBLELINE), std::min<LRESULT>(lines, 6 - kRowsInSight));
+}
+
+// With scroll bars the view keeps them in step with its top row.
+TEST_F(MemoViewTest, ScrollBarsFollowTheView) {
+  memo_->SetWordWrap(false);
+  memo_->SetScrollBars(TScrollStyle::ssBoth);
+  EXPECT_NE(GetWindowLongA(Memo(), GWL_STYLE) & WS_VSCROLL, 0);
+  EXPECT_NE(GetWindowLongA(Memo(), GWL_STYLE) & WS_HSCROLL, 0);
+  memo_->Lines->BeginUpdate();
+  for (int i = 0; i < 50; ++i) memo_->Lines->Add(std::to_string(i));
+  memo_->Lines->EndUpdate();
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(Memo(), SB_VERT, &info));
+  EXPECT_EQ(info.nPos, memo_->TopLine());
+  EXPECT_GT(info.nPos, 0);
+  Send(WM_VSCROLL, SB_TOP);
+  EXPECT_EQ(memo_->TopLine(), 0);
+  ASSERT_TRUE(GetScrollInfo(Memo(), SB_VERT, &info));
+  EXPECT_EQ(info.nPos, 0);
+  Send(WM_VSCROLL, SB_PAGEDOWN);
+  EXPECT_EQ(memo_->TopLine(), static_cast<int>(info.nPage));
+  // Sideways as far as the widest row drawn.
+  memo_->Lines->Add(std::string(300, 'W'));
+  UpdateWindow(Memo());
+  info.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(Memo(), SB_HORZ, &info));
+  EXPECT_EQ(info.nPos, 0);
+  EXPECT_GT(info.nMax, static_cast<int>(info.nPage));
+  Send(WM_HSCROLL, SB_BOTTOM);
+  ASSERT_TRUE(GetScrollInfo(Memo(), SB_HORZ, &info));
+  EXPECT_EQ(info.nPos, info.nMax - static_cast<int>(info.nPage));
+  Send(WM_HSCROLL, SB_LINEUP);
+  ASSERT_TRUE(GetScrollInfo(Memo(), SB_HORZ, &info));
+  EXPECT_LT(info.nPos, info.nMax - static_cast<int>(info.nPage));
+  memo_->SetScrollBars(TScrollStyle::ssNone);
+  EXPECT_EQ(GetWindowLongA(Memo(), GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL), 0);
+}
+
+}  // namespace
