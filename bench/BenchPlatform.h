@@ -30,8 +30,10 @@ ProcessMemory ProcessMemoryNow();
 // platform on Linux, unless QT_QPA_PLATFORM names another; the desktop on Windows.
 void PrepareWindowSystem();
 
-// Paints what the last changes left to paint in form and its controls, before returning, and
-// serves the events they left.
+// Paints what the last changes left to paint in form and its controls, before returning. On
+// Windows it serves no other message, so that a handler of Timer1 may call it without the timer's
+// next tick coming in inside (Win32 delivers WM_TIMER to a loop nested in its handler; Qt paints
+// from its event loop, and does not deliver a timer again inside its own handler).
 void PaintNow(TForm& form);
 
 }  // namespace quillon::bench

@@ -25,11 +25,13 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <iomanip>
 #include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BenchPlatform.h"
@@ -53,6 +55,7 @@ using quillon::bench::ProcessMemoryNow;
 constexpr int kDefaultSeconds = 600;
 constexpr auto kDrainLimit = 10s;
 constexpr auto kProgressEvery = 60s;
+constexpr auto kHangMargin = 120s;
 // The ticks whose cost is reported: the last minute's.
 constexpr std::size_t kLastTicks = 60;
 
@@ -83,6 +86,8 @@ class TickRecorder {
   TickRecorder& operator=(const TickRecorder&) = delete;
 
   std::uint64_t BytesRead() const { return bytesRead_; }
+  // Called after every tick, inside Timer1's handler.
+  void SetAfterTick(std::function<void()> afterTick) { afterTick_ = std::move(afterTick); }
 
   // The last ticks' cost: the median and the longest wall time (which includes the read's wait
   // on the port, up to its time-out), the median wall time of the paint, and the thread's CPU
@@ -122,10 +127,12 @@ class TickRecorder {
     last_.push_back({end - wall, end - received, quillon::bench::ThreadCpuMs() - cpu});
     if (last_.size() > kLastTicks) last_.pop_front();
     bytesRead_ += BytesReadIn(form_.Edit2->Text());
+    if (afterTick_) afterTick_();
   }
 
   TForm1& form_;
   const TNotifyEvent receive_;
+  std::function<void()> afterTick_;
   std::deque<Cost> last_;
   std::uint64_t bytesRead_ = 0;
 };
@@ -244,7 +251,7 @@ int Soak(const SoakOptions& options) {
   TForm1& form = *Form1;
   if (options.interval != 0) form.Timer1->SetInterval(options.interval);
   form.Show();
-  quillon::bench::PaintNow(form);
+  Application->ProcessMessages();
   const ProcessMemory memoryStart = ProcessMemoryNow();
 
   quillon::bench::SoakBoard board(toSend, options.rate, options.boardProgram);
@@ -261,26 +268,36 @@ int Soak(const SoakOptions& options) {
             << " bytes at " << options.rate << " bytes/s, Receive every " << form.Timer1->Interval()
             << " ms" << std::endl;
 
+  // The run is watched from the ticks themselves: a Win32 message loop that serves what is
+  // waiting does not return while a timer whose handler outlasts its interval is due again, as
+  // happens with a short interval, or with a view whose every append costs more the more it
+  // holds. The last tick stops acquisition, and the loop below then returns.
   const double cpuStart = quillon::bench::ProcessCpuMs();
   const auto start = Clock::now();
+  const auto end = start + std::chrono::seconds(seconds);
   auto nextProgress = start + kProgressEvery;
-  while (Clock::now() - start < std::chrono::seconds(seconds)) {
-    vcl::testing::ServeEventsFor(100ms);
-    if (Clock::now() >= nextProgress) {
+  ticks.SetAfterTick([&] {
+    const auto now = Clock::now();
+    if (now >= nextProgress) {
       nextProgress += kProgressEvery;
-      const ProcessMemory now = ProcessMemoryNow();
-      std::cout << "  "
-                << std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count()
+      const ProcessMemory memory = ProcessMemoryNow();
+      std::cout << "  " << std::chrono::duration_cast<std::chrono::seconds>(now - start).count()
                 << " s: " << ticks.BytesRead() << " bytes read, " << form.Memo1->Lines->Count()
-                << " lines, resident " << Kb(now.residentKb) << ", private " << Kb(now.privateKb)
-                << "; " << ticks.LastTicks() << std::endl;
+                << " lines, resident " << Kb(memory.residentKb) << ", private "
+                << Kb(memory.privateKb) << "; " << ticks.LastTicks() << std::endl;
     }
-  }
-  // The ticks take what is still on the line. A board that fell behind its schedule on a busy
-  // machine still sends the rest, so the drain waits for every byte asked, not for the first
-  // empty read.
-  vcl::testing::ServeEventsUntil([&] { return ticks.BytesRead() >= toSend; }, kDrainLimit);
+    // The ticks take what is still on the line. A board that fell behind its schedule on a busy
+    // machine still sends the rest, so the drain waits for every byte asked, not for the first
+    // empty read.
+    if (now >= end && (ticks.BytesRead() >= toSend || now >= end + kDrainLimit)) {
+      form.Button7->Click();
+    }
+  });
+  // Only a hang reaches the deadline.
+  vcl::testing::ServeEventsUntil([&] { return !form.Timer1->Enabled(); },
+                                 std::chrono::seconds(seconds) + kDrainLimit + kHangMargin);
   form.Button7->Click();
+  ticks.SetAfterTick(nullptr);
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
   const double cpuUsed = quillon::bench::ProcessCpuMs() - cpuStart;
   const ProcessMemory memoryEnd = ProcessMemoryNow();

@@ -76,18 +76,25 @@ std::string WindowClassOf(const TWinControl& control) {
   return name;
 }
 
+// The paint the last changes left, at once, then the other events they left, as the message
+// loop serves them before the next tick.
+void PaintAndServe(TForm1& form) {
+  PaintNow(form);
+  Application->ProcessMessages();
+}
+
 // A shown main window at its designed size, as the program shows it.
 std::unique_ptr<TForm1> ShownForm() {
   auto form = std::make_unique<TForm1>(nullptr);
   form->Show();
-  PaintNow(*form);
+  PaintAndServe(*form);
   return form;
 }
 
 // Empties the view and puts `lines` dump lines into it, painted; returns how many it holds.
 int Fill(TForm1& form, int lines) {
   quillon::bench::FillDataView(form, lines);
-  PaintNow(form);
+  PaintAndServe(form);
   return lines;
 }
 
@@ -105,7 +112,7 @@ TickTimes ReceiveTick(TForm1& form) {
   }
   form.Memo1->Lines->EndUpdate();
   const double appended = WallMs();
-  PaintNow(form);
+  PaintAndServe(form);
   return {WallMs() - start, appended - start};
 }
 

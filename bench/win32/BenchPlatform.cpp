@@ -75,7 +75,6 @@ void PrepareWindowSystem() {}
 // instead of when the message queue runs dry.
 void PaintNow(TForm& form) {
   RedrawWindow(form.Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-  Application->ProcessMessages();
 }
 
 }  // namespace quillon::bench
