@@ -99,6 +99,11 @@ MemoView::~MemoView() {
   RemovePropA(window_, kViewProperty);
   if (GetFocus() == window_) DestroyCaret();
   DeleteDC(measuring_);
+  if (offscreen_ != nullptr) {
+    SelectObject(offscreen_, offscreenDefault_);
+    DeleteDC(offscreen_);
+  }
+  if (offscreenBitmap_ != nullptr) DeleteObject(offscreenBitmap_);
 }
 
 LRESULT CALLBACK MemoView::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -206,15 +211,18 @@ const MemoView::Extents& MemoView::ExtentsOf(int block) {
   const int bytes = static_cast<int>(extents.text.size());
   extents.x.assign(static_cast<size_t>(bytes) + 1, 0);
   if (singleByte_) {
+    extents.advance.resize(extents.text.size());
     for (size_t i = 0; i < extents.text.size(); ++i) {
-      extents.x[i + 1] = extents.x[i] + byteWidths_[static_cast<unsigned char>(extents.text[i])];
+      extents.advance[i] = byteWidths_[static_cast<unsigned char>(extents.text[i])];
+      extents.x[i + 1] = extents.x[i] + extents.advance[i];
     }
   } else if (bytes > 0) {
     SIZE size{};
     GetTextExtentExPointA(measuring_, extents.text.data(), bytes, 0, nullptr, extents.x.data() + 1,
                           &size);
   }
-  if (Utf16Length(extents.text) != extents.text.size()) {
+  extents.units = static_cast<int>(Utf16Length(extents.text));
+  if (static_cast<size_t>(extents.units) != extents.text.size()) {
     extents.byteOfUnit = ByteOfEachUnit(extents.text);
   }
   return extents_.emplace(block, std::move(extents)).first->second;
@@ -377,26 +385,35 @@ void MemoView::Redraw() const { InvalidateRect(window_, nullptr, FALSE); }
 
 // ---- painting ----
 
-// Drawn off screen and copied at once, so that the rows do not flicker as they are filled.
+// Drawn off screen and copied at once, so that the rows do not flicker as they are filled. The
+// bitmap is kept from one paint to the next and made anew only when the client area grows past it.
 void MemoView::Paint() {
   PAINTSTRUCT paint{};
   const HDC screen = BeginPaint(window_, &paint);
   RECT client{};
   GetClientRect(window_, &client);
-  const HDC dc = CreateCompatibleDC(screen);
-  const HBITMAP bitmap = CreateCompatibleBitmap(screen, std::max(1L, client.right - client.left),
-                                                std::max(1L, client.bottom - client.top));
-  const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-  const HGDIOBJ oldFont = SelectObject(dc, font_);
+  const SIZE needed{std::max(1L, client.right - client.left),
+                    std::max(1L, client.bottom - client.top)};
+  if (offscreen_ == nullptr) {
+    offscreen_ = CreateCompatibleDC(screen);
+    offscreenDefault_ = GetCurrentObject(offscreen_, OBJ_BITMAP);
+  }
+  if (offscreenBitmap_ == nullptr || needed.cx > offscreenSize_.cx ||
+      needed.cy > offscreenSize_.cy) {
+    SelectObject(offscreen_, offscreenDefault_);
+    if (offscreenBitmap_ != nullptr) DeleteObject(offscreenBitmap_);
+    offscreenSize_ = needed;
+    offscreenBitmap_ = CreateCompatibleBitmap(screen, needed.cx, needed.cy);
+    SelectObject(offscreen_, offscreenBitmap_);
+  }
+  // The font goes back out of the DC after, so that the window's owner may delete it.
+  const HGDIOBJ oldFont = SelectObject(offscreen_, font_);
   const int widestBefore = widestSeen_;
-  PaintRows(dc, client);
+  PaintRows(offscreen_, client);
   BitBlt(screen, paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right - paint.rcPaint.left,
-         paint.rcPaint.bottom - paint.rcPaint.top, dc, paint.rcPaint.left, paint.rcPaint.top,
-         SRCCOPY);
-  SelectObject(dc, oldFont);
-  SelectObject(dc, oldBitmap);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
+         paint.rcPaint.bottom - paint.rcPaint.top, offscreen_, paint.rcPaint.left,
+         paint.rcPaint.top, SRCCOPY);
+  SelectObject(offscreen_, oldFont);
   EndPaint(window_, &paint);
   // The horizontal bar reaches as far as the widest row drawn.
   if (widestSeen_ != widestBefore && !editor_.WordWrap()) SyncScrollBars();
@@ -408,18 +425,30 @@ void MemoView::PaintRows(HDC dc, const RECT& client) {
   SetTextColor(dc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
   SetBkColor(dc, GetSysColor(COLOR_WINDOW));
   const RowPlace top = editor_.Top();
+  const ViewPlace selectionStart = std::min(editor_.Anchor(), editor_.Caret());
+  const ViewPlace selectionEnd = std::max(editor_.Anchor(), editor_.Caret());
   int y = kTopMargin;
   int block = top.block;
   for (; block < editor_.Lines().BlockCount() && y < client.bottom; ++block) {
-    const std::vector<int> starts = editor_.RowStarts(block);
-    const int length = static_cast<int>(Utf16Length(editor_.Lines().Block(block)));
+    // The rows are kept by the editor for the blocks in sight; the reference stays valid while
+    // the rows are drawn, as drawing only measures.
+    const std::vector<int>& starts = editor_.RowStarts(block);
+    const Extents& extents = ExtentsOf(block);
+    const int length = extents.units;
     const int first = block == top.block ? top.row : 0;
     for (size_t row = static_cast<size_t>(first); row < starts.size() && y < client.bottom;
          ++row, y += rowHeight_) {
       const int end = row + 1 < starts.size() ? starts[row + 1] : length;
-      PaintRow(dc, block, starts[row], end, y, client);
+      const auto clampToRow = [&](ViewPlace place) {
+        if (place.block < block) return starts[row];
+        if (place.block > block) return end;
+        return std::clamp(place.column, starts[row], end);
+      };
+      const std::array<int, 4> runs{starts[row], clampToRow(selectionStart),
+                                    clampToRow(selectionEnd), end};
+      PaintRow(dc, extents, runs, enabled, y, client);
     }
-    widestSeen_ = std::max(widestSeen_, Width(block, 0, length));
+    widestSeen_ = std::max(widestSeen_, extents.X(length) - extents.X(0));
   }
   // What is out of sight is measured again when it comes back.
   std::erase_if(extents_,
@@ -427,23 +456,16 @@ void MemoView::PaintRows(HDC dc, const RECT& client) {
   editor_.KeepRowsOf(top.block, block - 1);
 }
 
-// A row in up to three runs: before the selection, in it, after it.
-void MemoView::PaintRow(HDC dc, int block, int from, int to, int y, const RECT& client) {
-  const ViewPlace selectionStart = std::min(editor_.Anchor(), editor_.Caret());
-  const ViewPlace selectionEnd = std::max(editor_.Anchor(), editor_.Caret());
-  const auto clampToRow = [&](ViewPlace place) {
-    if (place.block < block) return from;
-    if (place.block > block) return to;
-    return std::clamp(place.column, from, to);
-  };
-  const int selected[] = {from, clampToRow(selectionStart), clampToRow(selectionEnd), to};
-  const Extents& extents = ExtentsOf(block);
-  const int left = kSideMargin - editor_.Shift() - extents.X(from);
+// A row in up to three runs: before the selection, in it, after it; one ExtTextOutA each, which
+// fills its cell as it draws.
+void MemoView::PaintRow(HDC dc, const Extents& extents, const std::array<int, 4>& runs,
+                        bool enabled, int y, const RECT& client) {
+  const int left = kSideMargin - editor_.Shift() - extents.X(runs[0]);
   for (int run = 0; run < 3; ++run) {
-    const int start = selected[run];
-    const int end = selected[run + 1];
+    const int start = runs[run];
+    const int end = runs[run + 1];
     if (start >= end) continue;
-    const bool highlighted = run == 1 && IsWindowEnabled(window_);
+    const bool highlighted = run == 1 && enabled;
     RECT cell{std::max(client.left, static_cast<LONG>(left + extents.X(start))), y,
               std::min(client.right, static_cast<LONG>(left + extents.X(end))), y + rowHeight_};
     if (cell.left >= cell.right) continue;
@@ -453,16 +475,9 @@ void MemoView::PaintRow(HDC dc, int block, int from, int to, int y, const RECT& 
         highlighted ? SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT)) : CLR_INVALID;
     const int byte = extents.ByteOf(start);
     const int count = extents.ByteOf(end) - byte;
-    std::vector<int> advances;
-    if (singleByte_) {
-      for (int i = byte; i < byte + count; ++i) {
-        advances.push_back(extents.x[static_cast<size_t>(i) + 1] -
-                           extents.x[static_cast<size_t>(i)]);
-      }
-    }
     ExtTextOutA(dc, left + extents.X(start), y, ETO_OPAQUE | ETO_CLIPPED, &cell,
                 extents.text.data() + byte, static_cast<UINT>(count),
-                singleByte_ ? advances.data() : nullptr);
+                singleByte_ ? extents.advance.data() + byte : nullptr);
     if (highlighted) {
       SetTextColor(dc, oldText);
       SetBkColor(dc, oldBack);

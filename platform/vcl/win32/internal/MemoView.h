@@ -44,6 +44,8 @@ class MemoView : private TextMeasurer, private MemoClipboard, private MemoObserv
     std::string text;
     std::vector<int> x;           // x[i]: the width of the first i bytes; one more than bytes
     std::vector<int> byteOfUnit;  // the byte of each column; empty when they are the same
+    std::vector<int> advance;     // each byte's advance, for ExtTextOutA; empty unless single-byte
+    int units = 0;                // the columns of the text
     int ByteOf(int column) const;
     int X(int column) const { return x[static_cast<size_t>(ByteOf(column))]; }
   };
@@ -82,7 +84,9 @@ class MemoView : private TextMeasurer, private MemoClipboard, private MemoObserv
   void SyncScrollBars();
   void Paint();
   void PaintRows(HDC dc, const RECT& client);
-  void PaintRow(HDC dc, int block, int from, int to, int y, const RECT& client);
+  // One row of extents' block: runs[0] to runs[3], the columns from runs[1] to runs[2] selected.
+  void PaintRow(HDC dc, const Extents& extents, const std::array<int, 4>& runs, bool enabled, int y,
+                const RECT& client);
   // The y of block's first row in the client area; none for a block above the top row's block or
   // one that starts below the view.
   std::optional<int> BlockTop(int block);
@@ -138,6 +142,11 @@ class MemoView : private TextMeasurer, private MemoClipboard, private MemoObserv
   mutable MemoEditor editor_;
   HFONT font_ = nullptr;
   HDC measuring_ = nullptr;  // a memory DC with the font selected
+  // What Paint draws into before it copies to the screen, kept between paints.
+  HDC offscreen_ = nullptr;
+  HGDIOBJ offscreenDefault_ = nullptr;  // the bitmap the DC came with
+  HBITMAP offscreenBitmap_ = nullptr;
+  SIZE offscreenSize_{};
   int rowHeight_ = 1;
   int averageChar_ = 1;
   // The advance of each byte in the font, where the ANSI code page has a character a byte.
