@@ -256,11 +256,9 @@ std::optional<RowPlace> MemoView::RowAtIndex(int index) {
 }
 
 std::pair<int, int> MemoView::RowSpan(RowPlace row) {
-  const std::vector<int> starts = editor_.RowStarts(row.block);
+  const std::vector<int>& starts = editor_.RowStarts(row.block);
   const auto at = static_cast<size_t>(row.row);
-  const int end = at + 1 < starts.size()
-                      ? starts[at + 1]
-                      : static_cast<int>(Utf16Length(editor_.Lines().Block(row.block)));
+  const int end = at + 1 < starts.size() ? starts[at + 1] : editor_.Lines().BlockLength(row.block);
   return {starts[at], end};
 }
 
