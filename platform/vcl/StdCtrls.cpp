@@ -1,7 +1,13 @@
 // What the standard controls do alike on every window system.
 #include "StdCtrls.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "internal/Backend.h"
+#include "internal/MemoEditor.h"
+
+using vcl::internal::EditorOf;
 
 // ---- TLabel ----
 
@@ -24,3 +30,39 @@ void TMemo::SetScrollBars(TScrollStyle scrollBars) {
       scrollBars == TScrollStyle::ssVertical || scrollBars == TScrollStyle::ssBoth;
   vcl::internal::ShowScrollBars(*this, horizontal, vertical);
 }
+
+std::string TMemo::Text() const { return EditorOf(*this).Lines().Text(); }
+
+bool TMemo::WordWrap() const { return EditorOf(*this).WordWrap(); }
+
+void TMemo::SetWordWrap(bool wordWrap) { EditorOf(*this).SetWordWrap(wordWrap); }
+
+int TMemo::LineRowCount(int index) const {
+  if (index < 0 || index >= Lines->Count()) {
+    throw std::out_of_range("Line index out of bounds (" + std::to_string(index) + ")");
+  }
+  return EditorOf(*this).RowsOf(index);
+}
+
+int TMemo::TopLine() const { return EditorOf(*this).Top().block; }
+
+void TMemo::SelectAll() { EditorOf(*this).SelectAll(); }
+
+// ---- TStrings ----
+
+int TStrings::Count() const { return EditorOf(memo_).Lines().LineCount(); }
+
+std::string TStrings::Strings(int index) const {
+  if (index < 0 || index >= Count()) {
+    throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+  }
+  return EditorOf(memo_).Lines().Block(index);
+}
+
+void TStrings::Add(const std::string& line) { EditorOf(memo_).AddLine(line); }
+
+void TStrings::Clear() { memo_.SetText(std::string()); }
+
+void TStrings::BeginUpdate() { EditorOf(memo_).HoldUpdates(); }
+
+void TStrings::EndUpdate() { EditorOf(memo_).ReleaseUpdates(); }

@@ -7,10 +7,15 @@ class TMemo;
 
 namespace vcl::internal {
 
+class MemoEditor;
+
 // The full path of the running program's executable; empty when the system does not tell.
 std::string ExecutablePath();
 
 // Shows or hides the memo's scroll bars.
 void ShowScrollBars(TMemo& memo, bool horizontal, bool vertical);
+
+// The editing core that holds the memo's text and that its view draws.
+MemoEditor& EditorOf(const TMemo& memo);
 
 }  // namespace vcl::internal

@@ -12,7 +12,6 @@
 #include <QStringListModel>
 #include <functional>
 #include <limits>
-#include <stdexcept>
 
 #include "internal/Backend.h"
 #include "internal/MemoView.h"
@@ -223,24 +222,7 @@ TMemo::TMemo(TComponent* AOwner)
 
 TMemo::~TMemo() { delete Lines; }
 
-std::string TMemo::Text() const { return ViewOf(*this)->Editor().Lines().Text(); }
-
 void TMemo::SetText(const std::string& text) { ViewOf(*this)->SetText(text); }
-
-bool TMemo::WordWrap() const { return ViewOf(*this)->Editor().WordWrap(); }
-
-void TMemo::SetWordWrap(bool wordWrap) { ViewOf(*this)->Editor().SetWordWrap(wordWrap); }
-
-int TMemo::LineRowCount(int index) const {
-  if (index < 0 || index >= Lines->Count()) {
-    throw std::out_of_range("Line index out of bounds (" + std::to_string(index) + ")");
-  }
-  return ViewOf(*this)->Editor().RowsOf(index);
-}
-
-int TMemo::TopLine() const { return ViewOf(*this)->Editor().Top().block; }
-
-void TMemo::SelectAll() { ViewOf(*this)->Editor().SelectAll(); }
 
 TScrollStyle TMemo::ScrollBars() const {
   const MemoView* view = ViewOf(*this);
@@ -259,23 +241,6 @@ void ShowScrollBars(TMemo& memo, bool horizontal, bool vertical) {
   view->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
+MemoEditor& EditorOf(const TMemo& memo) { return ViewOf(memo)->Editor(); }
+
 }  // namespace vcl::internal
-
-// ---- TStrings ----
-
-int TStrings::Count() const { return ViewOf(memo_)->Editor().Lines().LineCount(); }
-
-std::string TStrings::Strings(int index) const {
-  if (index < 0 || index >= Count()) {
-    throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
-  }
-  return ViewOf(memo_)->Editor().Lines().Block(index);
-}
-
-void TStrings::Add(const std::string& line) { ViewOf(memo_)->Editor().AddLine(line); }
-
-void TStrings::Clear() { ViewOf(memo_)->SetText(std::string()); }
-
-void TStrings::BeginUpdate() { ViewOf(memo_)->Editor().HoldUpdates(); }
-
-void TStrings::EndUpdate() { ViewOf(memo_)->Editor().ReleaseUpdates(); }

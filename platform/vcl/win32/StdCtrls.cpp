@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
-#include <stdexcept>
 #include <utility>
 
 #include "internal/Backend.h"
@@ -396,13 +395,7 @@ TMemo::TMemo(TComponent* AOwner)
 
 TMemo::~TMemo() { delete Lines; }
 
-std::string TMemo::Text() const { return ViewOf(*this).Editor().Lines().Text(); }
-
 void TMemo::SetText(const std::string& text) { ViewOf(*this).Editor().SetText(text); }
-
-bool TMemo::WordWrap() const { return ViewOf(*this).Editor().WordWrap(); }
-
-void TMemo::SetWordWrap(bool wordWrap) { ViewOf(*this).Editor().SetWordWrap(wordWrap); }
 
 TScrollStyle TMemo::ScrollBars() const {
   const LONG style = GetWindowLongA(WindowOf(*this), GWL_STYLE);
@@ -413,17 +406,6 @@ TScrollStyle TMemo::ScrollBars() const {
   return vertical ? TScrollStyle::ssVertical : TScrollStyle::ssNone;
 }
 
-int TMemo::LineRowCount(int index) const {
-  if (index < 0 || index >= Lines->Count()) {
-    throw std::out_of_range("Line index out of bounds (" + std::to_string(index) + ")");
-  }
-  return ViewOf(*this).Editor().RowsOf(index);
-}
-
-int TMemo::TopLine() const { return ViewOf(*this).Editor().Top().block; }
-
-void TMemo::SelectAll() { ViewOf(*this).Editor().SelectAll(); }
-
 namespace vcl::internal {
 
 void ShowScrollBars(TMemo& memo, bool horizontal, bool vertical) {
@@ -432,23 +414,6 @@ void ShowScrollBars(TMemo& memo, bool horizontal, bool vertical) {
   ViewOf(memo).ScrollBarsChanged();
 }
 
+MemoEditor& EditorOf(const TMemo& memo) { return ViewOf(memo).Editor(); }
+
 }  // namespace vcl::internal
-
-// ---- TStrings ----
-
-int TStrings::Count() const { return ViewOf(memo_).Editor().Lines().LineCount(); }
-
-std::string TStrings::Strings(int index) const {
-  if (index < 0 || index >= Count()) {
-    throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
-  }
-  return ViewOf(memo_).Editor().Lines().Block(index);
-}
-
-void TStrings::Add(const std::string& line) { ViewOf(memo_).Editor().AddLine(line); }
-
-void TStrings::Clear() { ViewOf(memo_).Editor().SetText(std::string()); }
-
-void TStrings::BeginUpdate() { ViewOf(memo_).Editor().HoldUpdates(); }
-
-void TStrings::EndUpdate() { ViewOf(memo_).Editor().ReleaseUpdates(); }
