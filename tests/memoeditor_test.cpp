@@ -32,17 +32,16 @@ using vcl::internal::ViewPlace;
 constexpr int kGlyph = 10;
 
 // Every UTF-16 unit is kGlyph wide but the second of a surrogate pair, which draws with the first.
-class FixedWidthMeasurer : public vcl::internal::TextMeasurer {
+class FixedWidthMeasurer : public vcl::internal::MemoSurface {
  public:
-  int Width(int block, int from, int to) override {
+  void MeasureBlock(int block, vcl::internal::BlockMeasure& out) override {
     ++calls;
     const std::u16string text = vcl::internal::ToUtf16(editor->Lines().Block(block));
-    int width = 0;
-    for (int i = from; i < to; ++i) {
-      const char16_t unit = text[static_cast<size_t>(i)];
-      if (unit < 0xDC00 || unit > 0xDFFF) width += kGlyph;
+    out.x.assign(1, 0);
+    for (const char16_t unit : text) {
+      out.x.push_back(out.x.back() + (unit < 0xDC00 || unit > 0xDFFF ? kGlyph : 0));
     }
-    return width;
+    out.width = out.x.back();
   }
   const MemoEditor* editor = nullptr;
   int calls = 0;
@@ -82,8 +81,9 @@ struct Bench {
   explicit Bench(int columns = 20, int rows = 5) {
     measurer.editor = &editor;
     observer.editor = &editor;
-    editor.SetPage(columns * kGlyph, rows);
+    editor.Layout().SetPage(columns * kGlyph, rows);
   }
+  vcl::internal::MemoLayout& layout() { return editor.Layout(); }
   FixedWidthMeasurer measurer;
   StringClipboard clipboard;
   RecordingObserver observer;
@@ -106,9 +106,9 @@ TEST_P(MemoWrapTest, RowsStartWhereTheTextBreaks) {
   const WrapCase& c = GetParam();
   Bench bench(c.columns);
   bench.editor.SetText(c.text);
-  EXPECT_EQ(bench.editor.RowStarts(0), c.starts);
-  bench.editor.SetWordWrap(false);
-  EXPECT_EQ(bench.editor.RowStarts(0), std::vector<int>{0}) << "without word wrap, one row";
+  EXPECT_EQ(bench.layout().RowStarts(0), c.starts);
+  bench.layout().SetWordWrap(false);
+  EXPECT_EQ(bench.layout().RowStarts(0), std::vector<int>{0}) << "without word wrap, one row";
 }
 
 // clang-format off
@@ -132,21 +132,21 @@ TEST(MemoRowsTest, ABlockThatFitsCostsOneMeasureAndIsKept) {
   Bench bench(20);
   bench.editor.SetText("short line\nanother");
   bench.measurer.calls = 0;
-  EXPECT_EQ(bench.editor.RowsOf(1), 1);
+  EXPECT_EQ(bench.layout().RowsOf(1), 1);
   EXPECT_EQ(bench.measurer.calls, 1);
-  EXPECT_EQ(bench.editor.RowsOf(1), 1);
+  EXPECT_EQ(bench.layout().RowsOf(1), 1);
   EXPECT_EQ(bench.measurer.calls, 1) << "the rows are kept until the block changes";
 }
 
 TEST(MemoRowsTest, ANewWidthOrAnEditForgetsTheRows) {
   Bench bench(4);
   bench.editor.SetText("abcdefgh\nxy");
-  EXPECT_EQ(bench.editor.RowsOf(0), 2);
-  bench.editor.SetPage(8 * kGlyph, 5);
-  EXPECT_EQ(bench.editor.RowsOf(0), 1);
+  EXPECT_EQ(bench.layout().RowsOf(0), 2);
+  bench.layout().SetPage(8 * kGlyph, 5);
+  EXPECT_EQ(bench.layout().RowsOf(0), 1);
   bench.editor.MoveCaret({0, 8}, false);
   bench.editor.Type("ijkl");
-  EXPECT_EQ(bench.editor.RowsOf(0), 2);
+  EXPECT_EQ(bench.layout().RowsOf(0), 2);
   EXPECT_EQ(bench.observer.forgotten.back(), "0..-1") << "an edit forgets its block and all after";
 }
 
@@ -154,15 +154,15 @@ TEST(MemoRowsTest, RowsStepAcrossBlocksAndStopAtTheEnds) {
   Bench bench(3);
   bench.editor.SetText("abcdef\nxy");
   RowPlace place;
-  EXPECT_FALSE(bench.editor.RowUp(place));
+  EXPECT_FALSE(bench.layout().RowUp(place));
   const std::vector<RowPlace> down = {{0, 1}, {1, 0}};
   for (const RowPlace& expected : down) {
-    ASSERT_TRUE(bench.editor.RowDown(place));
+    ASSERT_TRUE(bench.layout().RowDown(place));
     EXPECT_EQ(place, expected);
   }
-  EXPECT_FALSE(bench.editor.RowDown(place));
+  EXPECT_FALSE(bench.layout().RowDown(place));
   EXPECT_EQ(place, (RowPlace{1, 0}));
-  ASSERT_TRUE(bench.editor.RowUp(place));
+  ASSERT_TRUE(bench.layout().RowUp(place));
   EXPECT_EQ(place, (RowPlace{0, 1}));
 }
 
@@ -171,12 +171,12 @@ TEST(MemoRowsTest, RowsStepAcrossBlocksAndStopAtTheEnds) {
 TEST(MemoViewTest, ScrollingStopsWhereTheLastRowIsAtTheBottom) {
   Bench bench(20, 3);
   bench.editor.SetText("0\n1\n2\n3\n4\n5");
-  bench.editor.ScrollRows(100);
-  EXPECT_EQ(bench.editor.Top(), (RowPlace{3, 0}));
-  bench.editor.ScrollRows(-2);
-  EXPECT_EQ(bench.editor.Top(), (RowPlace{1, 0}));
-  bench.editor.ScrollRows(-100);
-  EXPECT_EQ(bench.editor.Top(), (RowPlace{0, 0}));
+  bench.layout().ScrollRows(100);
+  EXPECT_EQ(bench.layout().Top(), (RowPlace{3, 0}));
+  bench.layout().ScrollRows(-2);
+  EXPECT_EQ(bench.layout().Top(), (RowPlace{1, 0}));
+  bench.layout().ScrollRows(-100);
+  EXPECT_EQ(bench.layout().Top(), (RowPlace{0, 0}));
 }
 
 TEST(MemoViewTest, ShowingAPlaceMovesTheViewOnlyAsFarAsNeeded) {
@@ -189,19 +189,19 @@ TEST(MemoViewTest, ShowingAPlaceMovesTheViewOnlyAsFarAsNeeded) {
   // Down past the bottom: that row becomes the last in sight; inside the view: no move; above
   // the top: that row becomes the first.
   for (const Step step : {Step{5, 3}, Step{4, 3}, Step{3, 3}, Step{7, 5}, Step{1, 1}}) {
-    bench.editor.ShowPlace({step.block, 0});
-    EXPECT_EQ(bench.editor.Top().block, step.top) << "showing block " << step.block;
+    bench.layout().ShowPlace({step.block, 0});
+    EXPECT_EQ(bench.layout().Top().block, step.top) << "showing block " << step.block;
   }
 }
 
 TEST(MemoViewTest, WithoutWrapTheViewShiftsToTheCaret) {
   Bench bench(10, 3);
-  bench.editor.SetWordWrap(false);
+  bench.layout().SetWordWrap(false);
   bench.editor.SetText(std::string(40, 'x'));
   bench.editor.MoveCaret({0, 25}, false);
-  EXPECT_EQ(bench.editor.Shift(), 25 * kGlyph - 10 * kGlyph * 3 / 4);
+  EXPECT_EQ(bench.layout().Shift(), 25 * kGlyph - 10 * kGlyph * 3 / 4);
   bench.editor.MoveCaret({0, 2}, false);
-  EXPECT_EQ(bench.editor.Shift(), 0);
+  EXPECT_EQ(bench.layout().Shift(), 0);
 }
 
 // ---- what an append does ----
@@ -214,7 +214,7 @@ TEST(MemoAppendTest, AnAddedLineTakesTheCaretAndTheViewToTheEnd) {
   EXPECT_FALSE(bench.editor.HasSelection());
   // The last row shows the empty line after the last line break, the rows above it the lines
   // before.
-  EXPECT_EQ(bench.editor.Top(), (RowPlace{8, 0}));
+  EXPECT_EQ(bench.layout().Top(), (RowPlace{8, 0}));
   EXPECT_EQ(bench.observer.forgotten.back(), "9..10") << "an append changes the last block only";
 }
 
@@ -232,7 +232,7 @@ TEST(MemoAppendTest, LinesAddedInAHoldAreOneChangeWhenItEnds) {
   bench.editor.ReleaseUpdates();  // without a hold: nothing
   EXPECT_EQ(bench.observer.told, std::vector<std::string>{"insert 5..16 \"\n0\n1\n2\n3\n4\n\""});
   EXPECT_EQ(bench.editor.Caret(), (ViewPlace{6, 0}));
-  EXPECT_EQ(bench.editor.Top(), (RowPlace{4, 0}));
+  EXPECT_EQ(bench.layout().Top(), (RowPlace{4, 0}));
 }
 
 TEST(MemoAppendTest, TypingAfterAnAppendGoesOnANewLastLine) {

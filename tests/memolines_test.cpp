@@ -314,9 +314,14 @@ TEST(MemoLinesPackingTest, EditsGiveTheTextOfAPlainString) {
   }
 }
 
-class MonospaceMeasurer : public vcl::internal::TextMeasurer {
+class MonospaceMeasurer : public vcl::internal::MemoSurface {
  public:
-  int Width(int, int from, int to) override { return to - from; }
+  void MeasureBlock(int block, vcl::internal::BlockMeasure& out) override {
+    out.x.resize(static_cast<size_t>(editor->Lines().BlockLength(block)) + 1);
+    for (size_t i = 0; i < out.x.size(); ++i) out.x[i] = static_cast<double>(i);
+    out.width = out.x.back();
+  }
+  const MemoEditor* editor = nullptr;
 };
 
 class NoClipboard : public vcl::internal::MemoClipboard {
@@ -342,7 +347,8 @@ TEST(MemoLinesPackingTest, TheUsersEditsInDumpLinesGiveTheTextOfAPlainString) {
   NoClipboard clipboard;
   Unobserved observer;
   MemoEditor editor(measurer, clipboard, observer);
-  editor.SetPage(1000, 20);
+  measurer.editor = &editor;
+  editor.Layout().SetPage(1000, 20);
   std::vector<std::string> dump = DumpOf(random, 100);  // 3 full lines, a short one
   editor.AddLine("");                                   // as the data view starts
   for (const std::string& line : dump) editor.AddLine(line);

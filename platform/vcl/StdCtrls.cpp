@@ -35,16 +35,16 @@ std::string TMemo::Text() const { return EditorOf(*this).Lines().Text(); }
 
 bool TMemo::WordWrap() const { return EditorOf(*this).WordWrap(); }
 
-void TMemo::SetWordWrap(bool wordWrap) { EditorOf(*this).SetWordWrap(wordWrap); }
+void TMemo::SetWordWrap(bool wordWrap) { EditorOf(*this).Layout().SetWordWrap(wordWrap); }
 
 int TMemo::LineRowCount(int index) const {
   if (index < 0 || index >= Lines->Count()) {
     throw std::out_of_range("Line index out of bounds (" + std::to_string(index) + ")");
   }
-  return EditorOf(*this).RowsOf(index);
+  return EditorOf(*this).Layout().RowsOf(index);
 }
 
-int TMemo::TopLine() const { return EditorOf(*this).Top().block; }
+int TMemo::TopLine() const { return EditorOf(*this).Layout().Top().block; }
 
 void TMemo::SelectAll() { EditorOf(*this).SelectAll(); }
 

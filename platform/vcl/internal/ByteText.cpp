@@ -140,4 +140,54 @@ size_t ByteOffsetOf(std::string_view text, int column) {
   return i;
 }
 
+// A run of valid UTF-8 is one character, of one unit or two; any other byte is a unit of its own.
+std::vector<int> ByteOfEachUnit(std::string_view text) {
+  std::vector<int> bytes;
+  bytes.reserve(text.size() + 1);
+  for (size_t at = 0; at < text.size();) {
+    const size_t begin = at;
+    const size_t units = TakeCharacter(text, at);
+    for (size_t unit = 0; unit < units; ++unit) bytes.push_back(static_cast<int>(begin));
+  }
+  bytes.push_back(static_cast<int>(text.size()));
+  return bytes;
+}
+
+bool IsBlank(char16_t unit) {
+  return unit == u' ' || (unit >= u'\t' && unit <= u'\r') || unit == 0x85 || unit == 0xA0 ||
+         unit == 0x1680 || (unit >= 0x2000 && unit <= 0x200A) || unit == 0x2028 || unit == 0x2029 ||
+         unit == 0x202F || unit == 0x205F || unit == 0x3000;
+}
+
+int PairStart(std::u16string_view text, int column) {
+  const auto at = static_cast<size_t>(column);
+  return column > 0 && at < text.size() && IsLowSurrogate(text[at]) && IsHighSurrogate(text[at - 1])
+             ? column - 1
+             : column;
+}
+
+std::string WithLf(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      out += text[i];
+      continue;
+    }
+    out += '\n';
+    if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+  }
+  return out;
+}
+
+std::string WithCrLf(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (const char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
 }  // namespace vcl::internal

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vcl::internal {
 
@@ -24,5 +25,18 @@ std::string FromUtf16(std::u16string_view units);
 // The byte offset in text of the unit at column (the length of the text for a column at or
 // past its end).
 size_t ByteOffsetOf(std::string_view text, int column);
+// The byte at which each unit of ToUtf16(text) starts, and text.size() after the last: both
+// units of a surrogate pair stand for the pair's first byte.
+std::vector<int> ByteOfEachUnit(std::string_view text);
+
+// Blanks, where rows break and words end.
+bool IsBlank(char16_t unit);
+// A column inside a surrogate pair stands for the start of the pair.
+int PairStart(std::u16string_view text, int column);
+
+// Line breaks as the program keeps them ("\n"), from any of "\r\n", "\r" and "\n"; and as the
+// clipboard and the edit messages count them ("\r\n").
+std::string WithLf(std::string_view text);
+std::string WithCrLf(std::string_view text);
 
 }  // namespace vcl::internal

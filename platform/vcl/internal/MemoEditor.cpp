@@ -8,22 +8,6 @@
 namespace vcl::internal {
 namespace {
 
-bool IsHigh(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLow(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-// A column inside a surrogate pair stands for the start of the pair.
-int PairStart(const std::u16string& text, int column) {
-  const auto at = static_cast<size_t>(column);
-  return column > 0 && at < text.size() && IsLow(text[at]) && IsHigh(text[at - 1]) ? column - 1
-                                                                                   : column;
-}
-
-bool IsBlank(char16_t unit) {
-  return unit == u' ' || (unit >= u'\t' && unit <= u'\r') || unit == 0x85 || unit == 0xA0 ||
-         unit == 0x1680 || (unit >= 0x2000 && unit <= 0x200A) || unit == 0x2028 || unit == 0x2029 ||
-         unit == 0x202F || unit == 0x205F || unit == 0x3000;
-}
-
 // Punctuation ends a word for the word moves, as a run of its own.
 bool IsSeparator(char16_t unit) {
   return unit < 0x80 && std::u16string_view(u".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\").find(unit) !=
@@ -37,40 +21,10 @@ bool IsCombining(char16_t unit) {
          (unit >= 0xFE20 && unit <= 0xFE2F);
 }
 
-// The text as the program keeps it: line breaks as "\n" whatever the clipboard or the input
-// method used.
-std::string ProgramText(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r') {
-      out += text[i];
-      continue;
-    }
-    out += '\n';
-    if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-  }
-  return out;
-}
-
 }  // namespace
 
-int TextMeasurer::Fit(int block, int from, int to, int width) {
-  int low = from;
-  int high = to;
-  while (low < high) {
-    const int middle = low + (high - low + 1) / 2;
-    if (Width(block, from, middle) <= width) {
-      low = middle;
-    } else {
-      high = middle - 1;
-    }
-  }
-  return low;
-}
-
-MemoEditor::MemoEditor(TextMeasurer& measurer, MemoClipboard& clipboard, MemoObserver& observer)
-    : measurer_(measurer), clipboard_(clipboard), observer_(observer) {}
+MemoEditor::MemoEditor(MemoSurface& surface, MemoClipboard& clipboard, MemoObserver& observer)
+    : clipboard_(clipboard), observer_(observer), layout_(lines_, surface, observer) {}
 
 std::u16string MemoEditor::BlockText(int block) const {
   std::string scratch;
@@ -80,14 +34,12 @@ std::u16string MemoEditor::BlockText(int block) const {
 // ---- the program's changes ----
 
 void MemoEditor::SetText(const std::string& text) {
-  const ViewPlace previous = caret_;
+  const ViewPlace previous = selection_.caret;
   const bool hadSelection = HasSelection();
   observer_.Removing(0, CharacterCount());
   lines_.SetText(text);
-  ForgetRows(0);
-  caret_ = anchor_ = ViewPlace{};
-  top_ = RowPlace{};
-  shift_ = 0;
+  layout_.TextReplaced();
+  selection_ = Selection{};
   goalX_ = -1;
   undo_ = UndoStep{};
   appendPending_ = false;
@@ -97,10 +49,11 @@ void MemoEditor::SetText(const std::string& text) {
 }
 
 void MemoEditor::AddLine(const std::string& line) {
-  // Only the last block changes: the blocks added after it have no rows yet.
-  ForgetRows(lines_.BlockCount() - 1, lines_.BlockCount());
+  // Only the last block changes, and blocks come after it.
+  const int blocks = lines_.BlockCount();
   if (!appendPending_) appendFrom_ = CharacterCount();
   lines_.AddLine(line);
+  layout_.TextChanged(blocks - 1, blocks, lines_.BlockCount());
   appendPending_ = true;
   if (holds_ == 0) ShowAppended();
 }
@@ -114,155 +67,6 @@ void MemoEditor::ShowAppended() {
   appendPending_ = false;
   observer_.Inserted(appendFrom_, CharacterCount());
   MoveCaret(EndPlace(), false);
-}
-
-// ---- rows ----
-
-void MemoEditor::SetPage(int width, int rows) {
-  width = std::max(1, width);
-  pageRows_ = std::max(1, rows);
-  if (width == width_) return;
-  width_ = width;
-  ForgetRows(0);
-  top_.row = std::min(top_.row, RowsOf(top_.block) - 1);
-}
-
-void MemoEditor::SetWordWrap(bool wordWrap) {
-  wordWrap_ = wordWrap;
-  shift_ = 0;
-  Remeasure();
-  observer_.ViewMoved();
-}
-
-void MemoEditor::Remeasure() {
-  ForgetRows(0);
-  top_.row = 0;
-}
-
-void MemoEditor::ForgetRows(int first, int end) {
-  if (end == first + 1) {
-    rows_.erase(first);
-  } else {
-    std::erase_if(rows_, [&](const auto& entry) {
-      return entry.first >= first && (end == MemoObserver::kToTheEnd || entry.first < end);
-    });
-  }
-  observer_.RowsForgotten(first, end);
-}
-
-void MemoEditor::KeepRowsOf(int first, int last) {
-  std::erase_if(rows_,
-                [&](const auto& entry) { return entry.first < first || entry.first > last; });
-}
-
-const std::vector<int>& MemoEditor::RowStarts(int block) {
-  const auto found = rows_.find(block);
-  if (found != rows_.end()) return found->second;
-  return rows_.emplace(block, Wrap(block)).first->second;
-}
-
-// Rows break after the blanks that end a word, or anywhere in a word longer than a row; blanks
-// at a row's end hang past the edge. A block that fits costs one measure.
-std::vector<int> MemoEditor::Wrap(int block) {
-  std::vector<int> starts{0};
-  if (!wordWrap_) return starts;
-  const int length = lines_.BlockLength(block);
-  if (length == 0 || measurer_.Width(block, 0, length) <= width_) return starts;
-  const std::u16string text = BlockText(block);
-  for (int start = 0; measurer_.Width(block, start, length) > width_;) {
-    // The longest run from start that fits; one character at least.
-    const int longest = std::max(start + 1, measurer_.Fit(block, start, length - 1, width_));
-    int fit = PairStart(text, longest);
-    if (fit == start) fit = start + 2;
-    if (fit >= length) break;
-    int next = fit;
-    if (IsBlank(text[static_cast<size_t>(fit)])) {
-      while (next < length && IsBlank(text[static_cast<size_t>(next)])) ++next;
-    } else {
-      while (next > start && !IsBlank(text[static_cast<size_t>(next) - 1])) --next;
-      if (next == start) next = fit;
-    }
-    if (next >= length) break;
-    starts.push_back(next);
-    start = next;
-  }
-  return starts;
-}
-
-int MemoEditor::RowOf(ViewPlace place) {
-  const std::vector<int>& starts = RowStarts(place.block);
-  return static_cast<int>(std::upper_bound(starts.begin(), starts.end(), place.column) -
-                          starts.begin()) -
-         1;
-}
-
-bool MemoEditor::RowUp(RowPlace& place) {
-  if (place.row > 0) {
-    --place.row;
-  } else if (place.block > 0) {
-    --place.block;
-    place.row = RowsOf(place.block) - 1;
-  } else {
-    return false;
-  }
-  return true;
-}
-
-bool MemoEditor::RowDown(RowPlace& place) {
-  if (place.row + 1 < RowsOf(place.block)) {
-    ++place.row;
-  } else if (place.block + 1 < lines_.BlockCount()) {
-    ++place.block;
-    place.row = 0;
-  } else {
-    return false;
-  }
-  return true;
-}
-
-RowPlace MemoEditor::LowestTop() {
-  const int last = lines_.BlockCount() - 1;
-  RowPlace place{last, RowsOf(last) - 1};
-  for (int back = pageRows_ - 1; back > 0 && RowUp(place); --back) {
-  }
-  return place;
-}
-
-void MemoEditor::ScrollTo(int block, int shift) {
-  top_ = {std::clamp(block, 0, lines_.BlockCount() - 1), 0};
-  shift_ = shift;
-}
-
-void MemoEditor::ScrollRows(int rows) {
-  const RowPlace lowest = LowestTop();
-  for (; rows > 0 && top_ < lowest && RowDown(top_); --rows) {
-  }
-  for (; rows < 0 && RowUp(top_); ++rows) {
-  }
-  observer_.ViewMoved();
-}
-
-// Only the rows between place and the edge of the view are measured, so this costs what the
-// view shows.
-void MemoEditor::ShowPlace(ViewPlace at) {
-  const RowPlace row{at.block, RowOf(at)};
-  if (row < top_) {
-    top_ = row;
-  } else {
-    RowPlace place = row;
-    for (int back = pageRows_ - 1; back > 0 && place != top_ && RowUp(place); --back) {
-    }
-    if (place != top_) top_ = place;
-  }
-  if (wordWrap_) {
-    shift_ = 0;
-  } else {
-    const int x = measurer_.Width(at.block, 0, at.column);
-    if (x < shift_) shift_ = std::max(0, x - width_ / 4);
-    if (x >= shift_ + width_) shift_ = x - width_ * 3 / 4;
-  }
-  KeepRowsOf(top_.block, top_.block + pageRows_ + 1);
-  observer_.ViewMoved();
 }
 
 // ---- characters ----
@@ -298,33 +102,34 @@ std::string MemoEditor::TextBetween(int start, int end) const {
 // ---- the caret and the selection ----
 
 std::string MemoEditor::SelectedText() const {
-  return lines_.Extract(ToText(std::min(anchor_, caret_)), ToText(std::max(anchor_, caret_)));
+  return lines_.Extract(ToText(selection_.begin()), ToText(selection_.end()));
 }
 
 void MemoEditor::MoveCaret(ViewPlace place, bool extend) {
   goalX_ = -1;
-  const ViewPlace previous = caret_;
+  const ViewPlace previous = selection_.caret;
   const bool hadSelection = HasSelection();
-  caret_ = place;
-  if (!extend) anchor_ = place;
-  ShowPlace(caret_);
+  selection_.caret = place;
+  if (!extend) selection_.anchor = place;
+  layout_.ShowPlace(place);
   observer_.CaretMoved(previous, hadSelection);
 }
 
 void MemoEditor::Move(CaretMove move, bool extend) {
-  ViewPlace to = caret_;
+  const ViewPlace caret = selection_.caret;
+  ViewPlace to = caret;
   switch (move) {
     case CaretMove::NextCharacter:
-      to = NextCharacter(caret_);
+      to = NextCharacter(caret);
       break;
     case CaretMove::PreviousCharacter:
-      to = PreviousCharacter(caret_);
+      to = PreviousCharacter(caret);
       break;
     case CaretMove::NextWord:
-      to = NextWord(caret_);
+      to = NextWord(caret);
       break;
     case CaretMove::PreviousWord:
-      to = PreviousWord(caret_);
+      to = PreviousWord(caret);
       break;
     case CaretMove::NextRow:
     case CaretMove::PreviousRow:
@@ -333,9 +138,9 @@ void MemoEditor::Move(CaretMove move, bool extend) {
       // Up and down keep to the x the caret stood at when such moves began.
       const int rows = move == CaretMove::NextRow       ? 1
                        : move == CaretMove::PreviousRow ? -1
-                       : move == CaretMove::NextPage    ? pageRows_
-                                                        : -pageRows_;
-      to = RowMove(caret_, rows);
+                       : move == CaretMove::NextPage    ? layout_.PageRows()
+                                                        : -layout_.PageRows();
+      to = RowMove(caret, rows);
       const int goal = goalX_;
       MoveCaret(to, extend);
       goalX_ = goal;
@@ -343,7 +148,7 @@ void MemoEditor::Move(CaretMove move, bool extend) {
     }
     case CaretMove::RowStart:
     case CaretMove::RowEnd:
-      to = RowEdge(caret_, move == CaretMove::RowEnd);
+      to = layout_.RowEdge(caret, move == CaretMove::RowEnd);
       break;
     case CaretMove::TextStart:
       to = ViewPlace{};
@@ -356,7 +161,7 @@ void MemoEditor::Move(CaretMove move, bool extend) {
 }
 
 void MemoEditor::Select(ViewPlace anchor, ViewPlace caret) {
-  anchor_ = anchor;
+  selection_.anchor = anchor;
   MoveCaret(caret, true);
 }
 
@@ -374,53 +179,16 @@ void MemoEditor::SelectWordAt(ViewPlace at) {
   Select({at.block, start}, {at.block, end});
 }
 
-int MemoEditor::XOf(ViewPlace place) {
-  const int start = RowStarts(place.block)[static_cast<size_t>(RowOf(place))];
-  return measurer_.Width(place.block, start, place.column);
-}
-
-// The nearest place between characters: the last that x reaches, or the next one when x is
-// nearer to it.
-int MemoEditor::ColumnAtX(RowPlace row, int x) {
-  const int start = RowStarts(row.block)[static_cast<size_t>(row.row)];
-  const int end = RowEdge({row.block, start}, true).column;
-  int low = start;
-  int high = end;
-  while (low < high) {
-    const int middle = low + (high - low + 1) / 2;
-    if (measurer_.Width(row.block, start, middle) <= x) {
-      low = middle;
-    } else {
-      high = middle - 1;
-    }
-  }
-  if (low < end &&
-      measurer_.Width(row.block, start, low + 1) - x < x - measurer_.Width(row.block, start, low)) {
-    ++low;
-  }
-  return PairStart(BlockText(row.block), low);
-}
-
 ViewPlace MemoEditor::RowMove(ViewPlace from, int rows) {
-  RowPlace place{from.block, RowOf(from)};
-  if (goalX_ < 0) goalX_ = XOf(from);
+  RowPlace place{from.block, layout_.RowOf(from)};
+  if (goalX_ < 0) goalX_ = layout_.XOf(from);
   for (; rows > 0; --rows) {
-    if (!RowDown(place)) return EndPlace();
+    if (!layout_.RowDown(place)) return EndPlace();
   }
   for (; rows < 0; ++rows) {
-    if (!RowUp(place)) return ViewPlace{};
+    if (!layout_.RowUp(place)) return ViewPlace{};
   }
-  return {place.block, ColumnAtX(place, goalX_)};
-}
-
-ViewPlace MemoEditor::RowEdge(ViewPlace at, bool end) {
-  const std::vector<int>& starts = RowStarts(at.block);
-  const auto row = static_cast<size_t>(RowOf(at));
-  const int start = starts[row];
-  if (!end) return {at.block, start};
-  if (row + 1 == starts.size()) return {at.block, lines_.BlockLength(at.block)};
-  // A wrapped row ends before the break, so that the caret stays on it.
-  return {at.block, std::max(start, starts[row + 1] - 1)};
+  return {place.block, layout_.ColumnAtX(place, goalX_)};
 }
 
 ViewPlace MemoEditor::NextCharacter(ViewPlace at) const {
@@ -486,8 +254,8 @@ void MemoEditor::Replace(ViewPlace from, ViewPlace to, const std::string& text) 
   const TextPlace end = ToText(to);
   std::string removed = lines_.Extract(start, end);
   observer_.Removing(OffsetOf(from), OffsetOf(to));
-  const TextPlace after = lines_.Replace(start, end, ProgramText(text));
-  ForgetRows(from.block);
+  const TextPlace after = lines_.Replace(start, end, WithLf(text));
+  layout_.TextChanged(from.block, to.block + 1, after.block + 1);
   const ViewPlace placeAfter = ToView(after);
   observer_.Inserted(OffsetOf(from), OffsetOf(placeAfter));
   undo_ = UndoStep{true, from, placeAfter, std::move(removed)};
@@ -495,18 +263,22 @@ void MemoEditor::Replace(ViewPlace from, ViewPlace to, const std::string& text) 
 }
 
 void MemoEditor::ReplaceAsTyped(ViewPlace from, ViewPlace to, const std::string& text) {
-  Replace(std::min(from, to), std::max(from, to), text);
+  const Selection range{from, to};
+  Replace(range.begin(), range.end(), text);
 }
 
-void MemoEditor::Type(const std::string& text) { ReplaceAsTyped(anchor_, caret_, text); }
+void MemoEditor::Type(const std::string& text) {
+  Replace(selection_.begin(), selection_.end(), text);
+}
 
 void MemoEditor::Backspace() {
+  const ViewPlace caret = selection_.caret;
   if (HasSelection()) {
     DeleteSelection();
-  } else if (caret_.column > 0) {
-    Replace({caret_.block, PairStart(BlockText(caret_.block), caret_.column - 1)}, caret_, {});
-  } else if (caret_.block > 0) {
-    Replace(PreviousCharacter(caret_), caret_, {});
+  } else if (caret.column > 0) {
+    Replace({caret.block, PairStart(BlockText(caret.block), caret.column - 1)}, caret, {});
+  } else if (caret.block > 0) {
+    Replace(PreviousCharacter(caret), caret, {});
   }
 }
 
@@ -514,7 +286,7 @@ void MemoEditor::Delete() {
   if (HasSelection()) {
     DeleteSelection();
   } else {
-    Replace(caret_, NextCharacter(caret_), {});
+    Replace(selection_.caret, NextCharacter(selection_.caret), {});
   }
 }
 

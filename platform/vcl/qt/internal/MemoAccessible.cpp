@@ -41,12 +41,10 @@ QString MemoAccessible::text(QAccessible::Text type) const {
 
 void MemoAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {
   *startOffset = *endOffset = 0;
-  const MemoView* view = View();
-  if (selectionIndex != 0 || view->Editor().Anchor() == view->Editor().Caret()) return;
-  const int anchor = view->Editor().OffsetOf(view->Editor().Anchor());
-  const int caret = view->Editor().OffsetOf(view->Editor().Caret());
-  *startOffset = std::min(anchor, caret);
-  *endOffset = std::max(anchor, caret);
+  const MemoEditor& editor = View()->Editor();
+  if (selectionIndex != 0 || !editor.HasSelection()) return;
+  *startOffset = editor.OffsetOf(editor.Selected().begin());
+  *endOffset = editor.OffsetOf(editor.Selected().end());
 }
 
 int MemoAccessible::selectionCount() const { return Editor().Anchor() == Editor().Caret() ? 0 : 1; }
@@ -185,7 +183,7 @@ int MemoAccessible::offsetAtPoint(const QPoint& point) const {
 }
 
 void MemoAccessible::scrollToSubstring(int startIndex, int) {
-  Editor().ShowPlace(Editor().PlaceOf(startIndex));
+  Editor().Layout().ShowPlace(Editor().PlaceOf(startIndex));
 }
 
 // ---- edits: the way typing goes ----

@@ -47,7 +47,7 @@ MemoView::MemoView() : editor_(*this, *this, *this) {
   setAttribute(Qt::WA_InputMethodEnabled);
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setAutoFillBackground(false);
-  rowHeight_ = std::max(1, QFontMetrics(font()).height());
+  Layout().SetMetrics({QFontMetrics(font()).height(), kTopMargin, kSideMargin});
   SyncPage();
 }
 
@@ -71,40 +71,28 @@ QString MemoView::SelectedText() const { return ToQ(editor_.SelectedText()); }
 
 // ---- what the editor asks of the view, and what it tells it ----
 
-QTextLine MemoView::MeasuringLine(int block, std::unique_ptr<QTextLayout>& probe) {
-  Layout& entry = layouts_[block];
+// The layout that measures a block on one line is kept to draw it when it takes one row. A
+// layout in rows, or one with the input method's text, measures another text: the block is laid
+// out on one line of its own for the question.
+void MemoView::MeasureBlock(int block, BlockMeasure& out) {
+  Shaped& entry = layouts_[block];
   if (!entry.layout) {
     entry.layout = LayOutOnOneLine(block);
     entry.rowsApplied = false;
   }
+  std::unique_ptr<QTextLayout> probe;
   const QTextLayout* layout = entry.layout.get();
-  // A layout in rows, or one with the input method's text, measures another text: the block is
-  // laid out on one line of its own for the question.
   if (layout->lineCount() != 1 || layout->preeditAreaPosition() >= 0) {
     probe = LayOutOnOneLine(block);
     layout = probe.get();
   }
-  return layout->lineAt(0);
-}
-
-int MemoView::Width(int block, int from, int to) {
-  std::unique_ptr<QTextLayout> probe;
-  const QTextLine line = MeasuringLine(block, probe);
-  // The whole line, as the editor asks first of every block: its width is known already.
-  if (from == 0 && to == line.textLength()) return qRound(line.naturalTextWidth());
-  return qRound(line.cursorToX(to) - line.cursorToX(from));
-}
-
-// The place nearest the edge, moved by the few columns that make it the last that fits.
-int MemoView::Fit(int block, int from, int to, int width) {
-  std::unique_ptr<QTextLayout> probe;
-  const QTextLine line = MeasuringLine(block, probe);
-  const qreal left = line.cursorToX(from);
-  const auto fits = [&](int column) { return qRound(line.cursorToX(column) - left) <= width; };
-  int column = std::clamp(line.xToCursor(left + width), from, to);
-  while (column > from && !fits(column)) --column;
-  while (column < to && fits(column + 1)) ++column;
-  return column;
+  const QTextLine line = layout->lineAt(0);
+  const int length = line.textLength();
+  out.x.resize(static_cast<size_t>(length) + 1);
+  for (int column = 0; column <= length; ++column) {
+    out.x[static_cast<size_t>(column)] = line.cursorToX(column) - line.cursorToX(0);
+  }
+  out.width = line.naturalTextWidth();
 }
 
 std::string MemoView::ClipboardText() const { return FromQ(QApplication::clipboard()->text()); }
@@ -154,29 +142,22 @@ void MemoView::CaretMoved(ViewPlace previous, bool hadSelection) {
   RestartBlink();
   AnnounceCaret();
   if (QAccessible::isActive() && (hadSelection || editor_.HasSelection())) {
-    const int anchor = editor_.OffsetOf(editor_.Anchor());
-    const int at = editor_.OffsetOf(caret);
-    QAccessibleTextSelectionEvent event(this, std::min(anchor, at), std::max(anchor, at));
+    QAccessibleTextSelectionEvent event(this, editor_.OffsetOf(editor_.Selected().begin()),
+                                        editor_.OffsetOf(editor_.Selected().end()));
     QAccessible::updateAccessibility(&event);
   }
 }
 
 void MemoView::ViewMoved() {
   // Layouts out of sight are not kept.
-  KeepLayoutsOf(editor_.Top().block, editor_.Top().block + RowsInSight() + 1);
+  KeepLayoutsOf(Layout().Top().block, Layout().Top().block + Layout().PageRows() + 1);
   SyncScrollBars();
   viewport()->update();
 }
 
 // ---- layout ----
 
-int MemoView::TextWidth() const { return std::max(1, viewport()->width() - 2 * kSideMargin); }
-
-int MemoView::RowsInSight() const {
-  return std::max(1, (viewport()->height() - kTopMargin) / rowHeight_);
-}
-
-void MemoView::SyncPage() { editor_.SetPage(TextWidth(), RowsInSight()); }
+void MemoView::SyncPage() { Layout().SetViewport(viewport()->width(), viewport()->height()); }
 
 std::unique_ptr<QTextLayout> MemoView::NewLayout(int block, bool composing) const {
   auto layout = std::make_unique<QTextLayout>(BlockText(block), font(), viewport());
@@ -201,7 +182,7 @@ std::unique_ptr<QTextLayout> MemoView::LayOutOnOneLine(int block) const {
   std::unique_ptr<QTextLayout> layout = NewLayout(block, false);
   layout->beginLayout();
   QTextLine line = layout->createLine();
-  if (line.isValid()) line.setLineWidth(TextWidth());
+  if (line.isValid()) line.setLineWidth(Layout().PageWidth());
   layout->endLayout();
   return layout;
 }
@@ -222,7 +203,7 @@ void MemoView::LayOutInRows(QTextLayout& layout, const std::vector<int>& starts,
     const int end = last ? length : starts[row + 1];
     const bool holdsPreedit = preeditColumn >= starts[row] && (preeditColumn < end || last);
     line.setNumColumns(end - starts[row] + (holdsPreedit ? preedit : 0), kUnboundedWidth);
-    line.setPosition(QPointF(0, static_cast<qreal>(row) * rowHeight_));
+    line.setPosition(QPointF(0, static_cast<qreal>(row) * Layout().Metrics().rowHeight));
   }
   layout.endLayout();
 }
@@ -231,9 +212,9 @@ void MemoView::LayOutInRows(QTextLayout& layout, const std::vector<int>& starts,
 // layout that measured a block is the one drawn: on one line for a block of one row, laid out
 // again in the editor's rows for more.
 QTextLayout& MemoView::LayoutOf(int block) const {
-  Layout& entry = layouts_[block];
+  Shaped& entry = layouts_[block];
   if (entry.layout && entry.rowsApplied) return *entry.layout;
-  const std::vector<int>& starts = editor_.RowStarts(block);
+  const std::vector<int>& starts = Layout().RowStarts(block);
   const bool composing = !preedit_.isEmpty() && block == editor_.Caret().block;
   const bool measured =
       entry.layout && entry.layout->lineCount() == 1 && entry.layout->preeditAreaPosition() < 0;
@@ -246,10 +227,6 @@ QTextLayout& MemoView::LayoutOf(int block) const {
     LayOutInRows(*entry.layout, starts, composing ? editor_.Caret().column : -1);
   }
   entry.rowsApplied = true;
-  for (int i = 0; i < entry.layout->lineCount(); ++i) {
-    widestSeen_ = std::max(widestSeen_,
-                           static_cast<int>(std::ceil(entry.layout->lineAt(i).naturalTextWidth())));
-  }
   return *entry.layout;
 }
 
@@ -268,36 +245,40 @@ void MemoView::SyncScrollBars() {
   syncing_ = true;
   const bool wrap = editor_.WordWrap();
   verticalScrollBar()->setRange(0, editor_.Lines().BlockCount() - 1);
-  verticalScrollBar()->setPageStep(RowsInSight());
-  verticalScrollBar()->setValue(editor_.Top().block);
-  horizontalScrollBar()->setRange(0, wrap ? 0 : std::max(0, widestSeen_ - TextWidth()));
-  horizontalScrollBar()->setPageStep(TextWidth());
-  horizontalScrollBar()->setValue(editor_.Shift());
+  verticalScrollBar()->setPageStep(Layout().PageRows());
+  verticalScrollBar()->setValue(Layout().Top().block);
+  horizontalScrollBar()->setRange(0,
+                                  wrap ? 0 : std::max(0, Layout().Widest() - Layout().PageWidth()));
+  horizontalScrollBar()->setPageStep(Layout().PageWidth());
+  horizontalScrollBar()->setValue(Layout().Shift());
   syncing_ = false;
 }
 
 void MemoView::scrollContentsBy(int, int) {
   if (syncing_) return;
-  editor_.ScrollTo(verticalScrollBar()->value(), horizontalScrollBar()->value());
+  Layout().ScrollTo(verticalScrollBar()->value(), horizontalScrollBar()->value());
   viewport()->update();
 }
 
 // ---- painting ----
 
+// Each block in sight is drawn whole at its first row's top, its selected run with it; the
+// viewport clips the rows above the top and below the bottom.
 void MemoView::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
   painter.fillRect(viewport()->rect(), palette().brush(QPalette::Base));
   painter.setPen(palette().color(QPalette::Text));
-  const ViewPlace from = std::min(editor_.Anchor(), editor_.Caret());
-  const ViewPlace to = std::max(editor_.Anchor(), editor_.Caret());
-  const RowPlace top = editor_.Top();
-  const int bottom = viewport()->height();
-  int y = kTopMargin - top.row * rowHeight_;
-  int block = top.block;
-  for (; block < editor_.Lines().BlockCount() && y < bottom; ++block) {
+  const Selection& selected = editor_.Selected();
+  const std::vector<RowInSight> rows = Layout().RowsInSight(selected);
+  const int rowHeight = Layout().Metrics().rowHeight;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const int block = rows[i].row.block;
+    if (i > 0 && rows[i - 1].row.block == block) continue;
     QTextLayout& layout = LayoutOf(block);
     QList<QTextLayout::FormatRange> selections;
-    if (from != to && block >= from.block && block <= to.block) {
+    const ViewPlace from = selected.begin();
+    const ViewPlace to = selected.end();
+    if (!selected.empty() && block >= from.block && block <= to.block) {
       QTextLayout::FormatRange range;
       range.start = block == from.block ? from.column : 0;
       range.length = (block == to.block ? to.column : layout.text().size()) - range.start;
@@ -305,86 +286,58 @@ void MemoView::paintEvent(QPaintEvent*) {
       range.format.setForeground(palette().brush(QPalette::HighlightedText));
       selections.push_back(range);
     }
-    const QPointF origin(kSideMargin - editor_.Shift(), y);
+    const QPointF origin(rows[i].x, rows[i].y - rows[i].row.row * rowHeight);
     layout.draw(&painter, origin, selections);
     if (caretOn_ && block == editor_.Caret().block) {
       layout.drawCursor(&painter, origin, DrawnCaretColumn());
     }
-    y += editor_.RowsOf(block) * rowHeight_;
   }
-  KeepLayoutsOf(top.block, block - 1);
-  editor_.KeepRowsOf(top.block, block - 1);
-}
-
-std::optional<int> MemoView::BlockTop(int block) const {
-  const RowPlace top = editor_.Top();
-  if (block < top.block) return std::nullopt;
-  int y = kTopMargin - top.row * rowHeight_;
-  for (int above = top.block; above < block; ++above) {
-    y += editor_.RowsOf(above) * rowHeight_;
-    if (y > viewport()->height()) return std::nullopt;
-  }
-  return y;
+  if (!rows.empty()) KeepLayoutsOf(rows.front().row.block, rows.back().row.block);
 }
 
 int MemoView::DrawnCaretColumn() const {
   return editor_.Caret().column + (preedit_.isEmpty() ? 0 : preeditCursor_);
 }
 
+// The text being composed stands after the caret, so the caret is drawn where the toolkit's
+// layout of the composing block puts it.
 QRect MemoView::CaretRect() const {
-  const std::optional<int> y = BlockTop(editor_.Caret().block);
+  const std::optional<int> y = Layout().BlockTop(editor_.Caret().block);
   if (!y) return {};
   const int column = DrawnCaretColumn();
   const QTextLine line = LayoutOf(editor_.Caret().block).lineForTextPosition(column);
   if (!line.isValid()) return {};
-  const int x = kSideMargin - editor_.Shift() + static_cast<int>(line.cursorToX(column));
-  return {x - 1, *y + line.lineNumber() * rowHeight_, 3, rowHeight_};
+  const int rowHeight = Layout().Metrics().rowHeight;
+  const int x = kSideMargin - Layout().Shift() + static_cast<int>(line.cursorToX(column));
+  return {x - 1, *y + line.lineNumber() * rowHeight, 3, rowHeight};
 }
 
+// The cells' edges are the layout's x of each place in the row, so that the cells of a row tile
+// it without a gap or an overlap; the line break is as wide as a space, after the row's last
+// character.
 QRect MemoView::CharacterRect(ViewPlace place) const {
-  const std::optional<int> y = BlockTop(place.block);
-  if (!y) return {};
-  const QTextLayout& layout = LayoutOf(place.block);
-  const QTextLine line = layout.lineForTextPosition(place.column);
-  if (!line.isValid()) return {};
-  const QString& text = layout.text();
-  const qreal left = line.cursorToX(place.column);
-  qreal right = 0;
-  if (place.column < text.size()) {
-    const bool pair = text[place.column].isHighSurrogate() && place.column + 1 < text.size() &&
-                      text[place.column + 1].isLowSurrogate();
-    right = line.cursorToX(place.column + (pair ? 2 : 1));
-  } else {
-    // The line break: as wide as a space, after the row's last character.
-    right = left + QFontMetrics(font()).horizontalAdvance(QChar(' '));
+  const std::optional<ViewPoint> point = Layout().PointOf(place);
+  if (!point) return {};
+  const std::u16string text = editor_.BlockText(place.block);
+  const auto size = static_cast<int>(text.size());
+  int width = QFontMetrics(font()).horizontalAdvance(QChar(' '));
+  if (place.column < size) {
+    const int end =
+        PairStart(text, place.column + 1) == place.column ? place.column + 2 : place.column + 1;
+    const int start = Layout().RowSpan({place.block, Layout().RowOf(place)}).first;
+    const std::vector<double>& x = Layout().Measure(place.block).x;
+    const auto fromStart = [&](int column) {
+      return qRound(x[static_cast<size_t>(column)] - x[static_cast<size_t>(start)]);
+    };
+    width = fromStart(end) - fromStart(place.column);
   }
-  // Edges rounded, so that the cells of a row tile it without a gap or an overlap.
-  const int x0 = qRound(left);
-  const QRect rect(kSideMargin - editor_.Shift() + x0, *y + line.lineNumber() * rowHeight_,
-                   std::max(1, qRound(right) - x0), rowHeight_);
+  const QRect rect(point->x, point->y, std::max(1, width), Layout().Metrics().rowHeight);
   return rect.intersects(viewport()->rect()) ? rect : QRect();
 }
 
 std::optional<ViewPlace> MemoView::PlaceAtPoint(const QPoint& point) const {
   if (!viewport()->rect().contains(point)) return std::nullopt;
-  return PlaceAt(point, QTextLine::CursorOnCharacter);
-}
-
-ViewPlace MemoView::PlaceAt(const QPoint& point, QTextLine::CursorPosition mode) const {
-  const RowPlace top = editor_.Top();
-  int y = std::max(0, point.y() - kTopMargin) + top.row * rowHeight_;
-  for (int block = top.block; block < editor_.Lines().BlockCount(); ++block) {
-    const int rows = editor_.RowsOf(block);
-    if (y < rows * rowHeight_) {
-      const QTextLine line = LayoutOf(block).lineAt(y / rowHeight_);
-      // On a character, a pixel belongs to the cell that holds its middle, as CharacterRect
-      // rounds the cells' edges.
-      const qreal middle = mode == QTextLine::CursorOnCharacter ? 0.5 : 0.0;
-      return {block, line.xToCursor(point.x() + middle - kSideMargin + editor_.Shift(), mode)};
-    }
-    y -= rows * rowHeight_;
-  }
-  return editor_.EndPlace();
+  return Layout().CharacterAt({point.x(), point.y()});
 }
 
 void MemoView::resizeEvent(QResizeEvent* event) {
@@ -396,8 +349,8 @@ void MemoView::resizeEvent(QResizeEvent* event) {
 void MemoView::changeEvent(QEvent* event) {
   QAbstractScrollArea::changeEvent(event);
   if (event->type() == QEvent::FontChange) {
-    rowHeight_ = std::max(1, QFontMetrics(font()).height());
-    editor_.Remeasure();
+    Layout().SetMetrics({QFontMetrics(font()).height(), kTopMargin, kSideMargin});
+    Layout().Remeasure();
     SyncPage();
     viewport()->update();
   }
@@ -565,8 +518,8 @@ void MemoView::mousePressEvent(QMouseEvent* event) {
 void MemoView::mouseMoveEvent(QMouseEvent* event) {
   if (!(event->buttons() & Qt::LeftButton)) return;
   const QPoint point = event->position().toPoint();
-  if (point.y() < 0) editor_.ScrollRows(-1);
-  if (point.y() >= viewport()->height()) editor_.ScrollRows(1);
+  if (point.y() < 0) Layout().ScrollRows(-1);
+  if (point.y() >= viewport()->height()) Layout().ScrollRows(1);
   editor_.MoveCaret(PlaceAt(point), true);
 }
 
@@ -595,11 +548,7 @@ void MemoView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void MemoView::wheelEvent(QWheelEvent* event) {
-  // A touchpad sends fractions of a notch (120); they add up until a notch is whole.
-  wheelDelta_ += event->angleDelta().y();
-  const int notches = wheelDelta_ / 120;
-  wheelDelta_ -= notches * 120;
-  if (notches != 0) editor_.ScrollRows(-notches * QApplication::wheelScrollLines());
+  Layout().Wheel(event->angleDelta().y(), QApplication::wheelScrollLines());
   event->accept();
 }
 

@@ -1,6 +1,6 @@
-// The memo's widget: a multi-line text control that draws the rows in sight of a MemoEditor,
-// which holds the text and does the editing. Its cost per change follows what is shown, not what
-// is held.
+// The memo's widget: a multi-line text control that draws the rows in sight that the layout of a
+// MemoEditor gives, the editor holding the text and doing the editing. Its cost per change
+// follows what is shown, not what is held.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -18,11 +18,11 @@
 
 namespace vcl::internal {
 
-// Qt's side of the data view: measuring and drawing rows, the caret's blink, keys, the mouse,
-// the input method, the clipboard and the X11 primary selection, and what assistive technology
-// is told.
+// Qt's side of the data view: measuring blocks and drawing rows, the caret's blink, keys, the
+// mouse, the input method, the clipboard and the X11 primary selection, and what assistive
+// technology is told.
 class MemoView : public QAbstractScrollArea,
-                 private TextMeasurer,
+                 private MemoSurface,
                  private MemoClipboard,
                  private MemoObserver {
  public:
@@ -41,6 +41,8 @@ class MemoView : public QAbstractScrollArea,
   // Where the character at place is drawn, in the viewport's coordinates: a line break as a
   // narrow cell after the last one of its row. Empty for a character whose row is out of sight.
   QRect CharacterRect(ViewPlace place) const;
+  MemoLayout& Layout() { return editor_.Layout(); }
+  const MemoLayout& Layout() const { return editor_.Layout(); }
   // The character drawn at point of the viewport; none for a point outside it.
   std::optional<ViewPlace> PlaceAtPoint(const QPoint& point) const;
 
@@ -65,18 +67,14 @@ class MemoView : public QAbstractScrollArea,
  private:
   // A block's layout, and whether its rows are the editor's yet: a layout made to measure the
   // block holds its text on one line.
-  struct Layout {
+  struct Shaped {
     std::unique_ptr<QTextLayout> layout;
     bool rowsApplied = false;
   };
 
-  // TextMeasurer: the widths of the block's text laid out on one line, which becomes the block's
-  // layout when the block takes one row.
-  int Width(int block, int from, int to) override;
-  int Fit(int block, int from, int to, int width) override;
-  // The block's text on one line: the layout kept for it when it has one line of its own text,
-  // else one made for the question and held in probe.
-  QTextLine MeasuringLine(int block, std::unique_ptr<QTextLayout>& probe);
+  // MemoSurface: the block's text laid out on one line, which becomes the block's layout when
+  // the block takes one row.
+  void MeasureBlock(int block, BlockMeasure& out) override;
   // MemoClipboard
   std::string ClipboardText() const override;
   void SetClipboardText(const std::string& text) override;
@@ -100,18 +98,11 @@ class MemoView : public QAbstractScrollArea,
   // Drops the layouts of the blocks outside first .. last.
   void KeepLayoutsOf(int first, int last) const;
 
-  int TextWidth() const;
-  int RowsInSight() const;
-  // Tells the editor the page that the viewport holds.
+  // Tells the layout the page that the viewport holds.
   void SyncPage();
   void SyncScrollBars();
-  // The place nearest point (between characters, where a click puts the caret) or, with
-  // CursorOnCharacter, the character drawn under it.
-  ViewPlace PlaceAt(const QPoint& point,
-                    QTextLine::CursorPosition mode = QTextLine::CursorBetweenCharacters) const;
-  // The y of block's first row in the viewport; none for a block before the top row's block or
-  // one that starts below the view.
-  std::optional<int> BlockTop(int block) const;
+  // The place nearest point, where a click puts the caret.
+  ViewPlace PlaceAt(const QPoint& point) const { return Layout().PlaceAt({point.x(), point.y()}); }
   QRect CaretRect() const;
   // The caret's position in the caret block's layout, which holds the pre-edit text after it.
   int DrawnCaretColumn() const;
@@ -126,16 +117,14 @@ class MemoView : public QAbstractScrollArea,
   void OfferSelection() const;
   void RestartBlink();
 
-  mutable MemoEditor editor_;
-  int rowHeight_ = 1;
+  MemoEditor editor_;
   bool syncing_ = false;
-  int wheelDelta_ = 0;
   bool caretOn_ = false;
   QBasicTimer blink_;
   QString preedit_;  // the input method's text being composed, drawn at the caret
   int preeditCursor_ = 0;
-  mutable std::unordered_map<int, Layout> layouts_;
-  mutable int widestSeen_ = 0;
+  // The toolkit's layouts of the blocks in sight, which measure and draw them.
+  mutable std::unordered_map<int, Shaped> layouts_;
 };
 
 }  // namespace vcl::internal

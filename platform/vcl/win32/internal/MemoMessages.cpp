@@ -1,11 +1,13 @@
 // The edit control's messages on the memo's window, which automation tools and screen readers
 // send to any edit. Offsets count a line break as two characters ("\r\n") and "lines" are the
 // rows as laid out, as a word-wrapped edit control counts them. Offsets are found through the
-// editor's index of block starts; rows are counted once, when first asked for, and kept.
+// editor's index of block starts, rows through the layout's index of rows; both are counted in
+// 64 bits and held at INT_MAX here, where the messages count in int.
 #include <windowsx.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "internal/ByteText.h"
@@ -17,14 +19,9 @@ namespace {
 // EM_GETSEL's packed answer holds two 16-bit offsets.
 constexpr int kLargestPackedOffset = 0xFFFF;
 
-std::string WithoutCr(const char* text) {
-  std::string out;
-  for (; text != nullptr && *text != '\0'; ++text) {
-    if (*text == '\r' && text[1] == '\n') continue;
-    out += *text;
-  }
-  return out;
-}
+std::string TextOf(const char* text) { return WithLf(text != nullptr ? text : ""); }
+
+int Held(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
 
 }  // namespace
 
@@ -39,18 +36,18 @@ bool MemoView::OnEditMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
       result = EditLength();
       return true;
     case WM_SETTEXT:
-      editor_.SetText(WithoutCr(text));
+      editor_.SetText(TextOf(text));
       modified_ = false;
       result = TRUE;
       return true;
     case EM_GETLINECOUNT:
-      result = RowCount();
+      result = Held(Layout().RowCount());
       return true;
     case EM_LINEINDEX: {
-      const int row =
-          static_cast<int>(wParam) == -1 ? RowIndexOf(editor_.Caret()) : static_cast<int>(wParam);
-      const std::optional<RowPlace> place = RowAtIndex(row);
-      result = place ? EditOffsetOf({place->block, RowSpan(*place).first}) : -1;
+      const int64_t row = static_cast<int>(wParam) == -1 ? Layout().RowIndexOf(editor_.Caret())
+                                                         : static_cast<int>(wParam);
+      const std::optional<RowPlace> place = Layout().RowAtIndex(row);
+      result = place ? EditOffsetOf({place->block, Layout().RowSpan(*place).first}) : -1;
       return true;
     }
     case EM_LINELENGTH:
@@ -58,7 +55,7 @@ bool MemoView::OnEditMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
       return true;
     case EM_GETLINE: {
       // The buffer's first WORD gives its size; the row is copied without a terminating zero.
-      const std::optional<RowPlace> row = RowAtIndex(static_cast<int>(wParam));
+      const std::optional<RowPlace> row = Layout().RowAtIndex(static_cast<int>(wParam));
       if (!row || lParam == 0) return true;
       auto* buffer = reinterpret_cast<char*>(lParam);
       WORD size = 0;
@@ -70,10 +67,8 @@ bool MemoView::OnEditMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
       return true;
     }
     case EM_GETSEL: {
-      const auto start =
-          static_cast<DWORD>(EditOffsetOf(std::min(editor_.Anchor(), editor_.Caret())));
-      const auto end =
-          static_cast<DWORD>(EditOffsetOf(std::max(editor_.Anchor(), editor_.Caret())));
+      const auto start = static_cast<DWORD>(EditOffsetOf(editor_.Selected().begin()));
+      const auto end = static_cast<DWORD>(EditOffsetOf(editor_.Selected().end()));
       if (wParam != 0) *reinterpret_cast<DWORD*>(wParam) = start;
       if (lParam != 0) *reinterpret_cast<DWORD*>(lParam) = end;
       result = end > kLargestPackedOffset ? -1 : static_cast<LRESULT>(MAKELONG(start, end));
@@ -83,14 +78,13 @@ bool MemoView::OnEditMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
       result = SetSelection(static_cast<int>(wParam), static_cast<int>(lParam));
       return true;
     case EM_REPLACESEL:
-      editor_.Type(WithoutCr(text));
+      editor_.Type(TextOf(text));
       if (wParam == FALSE) editor_.ForgetUndo();
       return true;
     case EM_LINEFROMCHAR: {
       // -1: the row of the selection's start, or of the caret.
       const int offset = static_cast<int>(wParam);
-      result = RowIndexOf(offset == -1 ? std::min(editor_.Anchor(), editor_.Caret())
-                                       : PlaceOfEditOffset(offset));
+      result = RowNumberOf(offset == -1 ? editor_.Selected().begin() : PlaceOfEditOffset(offset));
       return true;
     }
     case EM_POSFROMCHAR:
@@ -105,19 +99,19 @@ bool MemoView::OnEditMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
         result = -1;  // both words 65535: outside the window
         return true;
       }
-      const ViewPlace place = PlaceAt(x, y);
-      result = MAKELONG(LOWORD(EditOffsetOf(place)), LOWORD(RowIndexOf(place)));
+      const ViewPlace place = Layout().PlaceAt({x, y});
+      result = MAKELONG(LOWORD(EditOffsetOf(place)), LOWORD(RowNumberOf(place)));
       return true;
     }
     case EM_GETFIRSTVISIBLELINE:
-      result = RowIndexOf(editor_.Top().block) + editor_.Top().row;
+      result = Held(Layout().RowIndexOf(Layout().Top().block) + Layout().Top().row);
       return true;
     case EM_SCROLLCARET:
-      editor_.ShowPlace(editor_.Caret());
+      Layout().ShowPlace(editor_.Caret());
       result = TRUE;
       return true;
     case EM_LINESCROLL:
-      if (lParam != 0) editor_.ScrollRows(static_cast<int>(lParam));
+      if (lParam != 0) Layout().ScrollRows(static_cast<int>(lParam));
       result = TRUE;
       return true;
     case EM_SETLIMITTEXT:
@@ -198,72 +192,10 @@ ViewPlace MemoView::PlaceOfEditOffset(int offset) const {
   return editor_.PlaceOf(std::min(blockEnd, offset - low));
 }
 
-int MemoView::BlockWidth(int block) {
-  const std::string text = editor_.Lines().Block(block);
-  if (!singleByte_) return Width(block, 0, static_cast<int>(Utf16Length(text)));
-  int width = 0;
-  for (const char c : text) width += byteWidths_[static_cast<unsigned char>(c)];
-  return width;
-}
-
-// A block that fits takes one row, found by adding its bytes' advances: only the blocks that
-// wrap are laid out, and the rows laid out on the way are not kept.
-int MemoView::CountRows(int block) {
-  if (!editor_.WordWrap()) return 1;
-  const bool measured = extents_.contains(block);
-  const int rows = BlockWidth(block) <= editor_.PageWidth() ? 1 : editor_.RowsOf(block);
-  if (!measured) extents_.erase(block);
-  return rows;
-}
-
-void MemoView::CountRowsUpTo(int block) {
-  const RowPlace top = editor_.Top();
-  if (rowsBefore_.empty()) rowsBefore_.push_back(0);
-  const size_t counted = rowsBefore_.size();
-  while (static_cast<int>(rowsBefore_.size()) <= block) {
-    const int next = static_cast<int>(rowsBefore_.size()) - 1;
-    rowsBefore_.push_back(rowsBefore_.back() + CountRows(next));
-  }
-  // The rows measured on the way are kept only for the blocks in sight.
-  if (rowsBefore_.size() != counted) editor_.KeepRowsOf(top.block, top.block + RowsInSight());
-}
-
-int MemoView::RowIndexOf(int block) {
-  if (!editor_.WordWrap()) return block;
-  CountRowsUpTo(block);
-  return rowsBefore_[static_cast<size_t>(block)];
-}
-
-int MemoView::RowCount() { return RowIndexOf(editor_.Lines().BlockCount()); }
-
-std::optional<RowPlace> MemoView::RowAtIndex(int index) {
-  const int blocks = editor_.Lines().BlockCount();
-  if (index < 0) return std::nullopt;
-  if (!editor_.WordWrap()) {
-    return index < blocks ? std::optional<RowPlace>(RowPlace{index, 0}) : std::nullopt;
-  }
-  if (rowsBefore_.empty()) rowsBefore_.push_back(0);
-  // Counted only as far as the row asked for: a block takes a row at least, so the blocks still
-  // to count are at most the rows still missing.
-  while (rowsBefore_.back() <= index && static_cast<int>(rowsBefore_.size()) <= blocks) {
-    const int counted = static_cast<int>(rowsBefore_.size()) - 1;
-    CountRowsUpTo(std::min(blocks, counted + index - rowsBefore_.back() + 1));
-  }
-  const auto after = std::upper_bound(rowsBefore_.begin(), rowsBefore_.end(), index);
-  const auto block = static_cast<int>(after - rowsBefore_.begin()) - 1;
-  if (block >= blocks) return std::nullopt;
-  return RowPlace{block, index - rowsBefore_[static_cast<size_t>(block)]};
-}
-
-std::pair<int, int> MemoView::RowSpan(RowPlace row) {
-  const std::vector<int>& starts = editor_.RowStarts(row.block);
-  const auto at = static_cast<size_t>(row.row);
-  const int end = at + 1 < starts.size() ? starts[at + 1] : editor_.Lines().BlockLength(row.block);
-  return {starts[at], end};
-}
+int MemoView::RowNumberOf(ViewPlace place) { return Held(Layout().RowIndexOf(place)); }
 
 std::string MemoView::RowText(RowPlace row) {
-  const auto [from, to] = RowSpan(row);
+  const auto [from, to] = Layout().RowSpan(row);
   const std::string text = editor_.Lines().Block(row.block);
   const size_t start = ByteOffsetOf(text, from);
   return text.substr(start, ByteOffsetOf(text, to) - start);
@@ -274,13 +206,13 @@ LRESULT MemoView::LineLength(int offset) {
   if (offset != -1) {
     if (offset < 0 || offset > EditLength()) return 0;
     const ViewPlace place = PlaceOfEditOffset(offset);
-    const auto [from, to] = RowSpan({place.block, editor_.RowOf(place)});
+    const auto [from, to] = Layout().RowSpan({place.block, Layout().RowOf(place)});
     return to - from;
   }
-  const ViewPlace start = std::min(editor_.Anchor(), editor_.Caret());
-  const ViewPlace end = std::max(editor_.Anchor(), editor_.Caret());
-  const int before = start.column - RowSpan({start.block, editor_.RowOf(start)}).first;
-  const int after = RowSpan({end.block, editor_.RowOf(end)}).second - end.column;
+  const ViewPlace start = editor_.Selected().begin();
+  const ViewPlace end = editor_.Selected().end();
+  const int before = start.column - Layout().RowSpan({start.block, Layout().RowOf(start)}).first;
+  const int after = Layout().RowSpan({end.block, Layout().RowOf(end)}).second - end.column;
   return before + after;
 }
 
@@ -301,25 +233,20 @@ LRESULT MemoView::SetSelection(int start, int end) {
 // is just past its row's last character.
 LRESULT MemoView::PositionOf(int offset) {
   if (offset < 0 || offset >= EditLength()) return -1;
-  const ViewPlace place = PlaceOfEditOffset(offset);
-  const RowPlace top = editor_.Top();
-  const int rows = RowIndexOf(place) - (RowIndexOf(top.block) + top.row);
-  const int x = kSideMargin - editor_.Shift() + editor_.XOf(place);
-  const int y = kTopMargin + rows * rowHeight_;
-  return MAKELONG(static_cast<WORD>(static_cast<SHORT>(x)),
-                  static_cast<WORD>(static_cast<SHORT>(y)));
+  const ViewPoint point = Layout().PointAnywhere(PlaceOfEditOffset(offset));
+  return MAKELONG(static_cast<WORD>(static_cast<SHORT>(point.x)),
+                  static_cast<WORD>(static_cast<SHORT>(point.y)));
 }
 
 LRESULT MemoView::CopyText(WPARAM size, char* buffer) const {
   if (size == 0 || buffer == nullptr) return 0;
-  const std::string text = editor_.Lines().Text();
-  size_t copied = 0;
-  for (const char c : text) {
-    const size_t needed = c == '\n' ? 2 : 1;
-    if (copied + needed >= size) break;
-    if (c == '\n') buffer[copied++] = '\r';
-    buffer[copied++] = c;
+  const std::string text = WithCrLf(editor_.Lines().Text());
+  size_t copied = std::min(text.size(), static_cast<size_t>(size) - 1);
+  // A line break is copied whole or not at all.
+  if (copied > 0 && copied < text.size() && text[copied - 1] == '\r' && text[copied] == '\n') {
+    --copied;
   }
+  std::copy_n(text.data(), copied, buffer);
   buffer[copied] = '\0';
   return static_cast<LRESULT>(copied);
 }

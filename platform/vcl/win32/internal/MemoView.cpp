@@ -32,44 +32,7 @@ constexpr MenuItem kMenu[] = {
 
 bool KeyDown(int key) { return GetKeyState(key) < 0; }
 
-// The program's lines end with "\n"; the clipboard's with "\r\n".
-std::string WithCrLf(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 16);
-  for (const char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 }  // namespace
-
-// A run of valid UTF-8 is one character, of one unit or two (a surrogate pair, both of whose
-// columns stand for its first byte); any other byte is a unit of its own (see ByteText.h).
-std::vector<int> MemoView::ByteOfEachUnit(std::string_view text) {
-  std::vector<int> bytes;
-  bytes.reserve(text.size() + 1);
-  for (size_t at = 0; at < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    const std::string_view run = text.substr(at, length);
-    const size_t units = Utf16Length(run);
-    const bool character = run.size() == length && units < length;
-    for (size_t unit = 0; unit < (character ? units : 1); ++unit) {
-      bytes.push_back(static_cast<int>(at));
-    }
-    at += character ? length : 1;
-  }
-  bytes.push_back(static_cast<int>(text.size()));
-  return bytes;
-}
-
-int MemoView::Extents::ByteOf(int column) const {
-  if (byteOfUnit.empty()) return std::clamp(column, 0, static_cast<int>(text.size()));
-  return byteOfUnit[static_cast<size_t>(
-      std::clamp(column, 0, static_cast<int>(byteOfUnit.size()) - 1))];
-}
 
 const char* MemoView::ClassName() {
   static const ATOM registered = [] {
@@ -92,6 +55,9 @@ MemoView::MemoView(HWND window)
       measuring_(CreateCompatibleDC(nullptr)),
       limit_(kNoTextLimit) {
   SetPropA(window_, kViewProperty, this);
+  // The edit messages ask for rows over the whole text: they are counted as the lines come,
+  // which the advances of a line's bytes make cheap.
+  Layout().CountRowsAsTheyCome(true);
   SetFont(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)), false);
 }
 
@@ -140,7 +106,7 @@ LRESULT MemoView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return DLGC_WANTCHARS | DLGC_WANTARROWS | (tab ? 0 : DLGC_WANTALLKEYS);
     }
     case WM_SETFOCUS:
-      CreateCaret(window_, nullptr, kCaretWidth, rowHeight_);
+      CreateCaret(window_, nullptr, kCaretWidth, Layout().Metrics().rowHeight);
       UpdateCaret();
       ShowCaret(window_);
       return 0;
@@ -202,51 +168,31 @@ LRESULT MemoView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // In a single-byte code page a run's width is the sum of its bytes' advances, which the view
 // also gives ExtTextOutA, so that what is drawn stands where it was measured; else one call of
-// GDI measures the whole block.
-const MemoView::Extents& MemoView::ExtentsOf(int block) {
-  const auto found = extents_.find(block);
-  if (found != extents_.end()) return found->second;
-  Extents extents;
-  extents.text = editor_.Lines().Block(block);
-  const int bytes = static_cast<int>(extents.text.size());
-  extents.x.assign(static_cast<size_t>(bytes) + 1, 0);
+// GDI measures the whole block. Both units of a surrogate pair stand at their first byte.
+void MemoView::MeasureBlock(int block, BlockMeasure& out) {
+  std::string scratch;
+  const std::string_view text = editor_.Lines().BlockView(block, scratch);
+  const int bytes = static_cast<int>(text.size());
+  std::vector<int> x(static_cast<size_t>(bytes) + 1, 0);
   if (singleByte_) {
-    extents.advance.resize(extents.text.size());
-    for (size_t i = 0; i < extents.text.size(); ++i) {
-      extents.advance[i] = byteWidths_[static_cast<unsigned char>(extents.text[i])];
-      extents.x[i + 1] = extents.x[i] + extents.advance[i];
+    for (size_t i = 0; i < text.size(); ++i) {
+      x[i + 1] = x[i] + byteWidths_[static_cast<unsigned char>(text[i])];
     }
   } else if (bytes > 0) {
     SIZE size{};
-    GetTextExtentExPointA(measuring_, extents.text.data(), bytes, 0, nullptr, extents.x.data() + 1,
-                          &size);
+    GetTextExtentExPointA(measuring_, text.data(), bytes, 0, nullptr, x.data() + 1, &size);
   }
-  extents.units = static_cast<int>(Utf16Length(extents.text));
-  if (static_cast<size_t>(extents.units) != extents.text.size()) {
-    extents.byteOfUnit = ByteOfEachUnit(extents.text);
-  }
-  return extents_.emplace(block, std::move(extents)).first->second;
-}
-
-int MemoView::Width(int block, int from, int to) {
-  const Extents& extents = ExtentsOf(block);
-  return extents.X(to) - extents.X(from);
-}
-
-int MemoView::Fit(int block, int from, int to, int width) {
-  const Extents& extents = ExtentsOf(block);
-  const int left = extents.X(from);
-  int low = from;
-  int high = to;
-  while (low < high) {
-    const int middle = low + (high - low + 1) / 2;
-    if (extents.X(middle) - left <= width) {
-      low = middle;
-    } else {
-      high = middle - 1;
+  const size_t units = static_cast<size_t>(editor_.Lines().BlockLength(block));
+  out.x.resize(units + 1);
+  if (units == text.size()) {
+    std::copy(x.begin(), x.end(), out.x.begin());
+  } else {
+    const std::vector<int> byteOf = ByteOfEachUnit(text);
+    for (size_t unit = 0; unit <= units; ++unit) {
+      out.x[unit] = x[static_cast<size_t>(byteOf[unit])];
     }
   }
-  return low;
+  out.width = x.back();
 }
 
 // CF_TEXT is in the ANSI code page, as the program's text is.
@@ -289,19 +235,7 @@ void MemoView::Inserted(int, int) {
   NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
 }
 
-void MemoView::RowsForgotten(int first, int end) {
-  if (end == first + 1) {
-    extents_.erase(first);
-  } else {
-    std::erase_if(extents_, [&](const auto& entry) {
-      return entry.first >= first && (end == kToTheEnd || entry.first < end);
-    });
-  }
-  // The rows after first move, whatever end is.
-  if (static_cast<int>(rowsBefore_.size()) > first + 1) {
-    rowsBefore_.resize(static_cast<size_t>(first) + 1);
-  }
-}
+void MemoView::RowsForgotten(int, int) {}
 
 void MemoView::CaretMoved(ViewPlace, bool hadSelection) {
   if (hadSelection || editor_.HasSelection()) Redraw();
@@ -314,42 +248,34 @@ void MemoView::ViewMoved() {
   UpdateCaret();
 }
 
-// ---- layout ----
+// ---- the surface ----
 
 void MemoView::SetFont(HFONT font, bool redraw) {
   font_ = font != nullptr ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
   SelectObject(measuring_, font_);
   TEXTMETRICA metrics{};
   GetTextMetricsA(measuring_, &metrics);
-  rowHeight_ = std::max(1, static_cast<int>(metrics.tmHeight));
+  const int rowHeight = std::max(1, static_cast<int>(metrics.tmHeight));
   averageChar_ = std::max(1, static_cast<int>(metrics.tmAveCharWidth));
   CPINFO codePage{};
   singleByte_ = GetCPInfo(CP_ACP, &codePage) && codePage.MaxCharSize == 1 &&
                 GetCharWidth32A(measuring_, 0, 255, byteWidths_.data());
-  extents_.clear();
-  editor_.Remeasure();
+  Layout().SetMetrics({rowHeight, kTopMargin, kSideMargin});
+  Layout().Remeasure();
   SyncPage();
   if (GetFocus() == window_) {
-    CreateCaret(window_, nullptr, kCaretWidth, rowHeight_);
+    CreateCaret(window_, nullptr, kCaretWidth, rowHeight);
     UpdateCaret();
     ShowCaret(window_);
   }
   if (redraw) Redraw();
 }
 
-int MemoView::TextWidth() const {
+void MemoView::SyncPage() {
   RECT client{};
   GetClientRect(window_, &client);
-  return std::max(1, static_cast<int>(client.right) - 2 * kSideMargin);
+  Layout().SetViewport(client.right, client.bottom);
 }
-
-int MemoView::RowsInSight() const {
-  RECT client{};
-  GetClientRect(window_, &client);
-  return std::max(1, (static_cast<int>(client.bottom) - kTopMargin) / rowHeight_);
-}
-
-void MemoView::SyncPage() { editor_.SetPage(TextWidth(), RowsInSight()); }
 
 void MemoView::ScrollBarsChanged() {
   SyncPage();
@@ -368,14 +294,14 @@ void MemoView::SyncScrollBars() {
   info.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
   if ((style & WS_VSCROLL) != 0) {
     info.nMax = editor_.Lines().BlockCount() - 1;
-    info.nPage = static_cast<UINT>(RowsInSight());
-    info.nPos = editor_.Top().block;
+    info.nPage = static_cast<UINT>(Layout().PageRows());
+    info.nPos = Layout().Top().block;
     SetScrollInfo(window_, SB_VERT, &info, TRUE);
   }
   if ((style & WS_HSCROLL) != 0) {
-    info.nMax = editor_.WordWrap() ? 0 : widestSeen_;
-    info.nPage = static_cast<UINT>(TextWidth());
-    info.nPos = editor_.Shift();
+    info.nMax = editor_.WordWrap() ? 0 : Layout().Widest();
+    info.nPage = static_cast<UINT>(Layout().PageWidth());
+    info.nPos = Layout().Shift();
     SetScrollInfo(window_, SB_HORZ, &info, TRUE);
   }
   syncing_ = false;
@@ -408,7 +334,7 @@ void MemoView::Paint() {
   }
   // The font goes back out of the DC after, so that the window's owner may delete it.
   const HGDIOBJ oldFont = SelectObject(offscreen_, font_);
-  const int widestBefore = widestSeen_;
+  const int widestBefore = Layout().Widest();
   PaintRows(offscreen_, client);
   BitBlt(screen, paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right - paint.rcPaint.left,
          paint.rcPaint.bottom - paint.rcPaint.top, offscreen_, paint.rcPaint.left,
@@ -416,7 +342,7 @@ void MemoView::Paint() {
   SelectObject(offscreen_, oldFont);
   EndPaint(window_, &paint);
   // The horizontal bar reaches as far as the widest row drawn.
-  if (widestSeen_ != widestBefore && !editor_.WordWrap()) SyncScrollBars();
+  if (Layout().Widest() != widestBefore && !editor_.WordWrap()) SyncScrollBars();
 }
 
 void MemoView::PaintRows(HDC dc, const RECT& client) {
@@ -424,60 +350,54 @@ void MemoView::PaintRows(HDC dc, const RECT& client) {
   FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
   SetTextColor(dc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
   SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-  const RowPlace top = editor_.Top();
-  const ViewPlace selectionStart = std::min(editor_.Anchor(), editor_.Caret());
-  const ViewPlace selectionEnd = std::max(editor_.Anchor(), editor_.Caret());
-  int y = kTopMargin;
-  int block = top.block;
-  for (; block < editor_.Lines().BlockCount() && y < client.bottom; ++block) {
-    // The rows are kept by the editor for the blocks in sight; the reference stays valid while
-    // the rows are drawn, as drawing only measures.
-    const std::vector<int>& starts = editor_.RowStarts(block);
-    const Extents& extents = ExtentsOf(block);
-    const int length = extents.units;
-    const int first = block == top.block ? top.row : 0;
-    for (size_t row = static_cast<size_t>(first); row < starts.size() && y < client.bottom;
-         ++row, y += rowHeight_) {
-      const int end = row + 1 < starts.size() ? starts[row + 1] : length;
-      const auto clampToRow = [&](ViewPlace place) {
-        if (place.block < block) return starts[row];
-        if (place.block > block) return end;
-        return std::clamp(place.column, starts[row], end);
-      };
-      const std::array<int, 4> runs{starts[row], clampToRow(selectionStart),
-                                    clampToRow(selectionEnd), end};
-      PaintRow(dc, extents, runs, enabled, y, client);
+  std::string text;
+  std::vector<int> bytes;
+  int block = -1;
+  for (const RowInSight& row : Layout().RowsInSight(editor_.Selected())) {
+    if (row.row.block != block) {
+      block = row.row.block;
+      text = editor_.Lines().Block(block);
+      bytes = ByteOfEachUnit(text);
     }
-    widestSeen_ = std::max(widestSeen_, extents.X(length) - extents.X(0));
+    PaintRow(dc, row, text, bytes, Layout().Measure(block), enabled, client);
   }
-  // What is out of sight is measured again when it comes back.
-  std::erase_if(extents_,
-                [&](const auto& entry) { return entry.first < top.block || entry.first >= block; });
-  editor_.KeepRowsOf(top.block, block - 1);
 }
 
 // A row in up to three runs: before the selection, in it, after it; one ExtTextOutA each, which
 // fills its cell as it draws.
-void MemoView::PaintRow(HDC dc, const Extents& extents, const std::array<int, 4>& runs,
-                        bool enabled, int y, const RECT& client) {
-  const int left = kSideMargin - editor_.Shift() - extents.X(runs[0]);
+void MemoView::PaintRow(HDC dc, const RowInSight& row, std::string_view text,
+                        const std::vector<int>& bytes, const BlockMeasure& measure, bool enabled,
+                        const RECT& client) {
+  const auto x = [&](int column) {
+    return static_cast<int>(measure.x[static_cast<size_t>(column)]);
+  };
+  const int left = row.x - x(row.start);
+  const int rowHeight = Layout().Metrics().rowHeight;
+  const std::array<int, 4> runs{row.start, row.selectedFrom, row.selectedTo, row.end};
+  std::vector<int> advances;
   for (int run = 0; run < 3; ++run) {
     const int start = runs[run];
     const int end = runs[run + 1];
     if (start >= end) continue;
     const bool highlighted = run == 1 && enabled;
-    RECT cell{std::max(client.left, static_cast<LONG>(left + extents.X(start))), y,
-              std::min(client.right, static_cast<LONG>(left + extents.X(end))), y + rowHeight_};
+    RECT cell{std::max(client.left, static_cast<LONG>(left + x(start))), row.y,
+              std::min(client.right, static_cast<LONG>(left + x(end))), row.y + rowHeight};
     if (cell.left >= cell.right) continue;
     const COLORREF oldText =
         highlighted ? SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT)) : CLR_INVALID;
     const COLORREF oldBack =
         highlighted ? SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT)) : CLR_INVALID;
-    const int byte = extents.ByteOf(start);
-    const int count = extents.ByteOf(end) - byte;
-    ExtTextOutA(dc, left + extents.X(start), y, ETO_OPAQUE | ETO_CLIPPED, &cell,
-                extents.text.data() + byte, static_cast<UINT>(count),
-                singleByte_ ? extents.advance.data() + byte : nullptr);
+    const int byte = bytes[static_cast<size_t>(start)];
+    const int count = bytes[static_cast<size_t>(end)] - byte;
+    if (singleByte_) {
+      advances.resize(static_cast<size_t>(count));
+      for (int i = 0; i < count; ++i) {
+        advances[static_cast<size_t>(i)] =
+            byteWidths_[static_cast<unsigned char>(text[static_cast<size_t>(byte + i)])];
+      }
+    }
+    ExtTextOutA(dc, left + x(start), row.y, ETO_OPAQUE | ETO_CLIPPED, &cell, text.data() + byte,
+                static_cast<UINT>(count), singleByte_ ? advances.data() : nullptr);
     if (highlighted) {
       SetTextColor(dc, oldText);
       SetBkColor(dc, oldBack);
@@ -485,40 +405,17 @@ void MemoView::PaintRow(HDC dc, const Extents& extents, const std::array<int, 4>
   }
 }
 
-std::optional<int> MemoView::BlockTop(int block) {
-  const RowPlace top = editor_.Top();
-  if (block < top.block) return std::nullopt;
-  RECT client{};
-  GetClientRect(window_, &client);
-  int y = kTopMargin - top.row * rowHeight_;
-  for (int above = top.block; above < block; ++above) {
-    y += editor_.RowsOf(above) * rowHeight_;
-    if (y > client.bottom) return std::nullopt;
-  }
-  return y;
-}
-
-ViewPlace MemoView::PlaceAt(int x, int y) {
-  RowPlace row = editor_.Top();
-  for (int down = std::max(0, y - kTopMargin) / rowHeight_; down > 0 && editor_.RowDown(row);
-       --down) {
-  }
-  return {row.block, editor_.ColumnAtX(row, x - kSideMargin + editor_.Shift())};
-}
-
 std::optional<POINT> MemoView::CaretPoint() {
-  const ViewPlace caret = editor_.Caret();
-  const std::optional<int> y = BlockTop(caret.block);
-  if (!y) return std::nullopt;
-  return POINT{kSideMargin - editor_.Shift() + editor_.XOf(caret),
-               *y + editor_.RowOf(caret) * rowHeight_};
+  const std::optional<ViewPoint> point = Layout().PointOf(editor_.Caret());
+  if (!point) return std::nullopt;
+  return POINT{point->x, point->y};
 }
 
 // The system caret, which magnifiers and screen readers follow, and the input method's window
 // beside it. A caret out of sight is put above the window.
 void MemoView::UpdateCaret() {
   if (GetFocus() != window_) return;
-  const POINT point = CaretPoint().value_or(POINT{0, -2 * rowHeight_});
+  const POINT point = CaretPoint().value_or(POINT{0, -2 * Layout().Metrics().rowHeight});
   SetCaretPos(point.x, point.y);
   if (const HIMC context = ImmGetContext(window_)) {
     COMPOSITIONFORM form{};
@@ -541,8 +438,8 @@ bool MemoView::MayEdit() {
 }
 
 void MemoView::InsertTyped(std::string text) {
-  const int selected = EditOffsetOf(std::max(editor_.Anchor(), editor_.Caret())) -
-                       EditOffsetOf(std::min(editor_.Anchor(), editor_.Caret()));
+  const int selected =
+      EditOffsetOf(editor_.Selected().end()) - EditOffsetOf(editor_.Selected().begin());
   const long long room = static_cast<long long>(limit_) - (EditLength() - selected);
   if (static_cast<long long>(text.size()) > room) {
     MessageBeep(MB_OK);
@@ -637,20 +534,20 @@ void MemoView::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_LBUTTONDOWN:
       if (GetFocus() != window_) SetFocus(window_);
-      editor_.MoveCaret(PlaceAt(x, y), (wParam & MK_SHIFT) != 0);
+      editor_.MoveCaret(Layout().PlaceAt({x, y}), (wParam & MK_SHIFT) != 0);
       SetCapture(window_);
       return;
     case WM_LBUTTONDBLCLK:
-      editor_.SelectWordAt(PlaceAt(x, y));
+      editor_.SelectWordAt(Layout().PlaceAt({x, y}));
       return;
     case WM_MOUSEMOVE: {
       if (GetCapture() != window_ || (wParam & MK_LBUTTON) == 0) return;
       // Dragging past the top or the bottom scrolls as it selects.
       RECT client{};
       GetClientRect(window_, &client);
-      if (y < 0) editor_.ScrollRows(-1);
-      if (y >= client.bottom) editor_.ScrollRows(1);
-      editor_.MoveCaret(PlaceAt(x, y), true);
+      if (y < 0) Layout().ScrollRows(-1);
+      if (y >= client.bottom) Layout().ScrollRows(1);
+      editor_.MoveCaret(Layout().PlaceAt({x, y}), true);
       return;
     }
     case WM_LBUTTONUP:
@@ -661,16 +558,10 @@ void MemoView::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-// A touchpad sends fractions of a notch; they add up until a notch is whole.
 void MemoView::OnWheel(int delta) {
-  wheelDelta_ += delta;
-  const int notches = wheelDelta_ / WHEEL_DELTA;
-  wheelDelta_ -= notches * WHEEL_DELTA;
-  if (notches == 0) return;
   UINT lines = 3;
   SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
-  const int rows = lines == WHEEL_PAGESCROLL ? RowsInSight() : static_cast<int>(lines);
-  editor_.ScrollRows(-notches * rows);
+  Layout().Wheel(delta, lines == WHEEL_PAGESCROLL ? Layout().PageRows() : static_cast<int>(lines));
 }
 
 // Lines and pages move the view by rows, or sideways by a character's width and the text's
@@ -678,9 +569,9 @@ void MemoView::OnWheel(int delta) {
 void MemoView::OnScroll(int bar, WPARAM request) {
   const bool vertical = bar == SB_VERT;
   if (!vertical && editor_.WordWrap()) return;  // wrapped text has nothing to the right
-  const int page = vertical ? RowsInSight() : TextWidth();
+  const int page = vertical ? Layout().PageRows() : Layout().PageWidth();
   const int line = vertical ? 1 : averageChar_;
-  const int most = std::max(0, widestSeen_ - TextWidth());
+  const int most = std::max(0, Layout().Widest() - Layout().PageWidth());
   std::optional<int> by;
   std::optional<int> to;
   switch (LOWORD(request)) {
@@ -719,13 +610,13 @@ void MemoView::OnScroll(int bar, WPARAM request) {
       return;
   }
   if (vertical && by) {
-    editor_.ScrollRows(*by);  // tells the view itself
+    Layout().ScrollRows(*by);  // tells the view itself
     return;
   }
   if (vertical) {
-    editor_.ScrollTo(*to, editor_.Shift());
+    Layout().ScrollTo(*to, Layout().Shift());
   } else {
-    editor_.ScrollTo(editor_.Top().block, std::clamp(by ? editor_.Shift() + *by : *to, 0, most));
+    Layout().ScrollTo(Layout().Top().block, std::clamp(by ? Layout().Shift() + *by : *to, 0, most));
   }
   ViewMoved();
 }

@@ -1,13 +1,12 @@
-// The memo's window: a window class of our own that draws the rows in sight of a MemoEditor,
-// which holds the text and does the editing. Its cost per change follows what is shown, not what
-// is held.
+// The memo's window: a window class of our own that draws the rows in sight that the layout of a
+// MemoEditor gives, the editor holding the text and doing the editing. Its cost per change
+// follows what is shown, not what is held.
 #pragma once
 
 #include <array>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "Win32Api.h"
@@ -15,14 +14,15 @@
 
 namespace vcl::internal {
 
-// Win32's side of the data view: measuring and drawing rows in the window's font (WM_SETFONT),
-// the system caret, keys, the mouse, the input method, the clipboard (CF_TEXT), scroll bars when
-// the window has WS_HSCROLL or WS_VSCROLL, the context menu, and what assistive technology and
-// automation tools read: the edit control's messages (WM_GETTEXT, EM_*) and an MSAA object.
+// Win32's side of the data view: measuring blocks and drawing runs in the window's font
+// (WM_SETFONT), the system caret, keys, the mouse, the input method, the clipboard (CF_TEXT),
+// scroll bars when the window has WS_HSCROLL or WS_VSCROLL, the context menu, and what assistive
+// technology and automation tools read: the edit control's messages (WM_GETTEXT, EM_*) and an MSAA
+// object.
 //
 // The edit messages count as an edit control does: a line break is "\r\n", two characters, and
 // their "lines" are the rows as laid out.
-class MemoView : private TextMeasurer, private MemoClipboard, private MemoObserver {
+class MemoView : private MemoSurface, private MemoClipboard, private MemoObserver {
  public:
   // The window class, registered on first use.
   static const char* ClassName();
@@ -39,20 +39,6 @@ class MemoView : private TextMeasurer, private MemoClipboard, private MemoObserv
   void ScrollBarsChanged();
 
  private:
-  // A block's text and the x at which each of its bytes starts, measured in one call.
-  struct Extents {
-    std::string text;
-    std::vector<int> x;           // x[i]: the width of the first i bytes; one more than bytes
-    std::vector<int> byteOfUnit;  // the byte of each column; empty when they are the same
-    std::vector<int> advance;     // each byte's advance, for ExtTextOutA; empty unless single-byte
-    int units = 0;                // the columns of the text
-    int ByteOf(int column) const;
-    int X(int column) const { return x[static_cast<size_t>(ByteOf(column))]; }
-  };
-  static std::vector<int> ByteOfEachUnit(std::string_view text);
-  // The width of block's text on one row.
-  int BlockWidth(int block);
-
   // Where the first row starts in the client area.
   static constexpr int kTopMargin = 1;
   static constexpr int kSideMargin = 2;
@@ -62,10 +48,8 @@ class MemoView : private TextMeasurer, private MemoClipboard, private MemoObserv
   // The edit control's messages (MemoMessages.cpp); false for any other message.
   bool OnEditMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
-  // TextMeasurer
-  int Width(int block, int from, int to) override;
-  int Fit(int block, int from, int to, int width) override;
-  const Extents& ExtentsOf(int block);
+  // MemoSurface: one GDI call a block, or the sum of its bytes' advances.
+  void MeasureBlock(int block, BlockMeasure& out) override;
   // MemoClipboard
   std::string ClipboardText() const override;
   void SetClipboardText(const std::string& text) override;
@@ -76,22 +60,16 @@ class MemoView : private TextMeasurer, private MemoClipboard, private MemoObserv
   void CaretMoved(ViewPlace previous, bool hadSelection) override;
   void ViewMoved() override;
 
-  // ---- layout and drawing ----
+  // ---- the surface ----
   void SetFont(HFONT font, bool redraw);
-  int TextWidth() const;
-  int RowsInSight() const;
+  MemoLayout& Layout() { return editor_.Layout(); }
   void SyncPage();
   void SyncScrollBars();
   void Paint();
   void PaintRows(HDC dc, const RECT& client);
-  // One row of extents' block: runs[0] to runs[3], the columns from runs[1] to runs[2] selected.
-  void PaintRow(HDC dc, const Extents& extents, const std::array<int, 4>& runs, bool enabled, int y,
-                const RECT& client);
-  // The y of block's first row in the client area; none for a block above the top row's block or
-  // one that starts below the view.
-  std::optional<int> BlockTop(int block);
-  // The place between characters nearest the client point.
-  ViewPlace PlaceAt(int x, int y);
+  // One row of block's text in up to three runs, the middle one selected.
+  void PaintRow(HDC dc, const RowInSight& row, std::string_view text, const std::vector<int>& bytes,
+                const BlockMeasure& measure, bool enabled, const RECT& client);
   // Where the caret is drawn; none when its row is out of sight.
   std::optional<POINT> CaretPoint();
   void UpdateCaret();
@@ -115,22 +93,12 @@ class MemoView : private TextMeasurer, private MemoClipboard, private MemoObserv
   void InsertTyped(std::string text);
 
   // ---- the edit control's counting (MemoMessages.cpp) ----
-  // Characters with each line break counted as two.
+  // Characters with each line break counted as two, held at INT_MAX.
   int EditLength() const;
   int EditOffsetOf(ViewPlace place) const;
   ViewPlace PlaceOfEditOffset(int offset) const;
-  // The laid-out rows before block, counted from the first block.
-  int RowIndexOf(int block);
-  int RowIndexOf(ViewPlace place) { return RowIndexOf(place.block) + editor_.RowOf(place); }
-  // The row of the given index; none past the last.
-  std::optional<RowPlace> RowAtIndex(int index);
-  int RowCount();
-  // The rows of block, measured without keeping them for a block out of sight.
-  int CountRows(int block);
-  // Counts the rows of blocks until rowsBefore_ holds the start of block (or of every block).
-  void CountRowsUpTo(int block);
-  // The columns of row, and its text.
-  std::pair<int, int> RowSpan(RowPlace row);
+  // The row of place among all rows, held at INT_MAX.
+  int RowNumberOf(ViewPlace place);
   std::string RowText(RowPlace row);
   LRESULT LineLength(int offset);
   LRESULT SetSelection(int start, int end);
@@ -139,7 +107,7 @@ class MemoView : private TextMeasurer, private MemoClipboard, private MemoObserv
   LRESULT GetObject(WPARAM flags, LPARAM object);
 
   HWND window_;
-  mutable MemoEditor editor_;
+  MemoEditor editor_;
   HFONT font_ = nullptr;
   HDC measuring_ = nullptr;  // a memory DC with the font selected
   // What Paint draws into before it copies to the screen, kept between paints.
@@ -152,16 +120,10 @@ class MemoView : private TextMeasurer, private MemoClipboard, private MemoObserv
   // The advance of each byte in the font, where the ANSI code page has a character a byte.
   bool singleByte_ = false;
   std::array<int, 256> byteWidths_{};
-  std::unordered_map<int, Extents> extents_;
-  int widestSeen_ = 0;
-  int wheelDelta_ = 0;
   bool syncing_ = false;
   bool readOnly_ = false;
   bool modified_ = false;
   unsigned limit_;
-  // The rows before each block, for the edit messages' row numbers: counted when first asked
-  // for and kept up to the first block whose rows were forgotten.
-  std::vector<int> rowsBefore_;
 };
 
 }  // namespace vcl::internal

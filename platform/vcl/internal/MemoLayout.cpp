@@ -1,0 +1,491 @@
+#include "internal/MemoLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "internal/ByteText.h"
+
+namespace vcl::internal {
+namespace {
+
+// Blocks kept measured beyond those in sight, before the ones farthest from the view go.
+constexpr size_t kMostBlocksKept = 256;
+// A notch of the wheel.
+constexpr int kWheelNotch = 120;
+
+}  // namespace
+
+// ---- the row index ----
+
+size_t RowIndex::RunOf(int block) const {
+  const auto after = std::upper_bound(runs_.begin(), runs_.end(), block,
+                                      [](int b, const Run& run) { return b < run.first; });
+  return static_cast<size_t>(after - runs_.begin()) - 1;
+}
+
+int64_t RowIndex::Before(int block) const {
+  if (block >= counted_) return rows_;
+  const Run& run = runs_[RunOf(block)];
+  return run.before + int64_t{block - run.first} * run.rows;
+}
+
+RowPlace RowIndex::At(int64_t index) const {
+  const auto after = std::upper_bound(runs_.begin(), runs_.end(), index,
+                                      [](int64_t i, const Run& run) { return i < run.before; });
+  const Run& run = *(after - 1);
+  const int64_t into = index - run.before;
+  return {run.first + static_cast<int>(into / run.rows), static_cast<int>(into % run.rows)};
+}
+
+void RowIndex::Add(int blocks, int rows) {
+  if (blocks <= 0) return;
+  if (runs_.empty() || runs_.back().rows != rows) runs_.push_back({counted_, rows, rows_});
+  counted_ += blocks;
+  rows_ += int64_t{blocks} * rows;
+}
+
+void RowIndex::Truncate(int block) {
+  if (block >= counted_) return;
+  while (!runs_.empty() && runs_.back().first >= block) runs_.pop_back();
+  counted_ = block;
+  rows_ = runs_.empty()
+              ? 0
+              : runs_.back().before + int64_t{block - runs_.back().first} * runs_.back().rows;
+}
+
+// The runs after the change are taken off and put back after the new blocks' counts: the cost
+// follows the runs, which a dump keeps few, not the blocks.
+void RowIndex::Replace(int first, int oldEnd, const std::vector<int>& counts) {
+  struct Tail {
+    int blocks;
+    int rows;
+  };
+  std::vector<Tail> tail;
+  if (oldEnd < counted_) {
+    for (size_t i = RunOf(oldEnd); i < runs_.size(); ++i) {
+      const int from = std::max(runs_[i].first, oldEnd);
+      const int to = i + 1 < runs_.size() ? runs_[i + 1].first : counted_;
+      tail.push_back({to - from, runs_[i].rows});
+    }
+  }
+  Truncate(first);
+  for (const int rows : counts) Add(rows);
+  for (const Tail& part : tail) Add(part.blocks, part.rows);
+}
+
+// ---- the layout ----
+
+MemoLayout::MemoLayout(const MemoLines& lines, MemoSurface& surface, MemoObserver& observer)
+    : lines_(lines), surface_(surface), observer_(observer) {}
+
+void MemoLayout::SetMetrics(const ViewMetrics& metrics) {
+  metrics_ = metrics;
+  metrics_.rowHeight = std::max(1, metrics.rowHeight);
+}
+
+void MemoLayout::SetViewport(int width, int height) {
+  height_ = height;
+  SetPage(width - 2 * metrics_.sideMargin, (height - metrics_.topMargin) / metrics_.rowHeight);
+  height_ = height;
+}
+
+void MemoLayout::SetPage(int width, int rows) {
+  width = std::max(1, width);
+  pageRows_ = std::max(1, rows);
+  height_ = metrics_.topMargin + pageRows_ * metrics_.rowHeight;
+  if (width == width_) return;
+  width_ = width;
+  ForgetAll();
+  top_.row = std::min(top_.row, RowsOf(top_.block) - 1);
+}
+
+void MemoLayout::SetWordWrap(bool wordWrap) {
+  wordWrap_ = wordWrap;
+  shift_ = 0;
+  Remeasure();
+  observer_.ViewMoved();
+}
+
+void MemoLayout::Remeasure() {
+  ForgetAll();
+  top_.row = 0;
+  widest_ = 0;
+}
+
+// The one place that decides what is forgotten: the measures and rows kept for the blocks from
+// first on (they are kept by block, and a change moves the later blocks), and the row index
+// from first on when the whole page changed.
+// The one place that decides what a change forgets: the measures and rows kept for the blocks
+// it touched, and for every later block when it moved them, as they are kept by block; the rows
+// counted for the index up to the change, and after it when the blocks it made are counted too.
+void MemoLayout::Forget(int first, int end) {
+  if (end == first + 1) {
+    blocks_.erase(first);
+  } else {
+    std::erase_if(blocks_, [&](const auto& entry) {
+      return entry.first >= first && (end == MemoObserver::kToTheEnd || entry.first < end);
+    });
+  }
+  observer_.RowsForgotten(first, end);
+}
+
+void MemoLayout::ForgetAll() {
+  Forget(0, MemoObserver::kToTheEnd);
+  index_.Clear();
+}
+
+void MemoLayout::TextChanged(int first, int oldEnd, int newEnd) {
+  const bool last = newEnd >= lines_.BlockCount();
+  Forget(first, last ? oldEnd : MemoObserver::kToTheEnd);
+  if (!wordWrap_ || index_.Counted() < first) return;
+  std::vector<int> counts;
+  if (countAsTheyCome_ || oldEnd < index_.Counted()) {
+    for (int block = first; block < newEnd; ++block) counts.push_back(CountRows(block));
+  }
+  index_.Replace(first, oldEnd, counts);
+}
+
+void MemoLayout::TextReplaced() {
+  ForgetAll();
+  top_ = RowPlace{};
+  shift_ = 0;
+  widest_ = 0;
+  if (countAsTheyCome_) CountUpTo(lines_.BlockCount());
+}
+
+void MemoLayout::KeepRowsOf(int first, int last) const {
+  std::erase_if(blocks_,
+                [&](const auto& entry) { return entry.first < first || entry.first > last; });
+}
+
+// ---- one block ----
+
+MemoLayout::BlockLayout& MemoLayout::LayoutOf(int block) const {
+  const auto found = blocks_.find(block);
+  if (found != blocks_.end()) return found->second;
+  // Past the bound, the blocks out of sight go: a walk over many blocks keeps no more.
+  if (blocks_.size() >= kMostBlocksKept) KeepRowsOf(top_.block, top_.block + pageRows_ + 1);
+  BlockLayout& layout = blocks_[block];
+  surface_.MeasureBlock(block, layout.measure);
+  layout.starts = Wrap(block, layout.measure);
+  widest_ = std::max(widest_, static_cast<int>(std::ceil(layout.measure.width)));
+  return layout;
+}
+
+const BlockMeasure& MemoLayout::Measure(int block) const { return LayoutOf(block).measure; }
+
+// The whole block is as wide as the surface says; a part, the distance between its ends.
+int MemoLayout::Width(const BlockMeasure& measure, int from, int to) {
+  const int units = static_cast<int>(measure.x.size()) - 1;
+  if (from == 0 && to == units) return static_cast<int>(std::lround(measure.width));
+  from = std::clamp(from, 0, units);
+  to = std::clamp(to, 0, units);
+  return static_cast<int>(
+      std::lround(measure.x[static_cast<size_t>(to)] - measure.x[static_cast<size_t>(from)]));
+}
+
+int MemoLayout::Width(int block, int from, int to) const { return Width(Measure(block), from, to); }
+
+const std::vector<int>& MemoLayout::RowStarts(int block) const { return LayoutOf(block).starts; }
+
+// Rows break after the blanks that end a word, or anywhere in a word longer than a row; blanks
+// at a row's end hang past the edge.
+std::vector<int> MemoLayout::Wrap(int block, const BlockMeasure& measure) const {
+  std::vector<int> starts{0};
+  if (!wordWrap_) return starts;
+  const int length = lines_.BlockLength(block);
+  if (length == 0 || Width(measure, 0, length) <= width_) return starts;
+  std::string scratch;
+  const std::u16string text = ToUtf16(lines_.BlockView(block, scratch));
+  // The last column up to which the text from start fits: one character at least.
+  const auto fit = [&](int start) {
+    int low = start;
+    int high = length - 1;
+    while (low < high) {
+      const int middle = low + (high - low + 1) / 2;
+      if (Width(measure, start, middle) <= width_) {
+        low = middle;
+      } else {
+        high = middle - 1;
+      }
+    }
+    return std::max(start + 1, low);
+  };
+  for (int start = 0; Width(measure, start, length) > width_;) {
+    int end = PairStart(text, fit(start));
+    if (end == start) end = start + 2;
+    if (end >= length) break;
+    int next = end;
+    if (IsBlank(text[static_cast<size_t>(end)])) {
+      while (next < length && IsBlank(text[static_cast<size_t>(next)])) ++next;
+    } else {
+      while (next > start && !IsBlank(text[static_cast<size_t>(next) - 1])) --next;
+      if (next == start) next = end;
+    }
+    if (next >= length) break;
+    starts.push_back(next);
+    start = next;
+  }
+  return starts;
+}
+
+int MemoLayout::RowOf(ViewPlace place) const {
+  const std::vector<int>& starts = RowStarts(place.block);
+  return static_cast<int>(std::upper_bound(starts.begin(), starts.end(), place.column) -
+                          starts.begin()) -
+         1;
+}
+
+std::pair<int, int> MemoLayout::RowSpan(RowPlace row) const {
+  const std::vector<int>& starts = RowStarts(row.block);
+  const auto at = static_cast<size_t>(row.row);
+  return {starts[at], at + 1 < starts.size() ? starts[at + 1] : lines_.BlockLength(row.block)};
+}
+
+ViewPlace MemoLayout::RowEdge(ViewPlace at, bool end) const {
+  const int row = RowOf(at);
+  const auto [start, next] = RowSpan({at.block, row});
+  if (!end) return {at.block, start};
+  if (row + 1 == RowsOf(at.block)) return {at.block, next};
+  return {at.block, std::max(start, next - 1)};
+}
+
+int MemoLayout::XOf(ViewPlace place) const {
+  return Width(place.block, RowSpan({place.block, RowOf(place)}).first, place.column);
+}
+
+// The nearest place between characters: the last that x reaches, or the next one when x is
+// nearer to it.
+int MemoLayout::ColumnAtX(RowPlace row, int x) const {
+  const int start = RowSpan(row).first;
+  const int end = RowEdge({row.block, start}, true).column;
+  const BlockMeasure& measure = Measure(row.block);
+  int low = start;
+  int high = end;
+  while (low < high) {
+    const int middle = low + (high - low + 1) / 2;
+    if (Width(measure, start, middle) <= x) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  if (low < end && Width(measure, start, low + 1) - x < x - Width(measure, start, low)) ++low;
+  std::string scratch;
+  return PairStart(ToUtf16(lines_.BlockView(row.block, scratch)), low);
+}
+
+bool MemoLayout::RowUp(RowPlace& place) const {
+  if (place.row > 0) {
+    --place.row;
+  } else if (place.block > 0) {
+    --place.block;
+    place.row = RowsOf(place.block) - 1;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool MemoLayout::RowDown(RowPlace& place) const {
+  if (place.row + 1 < RowsOf(place.block)) {
+    ++place.row;
+  } else if (place.block + 1 < lines_.BlockCount()) {
+    ++place.block;
+    place.row = 0;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// ---- rows over the whole text ----
+
+// A block that fits takes one row, known from its measure alone; its rows are kept only while
+// it is in sight.
+int MemoLayout::CountRows(int block) const {
+  if (!wordWrap_ || lines_.BlockLength(block) == 0) return 1;
+  if (const auto found = blocks_.find(block); found != blocks_.end()) {
+    return static_cast<int>(found->second.starts.size());
+  }
+  BlockMeasure measure;
+  surface_.MeasureBlock(block, measure);
+  return static_cast<int>(Wrap(block, measure).size());
+}
+
+void MemoLayout::CountUpTo(int block) const {
+  block = std::min(block, lines_.BlockCount());
+  while (index_.Counted() < block) index_.Add(CountRows(index_.Counted()));
+}
+
+int64_t MemoLayout::RowIndexOf(int block) const {
+  if (!wordWrap_) return block;
+  CountUpTo(block);
+  return index_.Before(block);
+}
+
+std::optional<RowPlace> MemoLayout::RowAtIndex(int64_t index) const {
+  const int blocks = lines_.BlockCount();
+  if (index < 0) return std::nullopt;
+  if (!wordWrap_) {
+    return index < blocks ? std::optional<RowPlace>(RowPlace{static_cast<int>(index), 0})
+                          : std::nullopt;
+  }
+  // A block takes a row at least, so the blocks still to count are at most the rows missing.
+  while (index_.Rows() <= index && index_.Counted() < blocks) {
+    CountUpTo(index_.Counted() + static_cast<int>(std::min<int64_t>(index - index_.Rows() + 1,
+                                                                    blocks - index_.Counted())));
+  }
+  if (index >= index_.Rows()) return std::nullopt;
+  return index_.At(index);
+}
+
+// ---- the view ----
+
+RowPlace MemoLayout::LowestTop() const {
+  const int last = lines_.BlockCount() - 1;
+  RowPlace place{last, RowsOf(last) - 1};
+  for (int back = pageRows_ - 1; back > 0 && RowUp(place); --back) {
+  }
+  return place;
+}
+
+void MemoLayout::ScrollTo(int block, int shift) {
+  top_ = {std::clamp(block, 0, lines_.BlockCount() - 1), 0};
+  shift_ = shift;
+}
+
+void MemoLayout::ScrollRows(int rows) {
+  const RowPlace lowest = LowestTop();
+  for (; rows > 0 && top_ < lowest && RowDown(top_); --rows) {
+  }
+  for (; rows < 0 && RowUp(top_); ++rows) {
+  }
+  observer_.ViewMoved();
+}
+
+void MemoLayout::Wheel(int delta, int rowsPerNotch) {
+  wheelDelta_ += delta;
+  const int notches = wheelDelta_ / kWheelNotch;
+  wheelDelta_ -= notches * kWheelNotch;
+  if (notches != 0) ScrollRows(-notches * rowsPerNotch);
+}
+
+// Only the rows between place and the edge of the view are measured, so this costs what the
+// view shows.
+void MemoLayout::ShowPlace(ViewPlace at) {
+  const RowPlace row{at.block, RowOf(at)};
+  if (row < top_) {
+    top_ = row;
+  } else {
+    RowPlace place = row;
+    for (int back = pageRows_ - 1; back > 0 && place != top_ && RowUp(place); --back) {
+    }
+    if (place != top_) top_ = place;
+  }
+  if (wordWrap_) {
+    shift_ = 0;
+  } else {
+    const int x = Width(at.block, 0, at.column);
+    if (x < shift_) shift_ = std::max(0, x - width_ / 4);
+    if (x >= shift_ + width_) shift_ = x - width_ * 3 / 4;
+  }
+  KeepRowsOf(top_.block, top_.block + pageRows_ + 1);
+  observer_.ViewMoved();
+}
+
+// ---- points ----
+
+std::optional<int> MemoLayout::BlockTop(int block) const {
+  if (block < top_.block) return std::nullopt;
+  int y = metrics_.topMargin - top_.row * metrics_.rowHeight;
+  for (int above = top_.block; above < block; ++above) {
+    y += RowsOf(above) * metrics_.rowHeight;
+    if (y > height_) return std::nullopt;
+  }
+  return y;
+}
+
+std::optional<ViewPoint> MemoLayout::PointOf(ViewPlace place) const {
+  const std::optional<int> y = BlockTop(place.block);
+  if (!y) return std::nullopt;
+  return ViewPoint{metrics_.sideMargin - shift_ + XOf(place),
+                   *y + RowOf(place) * metrics_.rowHeight};
+}
+
+ViewPoint MemoLayout::PointAnywhere(ViewPlace place) const {
+  const int64_t rows = RowIndexOf(place) - (RowIndexOf(top_.block) + top_.row);
+  return {metrics_.sideMargin - shift_ + XOf(place),
+          static_cast<int>(std::clamp<int64_t>(metrics_.topMargin + rows * metrics_.rowHeight,
+                                               INT32_MIN, INT32_MAX))};
+}
+
+RowPlace MemoLayout::RowAtY(int y) const {
+  RowPlace row = top_;
+  for (int down = std::max(0, y - metrics_.topMargin) / metrics_.rowHeight;
+       down > 0 && RowDown(row); --down) {
+  }
+  return row;
+}
+
+ViewPlace MemoLayout::PlaceAt(ViewPoint point) const {
+  const RowPlace row = RowAtY(point.y);
+  return {row.block, ColumnAtX(row, point.x - metrics_.sideMargin + shift_)};
+}
+
+// A pixel belongs to the cell that holds it: the last place whose x is at or left of it.
+ViewPlace MemoLayout::CharacterAt(ViewPoint point) const {
+  const RowPlace row = RowAtY(point.y);
+  const auto [start, next] = RowSpan(row);
+  const int end = RowEdge({row.block, start}, true).column;
+  const int x = point.x - metrics_.sideMargin + shift_;
+  const BlockMeasure& measure = Measure(row.block);
+  int low = start;
+  int high = end;
+  while (low < high) {
+    const int middle = low + (high - low + 1) / 2;
+    if (Width(measure, start, middle) <= x) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  std::string scratch;
+  return {row.block, PairStart(ToUtf16(lines_.BlockView(row.block, scratch)), low)};
+}
+
+std::vector<RowInSight> MemoLayout::RowsInSight(const Selection& selection) const {
+  std::vector<RowInSight> rows;
+  const ViewPlace from = selection.begin();
+  const ViewPlace to = selection.end();
+  int y = metrics_.topMargin;
+  int block = top_.block;
+  for (; block < lines_.BlockCount() && y < height_; ++block) {
+    const BlockLayout& layout = LayoutOf(block);
+    const std::vector<int>& starts = layout.starts;
+    const int length = static_cast<int>(layout.measure.x.size()) - 1;
+    const int first = block == top_.block ? top_.row : 0;
+    for (size_t row = static_cast<size_t>(first); row < starts.size() && y < height_;
+         ++row, y += metrics_.rowHeight) {
+      const int start = starts[row];
+      const int end = row + 1 < starts.size() ? starts[row + 1] : length;
+      const auto clampToRow = [&](ViewPlace place) {
+        if (place.block < block) return start;
+        if (place.block > block) return end;
+        return std::clamp(place.column, start, end);
+      };
+      rows.push_back({{block, static_cast<int>(row)},
+                      start,
+                      end,
+                      clampToRow(from),
+                      clampToRow(to),
+                      y,
+                      metrics_.sideMargin - shift_});
+    }
+  }
+  // What is out of sight is measured again when it comes back.
+  KeepRowsOf(top_.block, block - 1);
+  return rows;
+}
+
+}  // namespace vcl::internal

@@ -1,0 +1,269 @@
+// Where the data view's text stands on the screen, whatever draws it: each block's characters'
+// positions, the rows it wraps into, the rows before each block over the whole text, the top of
+// the view, the place under a point and the point of a place, the rows in sight with their
+// selected runs, and scrolling. A backend's surface measures a block and draws what this says.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "internal/MemoLines.h"
+
+namespace vcl::internal {
+
+// A place as the view counts it: a block and a column, in UTF-16 units of the block's text
+// (see ByteText.h).
+struct ViewPlace {
+  int block = 0;
+  int column = 0;
+  friend bool operator==(const ViewPlace&, const ViewPlace&) = default;
+  friend auto operator<=>(const ViewPlace&, const ViewPlace&) = default;
+};
+
+// A row of the view: a block and a row of it.
+struct RowPlace {
+  int block = 0;
+  int row = 0;
+  friend bool operator==(const RowPlace&, const RowPlace&) = default;
+  friend auto operator<=>(const RowPlace&, const RowPlace&) = default;
+};
+
+// The selection: from the anchor, where it began, to the caret, where it ends; the text between
+// begin() and end() whichever comes first.
+struct Selection {
+  ViewPlace anchor;
+  ViewPlace caret;
+  ViewPlace begin() const { return anchor < caret ? anchor : caret; }
+  ViewPlace end() const { return anchor < caret ? caret : anchor; }
+  bool empty() const { return anchor == caret; }
+};
+
+// A point in the view, in the surface's units, from the top left of the area the text is drawn
+// in.
+struct ViewPoint {
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const ViewPoint&, const ViewPoint&) = default;
+};
+
+// A block measured on one row: x[i] is where its unit i starts, x[units] where the last ends
+// (x[0] == 0, never decreasing); width is the block's width as the surface counts it, which
+// may leave out trailing blanks.
+struct BlockMeasure {
+  std::vector<double> x;
+  double width = 0;
+};
+
+// What a backend does for the layout: measures a block in the view's font in one call.
+class MemoSurface {
+ public:
+  virtual ~MemoSurface() = default;
+  virtual void MeasureBlock(int block, BlockMeasure& out) = 0;
+};
+
+// What the backend hears of the layout and of the editor above it, each told once it is made
+// but a removal.
+class MemoObserver {
+ public:
+  virtual ~MemoObserver() = default;
+  // The characters from start up to end are about to go; they can still be read.
+  virtual void Removing(int start, int end) = 0;
+  virtual void Inserted(int start, int end) = 0;
+  // The rows and measures of the blocks from first up to (not including) end are forgotten:
+  // what the backend made for them is stale. kToTheEnd stands for every block from first on.
+  static constexpr int kToTheEnd = -1;
+  virtual void RowsForgotten(int first, int end) = 0;
+  // The caret stood at previous; hadSelection: a selection was there before the move.
+  virtual void CaretMoved(ViewPlace previous, bool hadSelection) = 0;
+  // The top of the view or the horizontal shift may have moved.
+  virtual void ViewMoved() = 0;
+};
+
+// The margins and the height of a row, in the surface's units.
+struct ViewMetrics {
+  int rowHeight = 1;
+  int topMargin = 0;   // above the first row
+  int sideMargin = 0;  // left and right of the text
+};
+
+// A row in sight: its columns from start up to end, the selected ones from selectedFrom up to
+// selectedTo (equal when none is), its top y and the x at which its start is drawn.
+struct RowInSight {
+  RowPlace row;
+  int start = 0;
+  int end = 0;
+  int selectedFrom = 0;
+  int selectedTo = 0;
+  int y = 0;
+  int x = 0;
+};
+
+// The number of rows before each block over the whole text, kept as runs of blocks that take
+// the same number of rows each: a dump's lines, alike, make one run however many there are, so
+// the index costs nothing per line. The blocks are counted from the first up to Counted(); a
+// change forgets only the blocks it changed, and the runs after it move with it.
+class RowIndex {
+ public:
+  int Counted() const { return counted_; }
+  // Rows of the counted blocks.
+  int64_t Rows() const { return rows_; }
+  // The rows before block, which is at most Counted().
+  int64_t Before(int block) const;
+  // The row of the given index among the counted rows (index < Rows()).
+  RowPlace At(int64_t index) const;
+  // Counts the next block.
+  void Add(int rows) { Add(1, rows); }
+  // Forgets every block from block on.
+  void Truncate(int block);
+  // The blocks from first up to oldEnd were replaced by blocks counted in counts, one each: the
+  // counted blocks after them keep their rows. When oldEnd is counted, counts has every new
+  // block's count.
+  void Replace(int first, int oldEnd, const std::vector<int>& counts);
+  void Clear() { Truncate(0); }
+
+ private:
+  struct Run {
+    int first = 0;       // the run's first block
+    int rows = 1;        // of each of its blocks
+    int64_t before = 0;  // rows before its first block
+  };
+  void Add(int blocks, int rows);
+  // The run that holds block, which is counted.
+  size_t RunOf(int block) const;
+
+  std::vector<Run> runs_;
+  int counted_ = 0;
+  int64_t rows_ = 0;
+};
+
+class MemoLayout {
+ public:
+  MemoLayout(const MemoLines& lines, MemoSurface& surface, MemoObserver& observer);
+
+  // ---- the page and what it forgets ----
+  void SetMetrics(const ViewMetrics& metrics);
+  const ViewMetrics& Metrics() const { return metrics_; }
+  // The area the text is drawn in, margins included: the width that text wraps at is width less
+  // the side margins, the rows in sight those whose top is above height.
+  void SetViewport(int width, int height);
+  // The width that text wraps at and the rows of a page, as SetViewport makes them.
+  void SetPage(int width, int rows);
+  int PageWidth() const { return width_; }
+  int PageRows() const { return pageRows_; }
+  int ViewHeight() const { return height_; }
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool wordWrap);
+  // Forgets every block's measures and rows, as when the font changes.
+  void Remeasure();
+  // The blocks from first up to oldEnd are now those from first up to newEnd: their rows and
+  // measures are forgotten, and those of every later block kept in sight.
+  void TextChanged(int first, int oldEnd, int newEnd);
+  // The whole text was replaced: everything is forgotten and the view goes to the top.
+  void TextReplaced();
+  // Whether the rows of new blocks are counted as they come, so that a question about rows over
+  // the whole text is answered at once: for a surface that measures without a toolkit's layout.
+  void CountRowsAsTheyCome(bool count) { countAsTheyCome_ = count; }
+
+  // ---- one block ----
+  // The block's measure, made when first needed and kept while the block is in sight.
+  const BlockMeasure& Measure(int block) const;
+  // The width of the columns from up to to of block drawn on one row.
+  int Width(int block, int from, int to) const;
+  // The columns at which block's rows start: the first is 0.
+  const std::vector<int>& RowStarts(int block) const;
+  int RowsOf(int block) const { return static_cast<int>(RowStarts(block).size()); }
+  // The row of block that holds column (the last row for one past the end).
+  int RowOf(ViewPlace place) const;
+  // The columns of row: where it starts and where the next starts (the block's end for the last).
+  std::pair<int, int> RowSpan(RowPlace row) const;
+  // The start of place's row, or its end: a wrapped row ends before the break, so that the
+  // caret stays on it.
+  ViewPlace RowEdge(ViewPlace place, bool end) const;
+  // The x of place from the start of its row, and the column of row nearest x.
+  int XOf(ViewPlace place) const;
+  int ColumnAtX(RowPlace row, int x) const;
+  // Steps place one row up or down; false, leaving it, at the first or last row of the text.
+  bool RowUp(RowPlace& place) const;
+  bool RowDown(RowPlace& place) const;
+
+  // ---- rows over the whole text ----
+  // The rows before block (block == BlockCount(): all rows), and before place's row.
+  int64_t RowIndexOf(int block) const;
+  int64_t RowIndexOf(ViewPlace place) const { return RowIndexOf(place.block) + RowOf(place); }
+  int64_t RowCount() const { return RowIndexOf(lines_.BlockCount()); }
+  // The row of the given index; none past the last.
+  std::optional<RowPlace> RowAtIndex(int64_t index) const;
+
+  // ---- the view ----
+  // The first row in sight, and, without word wrap, how far the view is shifted to the left.
+  RowPlace Top() const { return top_; }
+  int Shift() const { return shift_; }
+  // Puts the view's top row and shift where a scroll bar says, within the text.
+  void ScrollTo(int block, int shift);
+  // Moves the first row in sight by rows (negative: up), within the text.
+  void ScrollRows(int rows);
+  // A turn of the wheel by delta (120 a notch; a touchpad sends fractions, which add up until a
+  // notch is whole), rowsPerNotch rows a notch.
+  void Wheel(int delta, int rowsPerNotch);
+  // Brings place into sight with the least movement.
+  void ShowPlace(ViewPlace place);
+  // Forgets the measures and rows of blocks outside first .. last.
+  void KeepRowsOf(int first, int last) const;
+  // The widest block measured, for a scroll bar.
+  int Widest() const { return widest_; }
+
+  // ---- points ----
+  // The y of block's first row; none for a block above the top row's block or one that starts
+  // below the view.
+  std::optional<int> BlockTop(int block) const;
+  // The top left of place's cell, in sight or not; none for a place above the top row's block or
+  // below the view. y counts rows down from the top row.
+  std::optional<ViewPoint> PointOf(ViewPlace place) const;
+  // The top left of place's cell counted through the row index, for a place anywhere.
+  ViewPoint PointAnywhere(ViewPlace place) const;
+  // The place between characters nearest point, where a click puts the caret; the character
+  // whose cell holds point.
+  ViewPlace PlaceAt(ViewPoint point) const;
+  ViewPlace CharacterAt(ViewPoint point) const;
+  // The rows whose top is in the view, the selection's runs in each. Keeps the measures of their
+  // blocks only.
+  std::vector<RowInSight> RowsInSight(const Selection& selection) const;
+
+ private:
+  struct BlockLayout {
+    BlockMeasure measure;
+    std::vector<int> starts;
+  };
+  BlockLayout& LayoutOf(int block) const;
+  static int Width(const BlockMeasure& measure, int from, int to);
+  std::vector<int> Wrap(int block, const BlockMeasure& measure) const;
+  // The rows of block, measured without keeping them for a block not kept.
+  int CountRows(int block) const;
+  void CountUpTo(int block) const;
+  void Forget(int first, int end);
+  void ForgetAll();
+  RowPlace LowestTop() const;
+  RowPlace RowAtY(int y) const;
+
+  const MemoLines& lines_;
+  MemoSurface& surface_;
+  MemoObserver& observer_;
+  ViewMetrics metrics_;
+  // Caches of what the text and the page decide: kept while they hold.
+  mutable std::unordered_map<int, BlockLayout> blocks_;
+  mutable RowIndex index_;
+  bool countAsTheyCome_ = false;
+  int width_ = 1;
+  int pageRows_ = 1;
+  int height_ = 1;
+  bool wordWrap_ = true;
+  RowPlace top_;
+  int shift_ = 0;
+  int wheelDelta_ = 0;
+  mutable int widest_ = 0;
+};
+
+}  // namespace vcl::internal

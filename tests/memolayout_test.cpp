@@ -1,0 +1,276 @@
+// The data view's layout with no backend: a surface whose glyphs have fixed advances (a wide
+// glyph for 'W', so that a font change can be played), the row index checked against rows
+// counted afresh after every kind of change, points and places both ways, the rows in sight
+// with their selected runs, and the wheel.
+#include "internal/MemoLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "internal/ByteText.h"
+#include "internal/MemoEditor.h"
+#include "support/CaseName.h"
+
+namespace {
+
+using vcl::internal::BlockMeasure;
+using vcl::internal::MemoEditor;
+using vcl::internal::MemoLayout;
+using vcl::internal::RowInSight;
+using vcl::internal::RowPlace;
+using vcl::internal::Selection;
+using vcl::internal::ViewMetrics;
+using vcl::internal::ViewPlace;
+using vcl::internal::ViewPoint;
+
+constexpr int kGlyph = 10;
+constexpr ViewMetrics kMetrics{.rowHeight = 16, .topMargin = 1, .sideMargin = 2};
+
+// Every unit is kGlyph wide, 'W' wide times that; the second of a surrogate pair draws with the
+// first.
+class FixedAdvances : public vcl::internal::MemoSurface {
+ public:
+  void MeasureBlock(int block, BlockMeasure& out) override {
+    ++calls;
+    const std::u16string text = vcl::internal::ToUtf16(editor->Lines().Block(block));
+    out.x.assign(1, 0);
+    for (const char16_t unit : text) {
+      const int advance = unit == u'W' ? wide * kGlyph : kGlyph;
+      out.x.push_back(out.x.back() + (unit >= 0xDC00 && unit <= 0xDFFF ? 0 : advance));
+    }
+    out.width = out.x.back();
+  }
+  const MemoEditor* editor = nullptr;
+  int wide = 1;
+  int calls = 0;
+};
+
+class NoClipboard : public vcl::internal::MemoClipboard {
+ public:
+  std::string ClipboardText() const override { return {}; }
+  void SetClipboardText(const std::string&) override {}
+};
+
+class Quiet : public vcl::internal::MemoObserver {
+ public:
+  void Removing(int, int) override {}
+  void Inserted(int, int) override {}
+  void RowsForgotten(int, int) override {}
+  void CaretMoved(ViewPlace, bool) override {}
+  void ViewMoved() override {}
+};
+
+// A view columns glyphs wide and rows rows high, margins and row height as kMetrics.
+struct View {
+  explicit View(int columns = 10, int rows = 4) {
+    surface.editor = &editor;
+    layout().SetMetrics(kMetrics);
+    Resize(columns, rows);
+  }
+  MemoLayout& layout() { return editor.Layout(); }
+  void Resize(int columns, int rows) {
+    layout().SetViewport(columns * kGlyph + 2 * kMetrics.sideMargin,
+                         kMetrics.topMargin + rows * kMetrics.rowHeight);
+  }
+  // The rows before each block and in all, counted afresh block by block.
+  std::vector<int64_t> RowsCountedAfresh() {
+    std::vector<int64_t> before{0};
+    for (int block = 0; block < editor.Lines().BlockCount(); ++block) {
+      before.push_back(before.back() + layout().RowsOf(block));
+    }
+    return before;
+  }
+  std::vector<int64_t> RowsOfTheIndex() {
+    std::vector<int64_t> before;
+    for (int block = 0; block <= editor.Lines().BlockCount(); ++block) {
+      before.push_back(layout().RowIndexOf(block));
+    }
+    return before;
+  }
+  FixedAdvances surface;
+  NoClipboard clipboard;
+  Quiet observer;
+  MemoEditor editor{surface, clipboard, observer};
+};
+
+// Lines of one row, of two and of three in a view ten glyphs wide.
+const std::string kShort = "abc";
+const std::string kTwoRows = "aaaa bbbb cccc";
+const std::string kThreeRows = "aaaa bbbb cccc dddd eeee";
+
+// ---- the row index against rows counted afresh ----
+
+struct IndexCase {
+  std::string name;
+  void (*change)(View&);
+};
+void PrintTo(const IndexCase& c, std::ostream* os) { *os << c.name; }
+
+class RowIndexTest : public ::testing::TestWithParam<IndexCase> {};
+
+// The index is asked first (so that it is counted), changed, asked again; its answers are
+// those of the rows counted block by block, and the row of every index is the one it counts.
+TEST_P(RowIndexTest, AgreesWithRowsCountedAfresh) {
+  for (const bool asTheyCome : {false, true}) {
+    View view;
+    view.layout().CountRowsAsTheyCome(asTheyCome);
+    for (int i = 0; i < 30; ++i) {
+      view.editor.AddLine(i % 3 == 0 ? kShort : i % 3 == 1 ? kTwoRows : kThreeRows);
+    }
+    view.layout().RowCount();
+    GetParam().change(view);
+    const std::vector<int64_t> afresh = view.RowsCountedAfresh();
+    EXPECT_EQ(view.RowsOfTheIndex(), afresh) << (asTheyCome ? "counted as they come" : "lazily");
+    for (int block = 0; block < view.editor.Lines().BlockCount(); ++block) {
+      for (int row = 0; row < afresh[block + 1] - afresh[block]; ++row) {
+        EXPECT_EQ(view.layout().RowAtIndex(afresh[block] + row), (RowPlace{block, row}));
+      }
+    }
+    EXPECT_FALSE(view.layout().RowAtIndex(afresh.back()).has_value());
+  }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Changes, RowIndexTest,
+    ::testing::Values(
+        IndexCase{"Nothing",            [](View&) {}},
+        IndexCase{"Appends",            [](View& v) { for (int i = 0; i < 7; ++i) v.editor.AddLine(i % 2 ? kThreeRows : kShort); }},
+        IndexCase{"AppendsInAHold",     [](View& v) { v.editor.HoldUpdates(); for (int i = 0; i < 7; ++i) v.editor.AddLine(kTwoRows); v.editor.ReleaseUpdates(); }},
+        IndexCase{"TypingInTheMiddle",  [](View& v) { v.editor.MoveCaret({10, 3}, false); v.editor.Type(" more words here"); }},
+        IndexCase{"SplittingALine",     [](View& v) { v.editor.MoveCaret({13, 5}, false); v.editor.Type("\n\n"); }},
+        IndexCase{"JoiningLines",       [](View& v) { v.editor.Select({4, 2}, {19, 1}); v.editor.Delete(); }},
+        IndexCase{"EditingTheFirst",    [](View& v) { v.editor.MoveCaret({0, 0}, false); v.editor.Type(kThreeRows + "\n"); }},
+        IndexCase{"Narrower",           [](View& v) { v.Resize(6, 4); }},
+        IndexCase{"Wider",              [](View& v) { v.Resize(40, 4); }},
+        IndexCase{"WiderGlyphs",        [](View& v) { v.editor.AddLine("WWWW"); v.layout().RowCount(); v.surface.wide = 3; v.layout().Remeasure(); }},
+        IndexCase{"WithoutWordWrap",    [](View& v) { v.layout().SetWordWrap(false); }},
+        IndexCase{"NewText",            [](View& v) { v.editor.SetText(kThreeRows + "\n" + kShort); }}),
+    quillon::test::CaseName());
+// clang-format on
+
+TEST(RowIndexTest, AlikeLinesCostOneRunAndAppendsCountOnlyTheNewLines) {
+  View view;
+  view.layout().CountRowsAsTheyCome(true);
+  for (int i = 0; i < 1000; ++i) view.editor.AddLine(kTwoRows);
+  view.surface.calls = 0;
+  EXPECT_EQ(view.layout().RowCount(), 2001) << "1000 lines of two rows and the empty last one";
+  EXPECT_EQ(view.surface.calls, 0) << "counted as the lines came";
+  EXPECT_EQ(view.layout().RowAtIndex(1500), (RowPlace{750, 0}));
+  view.editor.AddLine(kTwoRows);
+  EXPECT_LE(view.surface.calls, 3) << "the new line, counted and shown, and the empty last block";
+}
+
+// ---- points and places ----
+
+TEST(MemoLayoutPointTest, PlacesAndPointsAgreeBothWays) {
+  View view(10, 4);
+  view.editor.SetText(kTwoRows + "\nxy");
+  // Rows: "aaaa bbbb " at y 1, "cccc" at y 17, "xy" at y 33.
+  struct Case {
+    ViewPlace place;
+    ViewPoint point;
+  };
+  for (const Case& c : {Case{{0, 0}, {2, 1}}, Case{{0, 3}, {32, 1}}, Case{{0, 10}, {2, 17}},
+                        Case{{0, 12}, {22, 17}}, Case{{1, 2}, {22, 33}}}) {
+    EXPECT_EQ(view.layout().PointOf(c.place), c.point);
+    EXPECT_EQ(view.layout().PointAnywhere(c.place), c.point);
+    EXPECT_EQ(view.layout().PlaceAt(c.point), c.place);
+    EXPECT_EQ(view.layout().PlaceAt({c.point.x + kGlyph / 2 - 1, c.point.y + 5}), c.place)
+        << "nearer to it than to the next";
+  }
+  EXPECT_EQ(view.layout().CharacterAt({2 + 3 * kGlyph + kGlyph - 1, 1}), (ViewPlace{0, 3}))
+      << "a pixel belongs to the cell that holds it";
+  EXPECT_EQ(view.layout().PlaceAt({500, 200}), (ViewPlace{1, 2})) << "below the last row";
+}
+
+TEST(MemoLayoutPointTest, APlaceOutOfSightHasNoPointButOneCountedByRows) {
+  View view(10, 2);
+  for (int i = 0; i < 10; ++i) view.editor.AddLine(kTwoRows);
+  view.layout().ScrollTo(4, 0);
+  EXPECT_FALSE(view.layout().PointOf({1, 0}).has_value());
+  EXPECT_FALSE(view.layout().PointOf({9, 0}).has_value());
+  EXPECT_EQ(view.layout().PointAnywhere({1, 0}).y, 1 - 6 * kMetrics.rowHeight);
+  EXPECT_EQ(view.layout().PointAnywhere({9, 10}).y, 1 + 11 * kMetrics.rowHeight);
+}
+
+// ---- the rows in sight ----
+
+TEST(MemoLayoutSightTest, RowsInSightCarryTheSelectedRuns) {
+  View view(10, 3);
+  view.editor.SetText(kTwoRows + "\nxy\nlast");
+  const Selection selection{{1, 1}, {0, 12}};  // from the caret back to the anchor
+  const std::vector<RowInSight> rows = view.layout().RowsInSight(selection);
+  ASSERT_EQ(rows.size(), 3u) << "the rows whose top is in the view";
+  struct Expected {
+    RowPlace row;
+    int start, end, from, to, y;
+  };
+  const Expected expected[] = {
+      {{0, 0}, 0, 10, 10, 10, 1}, {{0, 1}, 10, 14, 12, 14, 17}, {{1, 0}, 0, 2, 0, 1, 33}};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].row, expected[i].row) << i;
+    EXPECT_EQ(rows[i].start, expected[i].start) << i;
+    EXPECT_EQ(rows[i].end, expected[i].end) << i;
+    EXPECT_EQ(rows[i].selectedFrom, expected[i].from) << i;
+    EXPECT_EQ(rows[i].selectedTo, expected[i].to) << i;
+    EXPECT_EQ(rows[i].y, expected[i].y) << i;
+    EXPECT_EQ(rows[i].x, kMetrics.sideMargin) << i;
+  }
+}
+
+TEST(MemoLayoutSightTest, TheMeasuresKeptAreThoseInSight) {
+  View view(10, 3);
+  for (int i = 0; i < 2000; ++i) view.editor.AddLine(kShort);
+  view.layout().RowCount();
+  for (int top = 0; top < 2000; top += 50) {
+    view.layout().ScrollTo(top, 0);
+    view.layout().RowsInSight(Selection{});
+  }
+  view.surface.calls = 0;
+  view.layout().RowsInSight(Selection{});
+  EXPECT_EQ(view.surface.calls, 0) << "the rows in sight are kept";
+  view.layout().ScrollTo(0, 0);
+  view.layout().RowsInSight(Selection{});
+  EXPECT_EQ(view.surface.calls, 3) << "what went out of sight was not kept";
+}
+
+// ---- scrolling ----
+
+TEST(MemoLayoutScrollTest, WheelFractionsAddUpToNotches) {
+  View view(10, 3);
+  for (int i = 0; i < 40; ++i) view.editor.AddLine(kShort);
+  view.layout().ScrollTo(20, 0);
+  struct Turn {
+    int delta;
+    int top;
+  };
+  // 3 rows a notch; down is negative.
+  for (const Turn turn : {Turn{-40, 20}, Turn{-40, 20}, Turn{-40, 23}, Turn{120, 20}, Turn{60, 20},
+                          Turn{-30, 20}, Turn{90, 17}, Turn{-240, 23}}) {
+    view.layout().Wheel(turn.delta, 3);
+    EXPECT_EQ(view.layout().Top().block, turn.top) << "after " << turn.delta;
+  }
+}
+
+TEST(MemoLayoutScrollTest, TheTopRowStaysAcrossAppendsWhenTheCaretIsElsewhere) {
+  View view(10, 3);
+  for (int i = 0; i < 20; ++i) view.editor.AddLine(kTwoRows);
+  view.layout().ScrollTo(5, 0);
+  view.layout().ScrollRows(1);
+  const RowPlace top = view.layout().Top();
+  EXPECT_EQ(top, (RowPlace{5, 1}));
+  const int64_t topIndex = view.layout().RowIndexOf(top.block) + top.row;
+  view.layout().CountRowsAsTheyCome(true);
+  view.editor.HoldUpdates();
+  for (int i = 0; i < 5; ++i) view.editor.AddLine(kThreeRows);
+  EXPECT_EQ(view.layout().Top(), top);
+  EXPECT_EQ(view.layout().RowIndexOf(top.block) + top.row, topIndex);
+  view.editor.ReleaseUpdates();
+  EXPECT_EQ(view.layout().Top(), (RowPlace{24, 1})) << "the caret follows the append";
+}
+
+}  // namespace
