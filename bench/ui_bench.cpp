@@ -13,7 +13,8 @@
 // takes the events in the bridge's place and reads their text as the bridge would; run on xcb
 // under an AT-SPI bus (QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1, see bench/atspi.sh) they go to Qt's
 // AT-SPI bridge itself. BM_OffsetQuery asks the view's accessible text what stands at random
-// character offsets, which the model's index of line starts answers.
+// character offsets, which the model's index of line starts answers; BM_FirstQuestionAfterFilling
+// asks once, on a view just filled.
 //
 // Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise. For the memory figures,
 // run each BM_ResidentPerLine case in a process of its own (--benchmark_filter), so that no
@@ -28,6 +29,7 @@
 #include <QAccessible>
 #include <QGuiApplication>
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -268,6 +270,39 @@ void BM_OffsetQuery(benchmark::State& state, Query query) {
   state.counters["lines"] = form.Memo1->Lines->Count();
 }
 
+// The first questions a screen reader asks of a view just filled, as it asks them through AT-SPI:
+// the line at an offset near the end, and where a character stands, timed one by one (manual
+// time) on a fresh window filled to range(0) lines outside the clock. Whatever the view keeps
+// for such questions must be ready when the fill ends, not made by the first of them.
+void BM_FirstQuestionAfterFilling(benchmark::State& state, Query query) {
+  const AccessibilityOn accessibility(Feed::Accessible);
+  windows->DropAll();
+  const int lines = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    TForm1 form(nullptr);
+    form.Show();
+    quillon::bench::FillDataView(form, lines);
+    Application->ProcessMessages();
+    QAccessibleTextInterface* text =
+        QAccessible::queryAccessibleInterface(form.Memo1->Peer().Widget())->textInterface();
+    const auto start = std::chrono::steady_clock::now();
+    const int count = text->characterCount();
+    int found = 0;
+    int from = 0;
+    int to = 0;
+    if (query == Query::LineAt) {
+      found = static_cast<int>(
+          text->textAtOffset(count - 100, QAccessible::LineBoundary, &from, &to).size());
+    } else {
+      found = text->characterRect(count / 2).height() + text->characterRect(count - 1).height();
+    }
+    const auto end = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(found);
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    state.counters["lines"] = form.Memo1->Lines->Count();
+  }
+}
+
 // The user's edit in the middle of the data view's text, as the model takes it: a character typed
 // into a dump line at a random place, then taken out again (as Undo does), the line back as it
 // was. The cost is the lines' chunk made anew and the pending step of the chunks' indexes, the
@@ -338,6 +373,18 @@ BENCHMARK_CAPTURE(BM_OffsetQuery, LineAtInSight, Query::LineAtInSight)->Apply(Vi
 BENCHMARK_CAPTURE(BM_OffsetQuery, CharacterRectInSight, Query::CharacterRectInSight)
     ->Apply(ViewSizes);
 BENCHMARK(BM_EditInTheMiddle)->Apply(ViewSizesToADay);
+BENCHMARK_CAPTURE(BM_FirstQuestionAfterFilling, LineAt, Query::LineAt)
+    ->Arg(1'000'000)
+    ->Arg(10'000'000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FirstQuestionAfterFilling, CharacterRect, Query::CharacterRect)
+    ->Arg(1'000'000)
+    ->Arg(10'000'000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ReceiveTickAppend, LineByLine, Feed::LineByLine)->Apply(ViewSizes);
 BENCHMARK_CAPTURE(BM_ReceiveTickAppendAndPaint, LineByLine, Feed::LineByLine)->Apply(ViewSizes);
 

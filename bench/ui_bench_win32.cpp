@@ -19,13 +19,19 @@
 // shown window, one tick of warm-up, then the growth of the working set (and of the private
 // bytes) over --resident-ticks ticks, each painted, per line they appended.
 //
-// Usage: ui_bench_win32 [--sizes N[,N...]] [--rounds R] [--round-ms MS] [--resident-ticks T]
-// Defaults: sizes 10000,100000,1000000, 7 rounds of 1000 ms, 160 resident ticks (0: none).
+// The edit messages that ask about rows are timed too, in-process, on views of --question-sizes
+// lines just filled: the first question after the fill, then the median of many.
+//
+// Usage: ui_bench_win32 [--sizes N[,N...]] [--question-sizes N[,N...]] [--rounds R]
+//                       [--round-ms MS] [--resident-ticks T]
+// Defaults: sizes 10000,100000,1000000, question sizes 1000000,10000000, 7 rounds of 1000 ms,
+// 160 resident ticks (0: none).
 // Prints one figure a line. Exits 1 when the view does not hold exactly the lines appended.
 #include <windows.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -52,6 +58,7 @@ using quillon::bench::WallMs;
 
 struct Options {
   std::vector<int> sizes{10'000, 100'000, 1'000'000};
+  std::vector<int> questionSizes{1'000'000, 10'000'000};
   int rounds = 7;
   double roundMs = 1000;
   int residentTicks = 160;
@@ -159,6 +166,63 @@ bool MeasureResident(int ticks) {
   return HoldsTicks(*form, before + expected, "resident");
 }
 
+// The edit messages that ask about rows, as a screen reader or an automation tool sends them to
+// the data view, timed in-process on a view just filled: the first of each (the first question
+// after filling included), then the median of many at random offsets. Each answer is checked
+// against the others: the row of an offset starts at or before it, and the next row after it.
+bool MeasureRowQuestions(int size) {
+  const std::string name = "row questions at " + std::to_string(size) + " lines";
+  const auto form = ShownForm();
+  Fill(*form, size);
+  const HWND memo = form->Memo1->Handle();
+  const auto ask = [&](UINT message, WPARAM wParam, double& ms) {
+    const double start = WallMs();
+    const LRESULT result = SendMessageA(memo, message, wParam, 0);
+    ms = WallMs() - start;
+    return result;
+  };
+  double firstMs = 0;
+  const LRESULT rows = ask(EM_GETLINECOUNT, 0, firstMs);
+  Figure(name + ": first EM_GETLINECOUNT ms", firstMs, "");
+  const LRESULT length = SendMessageA(memo, WM_GETTEXTLENGTH, 0, 0);
+  double ms = 0;
+  const LRESULT lastRow = ask(EM_LINEFROMCHAR, static_cast<WPARAM>(length - 1), ms);
+  Figure(name + ": first EM_LINEFROMCHAR ms", ms, "");
+  const LRESULT lastStart = ask(EM_LINEINDEX, static_cast<WPARAM>(lastRow), ms);
+  Figure(name + ": first EM_LINEINDEX ms", ms, "");
+  ask(EM_POSFROMCHAR, static_cast<WPARAM>(length / 2), ms);
+  Figure(name + ": first EM_POSFROMCHAR ms", ms, "");
+  bool ok = rows >= size && lastRow == rows - 2 && lastStart <= length - 1;
+
+  struct Question {
+    const char* name;
+    UINT message;
+  };
+  std::uint32_t random = 7;
+  for (const Question question : {Question{"EM_LINEFROMCHAR", EM_LINEFROMCHAR},
+                                  Question{"EM_LINEINDEX", EM_LINEINDEX},
+                                  Question{"EM_POSFROMCHAR", EM_POSFROMCHAR},
+                                  Question{"EM_GETLINECOUNT", EM_GETLINECOUNT}}) {
+    std::vector<double> times;
+    for (int i = 0; i < 2000; ++i) {
+      random = random * 1664525u + 1013904223u;
+      const LRESULT range = question.message == EM_LINEINDEX ? rows : length;
+      const auto at = static_cast<WPARAM>(random % static_cast<std::uint32_t>(range));
+      const LRESULT answer = ask(question.message, at, ms);
+      times.push_back(ms);
+      if (question.message == EM_LINEFROMCHAR) {
+        const LRESULT start = SendMessageA(memo, EM_LINEINDEX, static_cast<WPARAM>(answer), 0);
+        const LRESULT next = SendMessageA(memo, EM_LINEINDEX, static_cast<WPARAM>(answer + 1), 0);
+        ok = ok && start <= static_cast<LRESULT>(at) &&
+             (next == -1 || next > static_cast<LRESULT>(at));
+      }
+    }
+    Figure(name + ": " + question.name + " ms (median of 2000)", Median(times), "");
+  }
+  if (!ok) std::cout << "FAILED: " << name << ": the answers disagree" << std::endl;
+  return ok;
+}
+
 struct SizeFigures {
   double cpuMs = NAN;
   double wallMs = NAN;
@@ -231,6 +295,12 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         for (std::string size; std::getline(list, size, ',');) {
           options.sizes.push_back(std::stoi(size));
         }
+      } else if (arg == "--question-sizes") {
+        options.questionSizes.clear();
+        std::istringstream list(value);
+        for (std::string size; std::getline(list, size, ',');) {
+          options.questionSizes.push_back(std::stoi(size));
+        }
       } else if (arg == "--rounds") {
         options.rounds = std::stoi(value);
       } else if (arg == "--round-ms") {
@@ -257,6 +327,7 @@ int Run(const Options& options) {
   }
   Figure("thread CPU clock step", quillon::bench::ThreadCpuStepMs(), " ms");
   if (options.residentTicks > 0) ok = MeasureResident(options.residentTicks) && ok;
+  for (const int size : options.questionSizes) ok = MeasureRowQuestions(size) && ok;
   std::vector<SizeFigures> figures(options.sizes.size());
   for (size_t i = 0; i < options.sizes.size(); ++i) {
     ok = MeasureSize(options.sizes[i], options, figures[i]) && ok;
@@ -276,8 +347,8 @@ int Run(const Options& options) {
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
-    std::cerr << "usage: ui_bench_win32 [--sizes N[,N...]] [--rounds R] [--round-ms MS] "
-                 "[--resident-ticks T]\n";
+    std::cerr << "usage: ui_bench_win32 [--sizes N[,N...]] [--question-sizes N[,N...]] "
+                 "[--rounds R] [--round-ms MS] [--resident-ticks T]\n";
     return 2;
   }
   try {

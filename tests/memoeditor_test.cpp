@@ -56,11 +56,11 @@ class StringClipboard : public vcl::internal::MemoClipboard {
 
 class RecordingObserver : public vcl::internal::MemoObserver {
  public:
-  void Removing(int start, int end) override {
+  void Removing(int64_t start, int64_t end) override {
     told.push_back("remove " + std::to_string(start) + ".." + std::to_string(end) + " \"" +
                    editor->TextBetween(start, end) + "\"");
   }
-  void Inserted(int start, int end) override {
+  void Inserted(int64_t start, int64_t end) override {
     told.push_back("insert " + std::to_string(start) + ".." + std::to_string(end) + " \"" +
                    editor->TextBetween(start, end) + "\"");
   }

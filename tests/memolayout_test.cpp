@@ -56,8 +56,8 @@ class NoClipboard : public vcl::internal::MemoClipboard {
 
 class Quiet : public vcl::internal::MemoObserver {
  public:
-  void Removing(int, int) override {}
-  void Inserted(int, int) override {}
+  void Removing(int64_t, int64_t) override {}
+  void Inserted(int64_t, int64_t) override {}
   void RowsForgotten(int, int) override {}
   void CaretMoved(ViewPlace, bool) override {}
   void ViewMoved() override {}

@@ -5,8 +5,6 @@
 
 namespace vcl::internal {
 
-int LineStarts::Held(int64_t start) { return static_cast<int>(std::min<int64_t>(start, INT_MAX)); }
-
 int LineStarts::BlockAt(int64_t offset) const {
   const int last = Count() - 1;
   if (offset <= 0 || last == 0) return 0;
@@ -52,12 +50,12 @@ void LineStarts::StepUpTo(int block) {
   if (block > stepFrom_) {
     // The blocks between the step and block take it for good.
     for (int i = stepFrom_; i < block; ++i) {
-      starts_[static_cast<size_t>(i)] = Held(starts_[static_cast<size_t>(i)] + step_);
+      starts_[static_cast<size_t>(i)] = starts_[static_cast<size_t>(i)] + step_;
     }
   } else {
     // The blocks between block and the step give it back, so that the step starts at block.
     for (int i = block; i < stepFrom_; ++i) {
-      starts_[static_cast<size_t>(i)] = Held(starts_[static_cast<size_t>(i)] - step_);
+      starts_[static_cast<size_t>(i)] = starts_[static_cast<size_t>(i)] - step_;
     }
   }
   stepFrom_ = block;
@@ -66,10 +64,10 @@ void LineStarts::StepUpTo(int block) {
 void LineStarts::Insert(int at, int64_t start) {
   const auto position = starts_.begin() + at;
   if (at < stepFrom_) {
-    starts_.insert(position, Held(start));
+    starts_.insert(position, start);
     ++stepFrom_;
   } else {
-    starts_.insert(position, Held(start - step_));
+    starts_.insert(position, start - step_);
   }
 }
 

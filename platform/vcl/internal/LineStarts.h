@@ -14,16 +14,15 @@ namespace vcl::internal {
 // one (typing, or appending at the end) costs the same however many blocks there are, and a
 // change elsewhere costs the blocks between the two places.
 //
-// Starts are counted in int, as the toolkits count the offsets of a text: a text past INT_MAX
-// characters has its later starts held at INT_MAX.
+// Starts are counted in 64 bits: a text may hold more characters than an int counts.
 class LineStarts {
  public:
   LineStarts() : starts_(1, 0) {}
 
   int Count() const { return static_cast<int>(starts_.size()); }
-  int Start(int block) const {
+  int64_t Start(int block) const {
     const auto index = static_cast<size_t>(block);
-    return block < stepFrom_ ? starts_[index] : Held(int64_t{starts_[index]} + step_);
+    return block < stepFrom_ ? starts_[index] : starts_[index] + step_;
   }
   // The last block whose start is at most offset (block 0 for a negative offset). Costs a few
   // steps when the blocks are of about one length, the log of Count() at most.
@@ -39,11 +38,10 @@ class LineStarts {
   void Reset();
 
  private:
-  static int Held(int64_t start);
   // Applies the pending step to the blocks from stepFrom_ up to (not including) block.
   void StepUpTo(int block);
 
-  std::vector<int> starts_;
+  std::vector<int64_t> starts_;
   // Blocks from stepFrom_ on keep their starts less step_.
   int stepFrom_ = 1;
   int64_t step_ = 0;

@@ -25,7 +25,6 @@ int DigitValue(char c) {
   return -1;
 }
 
-int Held(int64_t start) { return static_cast<int>(std::min<int64_t>(start, INT_MAX)); }
 
 }  // namespace
 
@@ -33,7 +32,7 @@ LineStore::LineStore() : chunks_(1) {}
 
 std::pair<int, int> LineStore::Find(int index) const {
   const int chunk = chunkFirst_.BlockAt(index);
-  return {chunk, index - chunkFirst_.Start(chunk)};
+  return {chunk, index - FirstLine(chunk)};
 }
 
 // ---- reading ----
@@ -78,10 +77,9 @@ int LineStore::Length(int index) const {
   return static_cast<int>(end - chunk.starts[static_cast<size_t>(line)] - 1);
 }
 
-int LineStore::Start(int index) const {
+int64_t LineStore::Start(int index) const {
   const auto [c, line] = Find(index);
-  return Held(int64_t{chunkStart_.Start(c)} +
-              chunks_[static_cast<size_t>(c)].starts[static_cast<size_t>(line)]);
+  return chunkStart_.Start(c) + chunks_[static_cast<size_t>(c)].starts[static_cast<size_t>(line)];
 }
 
 int LineStore::LineAt(int64_t offset) const {
@@ -89,7 +87,7 @@ int LineStore::LineAt(int64_t offset) const {
   const Chunk& chunk = chunks_[static_cast<size_t>(c)];
   const int64_t inChunk = std::max<int64_t>(0, offset - chunkStart_.Start(c));
   const auto after = std::upper_bound(chunk.starts.begin(), chunk.starts.end(), inChunk);
-  return chunkFirst_.Start(c) + std::max(0, static_cast<int>(after - chunk.starts.begin()) - 1);
+  return FirstLine(c) + std::max(0, static_cast<int>(after - chunk.starts.begin()) - 1);
 }
 
 int64_t LineStore::CharacterCount() const {
@@ -215,7 +213,7 @@ void LineStore::TruncateLastChunk(int count) {
 // ---- changes ----
 
 void LineStore::Replace(int at, int count, const std::vector<std::string_view>& lines) {
-  const int lastFirst = chunkFirst_.Start(ChunkCount() - 1);
+  const int lastFirst = FirstLine(ChunkCount() - 1);
   if (at >= lastFirst && at + count == Count()) {
     // At the end, as appends are: in the last chunk, nothing else moves.
     TruncateLastChunk(count);
@@ -236,12 +234,12 @@ void LineStore::Replace(int at, int count, const std::vector<std::string_view>& 
                       lineEnd - chunk.starts[static_cast<size_t>(line)] - 1});
     }
   };
-  const int firstLine = chunkFirst_.Start(first);
+  const int firstLine = FirstLine(first);
   const int64_t firstStart = chunkStart_.Start(first);
   keep(chunks_[static_cast<size_t>(first)], 0, at - firstLine);
   for (const std::string_view line : lines) kept.push_back(Encode(line));
   const Chunk& lastOld = chunks_[static_cast<size_t>(end) - 1];
-  keep(lastOld, at + count - chunkFirst_.Start(end - 1), lastOld.Size());
+  keep(lastOld, at + count - FirstLine(end - 1), lastOld.Size());
 
   int64_t oldLines = 0;
   int64_t oldChars = 0;

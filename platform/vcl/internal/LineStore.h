@@ -33,7 +33,7 @@ class LineStore {
  public:
   LineStore();
 
-  int Count() const { return chunkFirst_.Start(ChunkCount() - 1) + chunks_.back().Size(); }
+  int Count() const { return FirstLine(ChunkCount() - 1) + chunks_.back().Size(); }
   std::string Line(int index) const;
   // Appends line index's text to out.
   void AppendTo(int index, std::string& out) const;
@@ -44,8 +44,8 @@ class LineStore {
   size_t Size(int index) const;
   // The UTF-16 units of the line's text.
   int Length(int index) const;
-  // The characters before the line; held at INT_MAX past it, as LineStarts holds them.
-  int Start(int index) const;
+  // The characters before the line.
+  int64_t Start(int index) const;
   // The line that holds the character at offset, its line break included; the last line for an
   // offset at or past the end, the first for a negative one.
   int LineAt(int64_t offset) const;
@@ -97,6 +97,8 @@ class LineStore {
   };
 
   int ChunkCount() const { return static_cast<int>(chunks_.size()); }
+  // The line that chunk begins with.
+  int FirstLine(int chunk) const { return static_cast<int>(chunkFirst_.Start(chunk)); }
   // The chunk that holds line index (the last one for index == Count()), and the line's place in
   // it.
   std::pair<int, int> Find(int index) const;

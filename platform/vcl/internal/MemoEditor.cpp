@@ -86,16 +86,16 @@ ViewPlace MemoEditor::EndPlace() const { return ToView(lines_.End()); }
 
 // The index alone answers: a block's length is where the next one starts, less its line break,
 // so no block's text is read but the last one's.
-ViewPlace MemoEditor::PlaceOf(int offset) const {
-  offset = std::clamp(offset, 0, CharacterCount());
+ViewPlace MemoEditor::PlaceOf(int64_t offset) const {
+  offset = std::clamp<int64_t>(offset, 0, CharacterCount());
   const int block = lines_.BlockAt(offset);
-  const int end = block + 1 < lines_.BlockCount()
-                      ? lines_.StartOf(block + 1) - 1
-                      : lines_.StartOf(block) + lines_.BlockLength(block);
-  return {block, std::min(offset, end) - lines_.StartOf(block)};
+  const int64_t end = block + 1 < lines_.BlockCount()
+                          ? lines_.StartOf(block + 1) - 1
+                          : lines_.StartOf(block) + lines_.BlockLength(block);
+  return {block, static_cast<int>(std::min(offset, end) - lines_.StartOf(block))};
 }
 
-std::string MemoEditor::TextBetween(int start, int end) const {
+std::string MemoEditor::TextBetween(int64_t start, int64_t end) const {
   return lines_.Extract(ToText(PlaceOf(start)), ToText(PlaceOf(std::max(start, end))));
 }
 

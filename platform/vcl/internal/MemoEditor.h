@@ -4,7 +4,10 @@
 // layout says, turns its input into these commands and bridges to its clipboard.
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <compare>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,11 @@ class MemoClipboard {
   virtual std::string ClipboardText() const = 0;
   virtual void SetClipboardText(const std::string& text) = 0;
 };
+
+// An offset or a count where a toolkit counts in int (AT-SPI, the edit messages): held at INT_MAX.
+inline int HeldToInt(int64_t value) {
+  return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
+}
 
 // The caret's moves that keys make.
 enum class CaretMove {
@@ -63,12 +71,13 @@ class MemoEditor {
   // ---- characters counted as assistive technology counts them ----
   // The UTF-16 units of the blocks and one for each line break; places found through the
   // model's index, never by a walk over the blocks.
-  int CharacterCount() const { return lines_.CharacterCount(); }
-  int OffsetOf(ViewPlace place) const { return lines_.StartOf(place.block) + place.column; }
+  // Counted in 64 bits: a toolkit that counts in int holds them at INT_MAX where it asks.
+  int64_t CharacterCount() const { return lines_.CharacterCount(); }
+  int64_t OffsetOf(ViewPlace place) const { return lines_.StartOf(place.block) + place.column; }
   // The place of offset, clamped to the text.
-  ViewPlace PlaceOf(int offset) const;
+  ViewPlace PlaceOf(int64_t offset) const;
   // The text from offset start up to end, line breaks as "\n".
-  std::string TextBetween(int start, int end) const;
+  std::string TextBetween(int64_t start, int64_t end) const;
   ViewPlace EndPlace() const;
 
   // ---- the caret and the selection ----
@@ -132,7 +141,7 @@ class MemoEditor {
   MemoLayout layout_;
   int holds_ = 0;
   bool appendPending_ = false;
-  int appendFrom_ = 0;  // where the lines added since the last time begin
+  int64_t appendFrom_ = 0;  // where the lines added since the last time begin
   Selection selection_;
   int goalX_ = -1;  // the x that moves up and down keep to; none when negative
   UndoStep undo_;

@@ -70,8 +70,8 @@ class MemoObserver {
  public:
   virtual ~MemoObserver() = default;
   // The characters from start up to end are about to go; they can still be read.
-  virtual void Removing(int start, int end) = 0;
-  virtual void Inserted(int start, int end) = 0;
+  virtual void Removing(int64_t start, int64_t end) = 0;
+  virtual void Inserted(int64_t start, int64_t end) = 0;
   // The rows and measures of the blocks from first up to (not including) end are forgotten:
   // what the backend made for them is stale. kToTheEnd stands for every block from first on.
   static constexpr int kToTheEnd = -1;

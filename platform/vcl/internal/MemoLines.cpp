@@ -8,9 +8,6 @@ namespace vcl::internal {
 
 TextPlace MemoLines::End() const { return {BlockCount() - 1, BlockSize(BlockCount() - 1)}; }
 
-int MemoLines::CharacterCount() const {
-  return static_cast<int>(std::min<int64_t>(store_.CharacterCount(), INT_MAX));
-}
 
 std::string MemoLines::Text() const {
   size_t size = static_cast<size_t>(BlockCount()) - 1;

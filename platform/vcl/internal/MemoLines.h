@@ -47,12 +47,12 @@ class MemoLines {
   int LineCount() const { return BlockCount() - (BlockSize(BlockCount() - 1) == 0 ? 1 : 0); }
   TextPlace End() const;
   // The character offset at which block starts.
-  int StartOf(int block) const { return store_.Start(block); }
+  int64_t StartOf(int block) const { return store_.Start(block); }
   // The block that holds the character at offset, line break included; the last block for an
   // offset at or past the end, the first for a negative one.
   int BlockAt(int64_t offset) const { return store_.LineAt(offset); }
   // The characters of the text, line breaks included.
-  int CharacterCount() const;
+  int64_t CharacterCount() const { return store_.CharacterCount(); }
 
   std::string Text() const;
   void SetText(const std::string& text);

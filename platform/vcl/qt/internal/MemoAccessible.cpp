@@ -43,8 +43,8 @@ void MemoAccessible::selection(int selectionIndex, int* startOffset, int* endOff
   *startOffset = *endOffset = 0;
   const MemoEditor& editor = View()->Editor();
   if (selectionIndex != 0 || !editor.HasSelection()) return;
-  *startOffset = editor.OffsetOf(editor.Selected().begin());
-  *endOffset = editor.OffsetOf(editor.Selected().end());
+  *startOffset = HeldToInt(editor.OffsetOf(editor.Selected().begin()));
+  *endOffset = HeldToInt(editor.OffsetOf(editor.Selected().end()));
 }
 
 int MemoAccessible::selectionCount() const { return Editor().Anchor() == Editor().Caret() ? 0 : 1; }
@@ -64,7 +64,9 @@ void MemoAccessible::setSelection(int selectionIndex, int startOffset, int endOf
   Editor().Select(Editor().PlaceOf(startOffset), Editor().PlaceOf(endOffset));
 }
 
-int MemoAccessible::cursorPosition() const { return Editor().OffsetOf(Editor().Caret()); }
+int MemoAccessible::cursorPosition() const {
+  return HeldToInt(Editor().OffsetOf(Editor().Caret()));
+}
 
 void MemoAccessible::setCursorPosition(int position) {
   const ViewPlace place = Editor().PlaceOf(position);
@@ -77,12 +79,13 @@ QString MemoAccessible::text(int startOffset, int endOffset) const {
   return View()->TextBetween(startOffset, endOffset);
 }
 
-int MemoAccessible::characterCount() const { return Editor().CharacterCount(); }
+// AT-SPI counts in int: a text past INT_MAX characters is read up to there.
+int MemoAccessible::characterCount() const { return HeldToInt(Editor().CharacterCount()); }
 
 MemoAccessible::Span MemoAccessible::UnitAt(int offset,
                                             QAccessible::TextBoundaryType boundary) const {
   const MemoView* view = View();
-  const int count = view->Editor().CharacterCount();
+  const int count = characterCount();
   if (boundary == QAccessible::NoBoundary) return {0, count};
   const bool lines =
       boundary == QAccessible::LineBoundary || boundary == QAccessible::ParagraphBoundary;
@@ -95,7 +98,8 @@ MemoAccessible::Span MemoAccessible::UnitAt(int offset,
     // The index and the line's length answer; its text is not read.
     const MemoLines& model = view->Editor().Lines();
     const bool lastBlock = place.block + 1 == model.BlockCount();
-    return {blockStart, blockStart + model.BlockLength(place.block) + (lastBlock ? 0 : 1)};
+    return {blockStart, HeldToInt(int64_t{blockStart} + model.BlockLength(place.block) +
+                                  (lastBlock ? 0 : 1))};
   }
   const QString text = view->BlockText(place.block);
   const int length = static_cast<int>(text.size());
@@ -179,7 +183,7 @@ QRect MemoAccessible::characterRect(int offset) const {
 int MemoAccessible::offsetAtPoint(const QPoint& point) const {
   const std::optional<ViewPlace> place =
       View()->PlaceAtPoint(View()->viewport()->mapFromGlobal(point));
-  return place ? Editor().OffsetOf(*place) : -1;
+  return place ? HeldToInt(Editor().OffsetOf(*place)) : -1;
 }
 
 void MemoAccessible::scrollToSubstring(int startIndex, int) {

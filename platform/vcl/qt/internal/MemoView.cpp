@@ -17,6 +17,7 @@
 #include <QTextLine>
 #include <QWheelEvent>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <utility>
 
@@ -63,7 +64,7 @@ QString MemoView::BlockText(int block) const {
   return ToQ(editor_.Lines().BlockView(block, scratch));
 }
 
-QString MemoView::TextBetween(int start, int end) const {
+QString MemoView::TextBetween(int64_t start, int64_t end) const {
   return ToQ(editor_.TextBetween(start, end));
 }
 
@@ -101,22 +102,25 @@ void MemoView::SetClipboardText(const std::string& text) {
   QApplication::clipboard()->setText(ToQ(text));
 }
 
-void MemoView::Removing(int start, int end) {
+// AT-SPI counts in int: what changes past INT_MAX is not told.
+void MemoView::Removing(int64_t start, int64_t end) {
   if (!QAccessible::isActive()) return;
+  end = std::min<int64_t>(end, INT_MAX);
   // From the end backwards, so that each part's offsets hold when it is read.
-  for (int partEnd = end; partEnd > start;) {
-    const int partStart = std::max(start, partEnd - kLongestAnnouncedText);
-    QAccessibleTextRemoveEvent event(this, partStart, TextBetween(partStart, partEnd));
+  for (int64_t partEnd = end; partEnd > start;) {
+    const int64_t partStart = std::max(start, partEnd - kLongestAnnouncedText);
+    QAccessibleTextRemoveEvent event(this, HeldToInt(partStart), TextBetween(partStart, partEnd));
     QAccessible::updateAccessibility(&event);
     partEnd = partStart;
   }
 }
 
-void MemoView::Inserted(int start, int end) {
+void MemoView::Inserted(int64_t start, int64_t end) {
   if (!QAccessible::isActive()) return;
-  for (int partStart = start; partStart < end;) {
-    const int partEnd = std::min(end, partStart + kLongestAnnouncedText);
-    QAccessibleTextInsertEvent event(this, partStart, TextBetween(partStart, partEnd));
+  end = std::min<int64_t>(end, INT_MAX);
+  for (int64_t partStart = start; partStart < end;) {
+    const int64_t partEnd = std::min(end, partStart + kLongestAnnouncedText);
+    QAccessibleTextInsertEvent event(this, HeldToInt(partStart), TextBetween(partStart, partEnd));
     QAccessible::updateAccessibility(&event);
     partStart = partEnd;
   }
@@ -142,8 +146,8 @@ void MemoView::CaretMoved(ViewPlace previous, bool hadSelection) {
   RestartBlink();
   AnnounceCaret();
   if (QAccessible::isActive() && (hadSelection || editor_.HasSelection())) {
-    QAccessibleTextSelectionEvent event(this, editor_.OffsetOf(editor_.Selected().begin()),
-                                        editor_.OffsetOf(editor_.Selected().end()));
+    QAccessibleTextSelectionEvent event(this, HeldToInt(editor_.OffsetOf(editor_.Selected().begin())),
+                                        HeldToInt(editor_.OffsetOf(editor_.Selected().end())));
     QAccessible::updateAccessibility(&event);
   }
 }
@@ -400,7 +404,7 @@ void MemoView::OfferSelection() const {
 
 void MemoView::AnnounceCaret() {
   if (!QAccessible::isActive()) return;
-  QAccessibleTextCursorEvent event(this, editor_.OffsetOf(editor_.Caret()));
+  QAccessibleTextCursorEvent event(this, HeldToInt(editor_.OffsetOf(editor_.Caret())));
   QAccessible::updateAccessibility(&event);
 }
 

@@ -35,7 +35,7 @@ class MemoView : public QAbstractScrollArea,
   // Replaces the text, and with it what the input method was composing.
   void SetText(const std::string& text);
   // The text from offset start up to end, line breaks as "\n".
-  QString TextBetween(int start, int end) const;
+  QString TextBetween(int64_t start, int64_t end) const;
   QString BlockText(int block) const;
   QString SelectedText() const;
   // Where the character at place is drawn, in the viewport's coordinates: a line break as a
@@ -79,8 +79,8 @@ class MemoView : public QAbstractScrollArea,
   std::string ClipboardText() const override;
   void SetClipboardText(const std::string& text) override;
   // MemoObserver
-  void Removing(int start, int end) override;
-  void Inserted(int start, int end) override;
+  void Removing(int64_t start, int64_t end) override;
+  void Inserted(int64_t start, int64_t end) override;
   void RowsForgotten(int first, int end) override;
   void CaretMoved(ViewPlace previous, bool hadSelection) override;
   void ViewMoved() override;

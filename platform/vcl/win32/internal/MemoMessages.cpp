@@ -21,7 +21,7 @@ constexpr int kLargestPackedOffset = 0xFFFF;
 
 std::string TextOf(const char* text) { return WithLf(text != nullptr ? text : ""); }
 
-int Held(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
+int Held(int64_t value) { return HeldToInt(value); }
 
 }  // namespace
 
@@ -167,10 +167,12 @@ bool MemoView::OnEditMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
 // ---- counting as an edit control counts ----
 
 int MemoView::EditLength() const {
-  return editor_.CharacterCount() + editor_.Lines().BlockCount() - 1;
+  return Held(editor_.CharacterCount() + editor_.Lines().BlockCount() - 1);
 }
 
-int MemoView::EditOffsetOf(ViewPlace place) const { return editor_.OffsetOf(place) + place.block; }
+int MemoView::EditOffsetOf(ViewPlace place) const {
+  return Held(editor_.OffsetOf(place) + place.block);
+}
 
 // The last block that starts at or before offset, found by halving over the index of starts. An
 // offset between a line's "\r" and "\n" stands for the end of the line.
@@ -187,9 +189,9 @@ ViewPlace MemoView::PlaceOfEditOffset(int offset) const {
       high = middle - 1;
     }
   }
-  const int blockEnd =
+  const int64_t blockEnd =
       low + 1 < lines.BlockCount() ? lines.StartOf(low + 1) - 1 : editor_.CharacterCount();
-  return editor_.PlaceOf(std::min(blockEnd, offset - low));
+  return editor_.PlaceOf(std::min<int64_t>(blockEnd, offset - low));
 }
 
 int MemoView::RowNumberOf(ViewPlace place) { return Held(Layout().RowIndexOf(place)); }

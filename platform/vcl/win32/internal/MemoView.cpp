@@ -227,9 +227,9 @@ void MemoView::SetClipboardText(const std::string& text) {
   CloseClipboard();
 }
 
-void MemoView::Removing(int, int) {}
+void MemoView::Removing(int64_t, int64_t) {}
 
-void MemoView::Inserted(int, int) {
+void MemoView::Inserted(int64_t, int64_t) {
   Redraw();
   // An edit's value changed (a removal comes with its insertion, perhaps empty).
   NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);

@@ -54,8 +54,8 @@ class MemoView : private MemoSurface, private MemoClipboard, private MemoObserve
   std::string ClipboardText() const override;
   void SetClipboardText(const std::string& text) override;
   // MemoObserver
-  void Removing(int start, int end) override;
-  void Inserted(int start, int end) override;
+  void Removing(int64_t start, int64_t end) override;
+  void Inserted(int64_t start, int64_t end) override;
   void RowsForgotten(int first, int end) override;
   void CaretMoved(ViewPlace previous, bool hadSelection) override;
   void ViewMoved() override;
