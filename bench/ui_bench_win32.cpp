@@ -199,10 +199,9 @@ bool MeasureRowQuestions(int size) {
     UINT message;
   };
   std::uint32_t random = 7;
-  for (const Question question : {Question{"EM_LINEFROMCHAR", EM_LINEFROMCHAR},
-                                  Question{"EM_LINEINDEX", EM_LINEINDEX},
-                                  Question{"EM_POSFROMCHAR", EM_POSFROMCHAR},
-                                  Question{"EM_GETLINECOUNT", EM_GETLINECOUNT}}) {
+  for (const Question question :
+       {Question{"EM_LINEFROMCHAR", EM_LINEFROMCHAR}, Question{"EM_LINEINDEX", EM_LINEINDEX},
+        Question{"EM_POSFROMCHAR", EM_POSFROMCHAR}, Question{"EM_GETLINECOUNT", EM_GETLINECOUNT}}) {
     std::vector<double> times;
     for (int i = 0; i < 2000; ++i) {
       random = random * 1664525u + 1013904223u;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -48,10 +49,11 @@ class FixedAdvances : public vcl::internal::MemoSurface {
   int calls = 0;
 };
 
-class NoClipboard : public vcl::internal::MemoClipboard {
+class StringClipboard : public vcl::internal::MemoClipboard {
  public:
-  std::string ClipboardText() const override { return {}; }
-  void SetClipboardText(const std::string&) override {}
+  std::string ClipboardText() const override { return text; }
+  void SetClipboardText(const std::string& value) override { text = value; }
+  std::string text;
 };
 
 class Quiet : public vcl::internal::MemoObserver {
@@ -91,7 +93,7 @@ struct View {
     return before;
   }
   FixedAdvances surface;
-  NoClipboard clipboard;
+  StringClipboard clipboard;
   Quiet observer;
   MemoEditor editor{surface, clipboard, observer};
 };
@@ -271,6 +273,68 @@ TEST(MemoLayoutScrollTest, TheTopRowStaysAcrossAppendsWhenTheCaretIsElsewhere) {
   EXPECT_EQ(view.layout().RowIndexOf(top.block) + top.row, topIndex);
   view.editor.ReleaseUpdates();
   EXPECT_EQ(view.layout().Top(), (RowPlace{24, 1})) << "the caret follows the append";
+}
+
+// ---- past INT_MAX characters ----
+
+// A dump line whose pairs stand 255 blanks apart: 8,224 characters kept in 32 bytes and the
+// number of its spacing, so that the model passes INT_MAX characters in about ten megabytes.
+std::string SparseDumpLine() {
+  std::string line;
+  for (int pair = 0; pair < 32; ++pair) line += "A5" + std::string(255, ' ');
+  return line;
+}
+
+TEST(MemoPastIntMaxTest, DrawingScrollingTheCaretTheSelectionCopyAndEraseKeepWorking) {
+  View view(100, 10);
+  const std::string line = SparseDumpLine();
+  const int lines =
+      static_cast<int>(int64_t{INT_MAX} / static_cast<int64_t>(line.size() + 1)) + 100;
+  view.editor.HoldUpdates();
+  for (int i = 0; i < lines; ++i) view.editor.AddLine(line);
+  view.editor.ReleaseUpdates();
+  const int64_t count = view.editor.CharacterCount();
+  ASSERT_EQ(count, int64_t{lines} * static_cast<int64_t>(line.size() + 1));
+  ASSERT_GT(count, int64_t{INT_MAX});
+
+  // The append took the caret and the view to the end: the rows drawn are the last ones.
+  EXPECT_EQ(view.editor.Caret(), (ViewPlace{lines, 0}));
+  EXPECT_EQ(view.editor.OffsetOf(view.editor.Caret()), count);
+  const std::vector<RowInSight> rows = view.layout().RowsInSight(view.editor.Selected());
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.back().row, (RowPlace{lines, 0}));
+  EXPECT_EQ(rows.front().row.block, lines - 1);
+
+  // Places and offsets agree past INT_MAX.
+  for (const ViewPlace place : {ViewPlace{lines - 1, 4000}, ViewPlace{lines / 2, 7}}) {
+    EXPECT_EQ(view.editor.PlaceOf(view.editor.OffsetOf(place)), place);
+  }
+
+  // Caret moves and a selection across a line break, copied.
+  view.editor.Move(vcl::internal::CaretMove::PreviousCharacter, false);
+  EXPECT_EQ(view.editor.Caret(), (ViewPlace{lines - 1, static_cast<int>(line.size())}));
+  view.editor.Move(vcl::internal::CaretMove::RowStart, false);
+  view.editor.Move(vcl::internal::CaretMove::PreviousRow, true);
+  view.editor.Select({lines - 2, static_cast<int>(line.size()) - 3}, {lines - 1, 3});
+  EXPECT_GT(view.editor.OffsetOf(view.editor.Selected().begin()), int64_t{INT_MAX});
+  view.editor.Copy();
+  EXPECT_EQ(view.clipboard.text, "   \nA5 ");
+
+  // Scrolling to the top and back down by rows and pages.
+  view.layout().ScrollTo(0, 0);
+  EXPECT_EQ(view.layout().Top(), (RowPlace{0, 0}));
+  EXPECT_EQ(view.layout().RowsInSight(Selection{}).front().row, (RowPlace{0, 0}));
+  view.layout().ScrollTo(lines, 0);
+  view.layout().ScrollRows(-25);
+  const RowPlace top = view.layout().Top();
+  EXPECT_LT(top.block, lines);
+  view.layout().ScrollRows(1'000'000);
+  EXPECT_EQ(view.layout().RowsInSight(Selection{}).back().row, (RowPlace{lines, 0}));
+
+  // Erase data.
+  view.editor.SetText("");
+  EXPECT_EQ(view.editor.CharacterCount(), 0);
+  EXPECT_EQ(view.layout().RowsInSight(Selection{}).size(), 1u);
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "Forms.h"
-
 TComponent::TComponent(TComponent* AOwner) : owner_(AOwner) {
   if (owner_ != nullptr) owner_->components_.push_back(this);
 }
@@ -31,14 +29,24 @@ void TComponent::Remove(TComponent* component) {
 }
 
 namespace vcl {
+namespace {
+
+constinit EscapedExceptionHandler escapedExceptionHandler = nullptr;
+
+}  // namespace
+
+void SetEscapedExceptionHandler(EscapedExceptionHandler handler) {
+  escapedExceptionHandler = handler;
+}
 
 void Dispatch(const TNotifyEvent& handler, TObject* sender) {
   if (!handler) return;
   try {
     handler(sender);
   } catch (...) {
-    // Nothing may unwind through Qt's event loop; the application object reports it.
-    Application->HandleException(sender);
+    // Nothing may unwind through the toolkit's event loop; the application object reports it.
+    if (escapedExceptionHandler == nullptr) throw;
+    escapedExceptionHandler(sender);
   }
 }
 

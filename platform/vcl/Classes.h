@@ -54,8 +54,13 @@ class EOutOfResources : public std::runtime_error {
 namespace vcl {
 
 // Runs an event handler. Every click, menu command and timer tick goes through here: an
-// exception that escapes the handler is handed to Application->HandleException and goes no
-// further, so the program carries on.
+// exception that escapes the handler is handed to the escaped-exception handler (the
+// application object's HandleException) and goes no further, so the program carries on.
 void Dispatch(const TNotifyEvent& handler, TObject* sender);
+
+// Takes an exception that escaped an event handler, inside the catch that holds it.
+using EscapedExceptionHandler = void (*)(TObject* sender);
+// The application object sets itself; with none set, the exception goes on.
+void SetEscapedExceptionHandler(EscapedExceptionHandler handler);
 
 }  // namespace vcl

@@ -61,11 +61,11 @@ void TForm::SetClientHeight(int height) {
 
 void TForm::SetMenu(TMainMenu* menu) {
   if (menu_ == menu) return;
-  if (menu_ != nullptr) menu_->form_ = nullptr;
+  if (menu_ != nullptr) menu_->host_ = nullptr;
   menu_ = menu;
   if (menu_ != nullptr) {
-    if (menu_->form_ != nullptr) menu_->form_->SetMenu(nullptr);
-    menu_->form_ = this;
+    if (menu_->host_ != nullptr) menu_->host_->MenuGone();
+    menu_->host_ = this;
   }
   ShowMenuBar();
 }
@@ -82,6 +82,9 @@ TApplication theApplication;
 TApplication::TApplication()
     : TComponent(nullptr), title_(vcl::TitleFromFileName(vcl::internal::ExecutablePath())) {
   if (Application == nullptr) Application = this;
+  vcl::SetEscapedExceptionHandler([](TObject* sender) {
+    if (Application != nullptr) Application->HandleException(sender);
+  });
 }
 
 TApplication::~TApplication() {

@@ -28,7 +28,7 @@ class TFont {
 // A top-level window. Its client area lies below the menu bar and holds the controls at fixed
 // pixel positions; the window can be resized, the controls keep their places. The client area
 // is painted in the button-face colour of the palette.
-class TForm : public TWinControl {
+class TForm : public TWinControl, private vcl::MenuHost {
  public:
   explicit TForm(TComponent* AOwner);
   ~TForm() override;
@@ -50,7 +50,9 @@ class TForm : public TWinControl {
   void Close();
 
  private:
-  friend class TMainMenu;
+  // vcl::MenuHost
+  void MenuChanged() override { ShowMenuBar(); }
+  void MenuGone() override { SetMenu(nullptr); }
   void ShowMenuBar();
   void ApplyFont();
   void ApplyClientSize();

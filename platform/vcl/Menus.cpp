@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "Forms.h"
 #include "internal/MenuPeer.h"
 
 // ---- TMenuItem ----
@@ -37,11 +36,11 @@ TMainMenu::TMainMenu(TComponent* AOwner) : TComponent(AOwner), Items(new TMenuIt
 }
 
 TMainMenu::~TMainMenu() {
-  if (form_ != nullptr) form_->SetMenu(nullptr);
+  if (host_ != nullptr) host_->MenuGone();
   Items->menu_ = nullptr;
   delete Items;
 }
 
 void TMainMenu::RebuildBar() {
-  if (form_ != nullptr) form_->ShowMenuBar();
+  if (host_ != nullptr) host_->MenuChanged();
 }

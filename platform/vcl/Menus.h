@@ -14,6 +14,20 @@ class MenuPeer;
 class TMainMenu;
 class TForm;
 
+namespace vcl {
+
+// What shows a main menu (a form): told when the menu's items change and when the menu goes.
+class MenuHost {
+ public:
+  virtual void MenuChanged() = 0;
+  virtual void MenuGone() = 0;
+
+ protected:
+  ~MenuHost() = default;
+};
+
+}  // namespace vcl
+
 // One menu command, or a submenu when it holds items.
 class TMenuItem : public TComponent {
  public:
@@ -40,7 +54,6 @@ class TMenuItem : public TComponent {
 
  private:
   friend class TMainMenu;
-  class TForm;
   void Remove(TMenuItem* item);
   // Shows the current items in the submenu, and tells the menu bar above.
   void Rebuild();
@@ -66,5 +79,5 @@ class TMainMenu : public TComponent {
   friend class TForm;
   void RebuildBar();
 
-  TForm* form_ = nullptr;  // the form that shows this menu
+  vcl::MenuHost* host_ = nullptr;  // the form that shows this menu
 };

@@ -25,7 +25,6 @@ int DigitValue(char c) {
   return -1;
 }
 
-
 }  // namespace
 
 LineStore::LineStore() : chunks_(1) {}

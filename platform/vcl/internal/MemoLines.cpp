@@ -8,7 +8,6 @@ namespace vcl::internal {
 
 TextPlace MemoLines::End() const { return {BlockCount() - 1, BlockSize(BlockCount() - 1)}; }
 
-
 std::string MemoLines::Text() const {
   size_t size = static_cast<size_t>(BlockCount()) - 1;
   for (int block = 0; block < BlockCount(); ++block) size += BlockSize(block);

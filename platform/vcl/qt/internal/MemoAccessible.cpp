@@ -98,8 +98,8 @@ MemoAccessible::Span MemoAccessible::UnitAt(int offset,
     // The index and the line's length answer; its text is not read.
     const MemoLines& model = view->Editor().Lines();
     const bool lastBlock = place.block + 1 == model.BlockCount();
-    return {blockStart, HeldToInt(int64_t{blockStart} + model.BlockLength(place.block) +
-                                  (lastBlock ? 0 : 1))};
+    return {blockStart,
+            HeldToInt(int64_t{blockStart} + model.BlockLength(place.block) + (lastBlock ? 0 : 1))};
   }
   const QString text = view->BlockText(place.block);
   const int length = static_cast<int>(text.size());

@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -37,6 +38,23 @@ constexpr int kLongestAnnouncedText = 1 << 20;
 // Rows that the editor broke are laid out by their number of characters, never by the width,
 // so that the layout's rows are the editor's.
 constexpr qreal kUnboundedWidth = 1 << 24;
+
+// Printable ASCII shaped into one run of a glyph a character, left to right, stands where its
+// glyphs stand: the positions of the shaped run give every character's x in one pass, where
+// asking the line for each character's x costs a search each. False for any other text.
+bool MeasureByGlyphs(const QTextLayout& layout, const QTextLine& line, std::vector<double>& x) {
+  const QString& text = layout.text();
+  const bool ascii = std::all_of(text.begin(), text.end(),
+                                 [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
+  if (!ascii || text.isEmpty()) return false;
+  const QList<QGlyphRun> runs = line.glyphRuns();
+  if (runs.size() != 1 || runs.front().positions().size() != text.size()) return false;
+  const QList<QPointF> positions = runs.front().positions();
+  for (qsizetype i = 0; i < positions.size(); ++i) {
+    x[static_cast<size_t>(i)] = positions[i].x() - positions.front().x();
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -90,9 +108,13 @@ void MemoView::MeasureBlock(int block, BlockMeasure& out) {
   const QTextLine line = layout->lineAt(0);
   const int length = line.textLength();
   out.x.resize(static_cast<size_t>(length) + 1);
-  for (int column = 0; column <= length; ++column) {
-    out.x[static_cast<size_t>(column)] = line.cursorToX(column) - line.cursorToX(0);
+  const qreal left = line.cursorToX(0);
+  if (!MeasureByGlyphs(*layout, line, out.x)) {
+    for (int column = 0; column <= length; ++column) {
+      out.x[static_cast<size_t>(column)] = line.cursorToX(column) - left;
+    }
   }
+  out.x.back() = line.cursorToX(length) - left;
   out.width = line.naturalTextWidth();
 }
 
@@ -146,7 +168,8 @@ void MemoView::CaretMoved(ViewPlace previous, bool hadSelection) {
   RestartBlink();
   AnnounceCaret();
   if (QAccessible::isActive() && (hadSelection || editor_.HasSelection())) {
-    QAccessibleTextSelectionEvent event(this, HeldToInt(editor_.OffsetOf(editor_.Selected().begin())),
+    QAccessibleTextSelectionEvent event(this,
+                                        HeldToInt(editor_.OffsetOf(editor_.Selected().begin())),
                                         HeldToInt(editor_.OffsetOf(editor_.Selected().end())));
     QAccessible::updateAccessibility(&event);
   }
