@@ -119,8 +119,9 @@ TEST_P(RowIndexTest, AgreesWithRowsCountedAfresh) {
   for (const bool asTheyCome : {false, true}) {
     View view;
     view.layout().CountRowsAsTheyCome(asTheyCome);
-    for (int i = 0; i < 30; ++i) {
-      view.editor.AddLine(i % 3 == 0 ? kShort : i % 3 == 1 ? kTwoRows : kThreeRows);
+    // Blocks of one, two and three rows, over groups of the index's blocks.
+    for (int i = 0; i < 150; ++i) {
+      view.editor.AddLine(i % 3 == 0 ? kShort : i % 5 == 1 ? kTwoRows : kThreeRows);
     }
     view.layout().RowCount();
     GetParam().change(view);
@@ -144,6 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
         IndexCase{"AppendsInAHold",     [](View& v) { v.editor.HoldUpdates(); for (int i = 0; i < 7; ++i) v.editor.AddLine(kTwoRows); v.editor.ReleaseUpdates(); }},
         IndexCase{"TypingInTheMiddle",  [](View& v) { v.editor.MoveCaret({10, 3}, false); v.editor.Type(" more words here"); }},
         IndexCase{"SplittingALine",     [](View& v) { v.editor.MoveCaret({13, 5}, false); v.editor.Type("\n\n"); }},
+        IndexCase{"JoiningLinesAcrossGroups", [](View& v) { v.editor.Select({60, 2}, {131, 1}); v.editor.Delete(); }},
+        IndexCase{"TypingInALaterGroup", [](View& v) { v.editor.MoveCaret({100, 1}, false); v.editor.Type("\n" + kThreeRows + "\n"); }},
         IndexCase{"JoiningLines",       [](View& v) { v.editor.Select({4, 2}, {19, 1}); v.editor.Delete(); }},
         IndexCase{"EditingTheFirst",    [](View& v) { v.editor.MoveCaret({0, 0}, false); v.editor.Type(kThreeRows + "\n"); }},
         IndexCase{"Narrower",           [](View& v) { v.Resize(6, 4); }},

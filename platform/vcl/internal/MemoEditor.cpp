@@ -6,30 +6,9 @@
 #include "internal/ByteText.h"
 
 namespace vcl::internal {
-namespace {
-
-// Punctuation ends a word for the word moves, as a run of its own.
-bool IsSeparator(char16_t unit) {
-  return unit < 0x80 && std::u16string_view(u".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\").find(unit) !=
-                            std::u16string_view::npos;
-}
-
-// Marks that combine with the character before them, so that the caret steps over them with it.
-bool IsCombining(char16_t unit) {
-  return (unit >= 0x0300 && unit <= 0x036F) || (unit >= 0x1AB0 && unit <= 0x1AFF) ||
-         (unit >= 0x1DC0 && unit <= 0x1DFF) || (unit >= 0x20D0 && unit <= 0x20FF) ||
-         (unit >= 0xFE20 && unit <= 0xFE2F);
-}
-
-}  // namespace
 
 MemoEditor::MemoEditor(MemoSurface& surface, MemoClipboard& clipboard, MemoObserver& observer)
-    : clipboard_(clipboard), observer_(observer), layout_(lines_, surface, observer) {}
-
-std::u16string MemoEditor::BlockText(int block) const {
-  std::string scratch;
-  return ToUtf16(lines_.BlockView(block, scratch));
-}
+    : clipboard_(clipboard), observer_(observer), layout_(document_.Lines(), surface, observer) {}
 
 // ---- the program's changes ----
 
@@ -37,11 +16,10 @@ void MemoEditor::SetText(const std::string& text) {
   const ViewPlace previous = selection_.caret;
   const bool hadSelection = HasSelection();
   observer_.Removing(0, CharacterCount());
-  lines_.SetText(text);
+  document_.SetText(text);
   layout_.TextReplaced();
   selection_ = Selection{};
   goalX_ = -1;
-  undo_ = UndoStep{};
   appendPending_ = false;
   observer_.ViewMoved();
   observer_.Inserted(0, CharacterCount());
@@ -50,10 +28,10 @@ void MemoEditor::SetText(const std::string& text) {
 
 void MemoEditor::AddLine(const std::string& line) {
   // Only the last block changes, and blocks come after it.
-  const int blocks = lines_.BlockCount();
+  const int blocks = Lines().BlockCount();
   if (!appendPending_) appendFrom_ = CharacterCount();
-  lines_.AddLine(line);
-  layout_.TextChanged(blocks - 1, blocks, lines_.BlockCount());
+  document_.AddLine(line);
+  layout_.TextChanged(blocks - 1, blocks, Lines().BlockCount());
   appendPending_ = true;
   if (holds_ == 0) ShowAppended();
 }
@@ -69,40 +47,10 @@ void MemoEditor::ShowAppended() {
   MoveCaret(EndPlace(), false);
 }
 
-// ---- characters ----
-
-TextPlace MemoEditor::ToText(ViewPlace place) const {
-  std::string scratch;
-  return {place.block, ByteOffsetOf(lines_.BlockView(place.block, scratch), place.column)};
-}
-
-ViewPlace MemoEditor::ToView(TextPlace place) const {
-  std::string scratch;
-  const std::string_view block = lines_.BlockView(place.block, scratch);
-  return {place.block, static_cast<int>(Utf16Length(block.substr(0, place.offset)))};
-}
-
-ViewPlace MemoEditor::EndPlace() const { return ToView(lines_.End()); }
-
-// The index alone answers: a block's length is where the next one starts, less its line break,
-// so no block's text is read but the last one's.
-ViewPlace MemoEditor::PlaceOf(int64_t offset) const {
-  offset = std::clamp<int64_t>(offset, 0, CharacterCount());
-  const int block = lines_.BlockAt(offset);
-  const int64_t end = block + 1 < lines_.BlockCount()
-                          ? lines_.StartOf(block + 1) - 1
-                          : lines_.StartOf(block) + lines_.BlockLength(block);
-  return {block, static_cast<int>(std::min(offset, end) - lines_.StartOf(block))};
-}
-
-std::string MemoEditor::TextBetween(int64_t start, int64_t end) const {
-  return lines_.Extract(ToText(PlaceOf(start)), ToText(PlaceOf(std::max(start, end))));
-}
-
 // ---- the caret and the selection ----
 
 std::string MemoEditor::SelectedText() const {
-  return lines_.Extract(ToText(selection_.begin()), ToText(selection_.end()));
+  return document_.Extract(selection_.begin(), selection_.end());
 }
 
 void MemoEditor::MoveCaret(ViewPlace place, bool extend) {
@@ -120,16 +68,16 @@ void MemoEditor::Move(CaretMove move, bool extend) {
   ViewPlace to = caret;
   switch (move) {
     case CaretMove::NextCharacter:
-      to = NextCharacter(caret);
+      to = document_.NextCharacter(caret);
       break;
     case CaretMove::PreviousCharacter:
-      to = PreviousCharacter(caret);
+      to = document_.PreviousCharacter(caret);
       break;
     case CaretMove::NextWord:
-      to = NextWord(caret);
+      to = document_.NextWord(caret);
       break;
     case CaretMove::PreviousWord:
-      to = PreviousWord(caret);
+      to = document_.PreviousWord(caret);
       break;
     case CaretMove::NextRow:
     case CaretMove::PreviousRow:
@@ -168,15 +116,8 @@ void MemoEditor::Select(ViewPlace anchor, ViewPlace caret) {
 void MemoEditor::SelectAll() { Select(ViewPlace{}, EndPlace()); }
 
 void MemoEditor::SelectWordAt(ViewPlace at) {
-  const std::u16string text = BlockText(at.block);
-  const auto inWord = [&](int i) {
-    return i >= 0 && i < static_cast<int>(text.size()) && !IsBlank(text[static_cast<size_t>(i)]);
-  };
-  int start = at.column;
-  int end = at.column;
-  while (inWord(start - 1)) --start;
-  while (inWord(end)) ++end;
-  Select({at.block, start}, {at.block, end});
+  const Selection word = document_.WordAt(at);
+  Select(word.anchor, word.caret);
 }
 
 ViewPlace MemoEditor::RowMove(ViewPlace from, int rows) {
@@ -191,75 +132,16 @@ ViewPlace MemoEditor::RowMove(ViewPlace from, int rows) {
   return {place.block, layout_.ColumnAtX(place, goalX_)};
 }
 
-ViewPlace MemoEditor::NextCharacter(ViewPlace at) const {
-  const std::u16string text = BlockText(at.block);
-  const int length = static_cast<int>(text.size());
-  if (at.column < length) {
-    int column = at.column + 1;
-    if (PairStart(text, column) == at.column) ++column;
-    while (column < length && IsCombining(text[static_cast<size_t>(column)])) ++column;
-    return {at.block, column};
-  }
-  if (at.block + 1 < lines_.BlockCount()) return {at.block + 1, 0};
-  return at;
-}
-
-ViewPlace MemoEditor::PreviousCharacter(ViewPlace at) const {
-  if (at.column > 0) {
-    const std::u16string text = BlockText(at.block);
-    int column = at.column - 1;
-    while (column > 0 && IsCombining(text[static_cast<size_t>(column)])) --column;
-    return {at.block, PairStart(text, column)};
-  }
-  if (at.block > 0) {
-    return {at.block - 1, lines_.BlockLength(at.block - 1)};
-  }
-  return at;
-}
-
-// A word move goes over a word or a run of punctuation, and the blanks after it.
-ViewPlace MemoEditor::NextWord(ViewPlace at) const {
-  const std::u16string text = BlockText(at.block);
-  const int length = static_cast<int>(text.size());
-  if (at.column >= length) return NextCharacter(at);
-  const auto unit = [&](int i) { return text[static_cast<size_t>(i)]; };
-  int column = at.column;
-  if (IsSeparator(unit(column))) {
-    while (column < length && IsSeparator(unit(column))) ++column;
-  } else {
-    while (column < length && !IsBlank(unit(column)) && !IsSeparator(unit(column))) ++column;
-  }
-  while (column < length && IsBlank(unit(column))) ++column;
-  return {at.block, column};
-}
-
-ViewPlace MemoEditor::PreviousWord(ViewPlace at) const {
-  if (at.column == 0) return PreviousCharacter(at);
-  const std::u16string text = BlockText(at.block);
-  const auto unit = [&](int i) { return text[static_cast<size_t>(i)]; };
-  int column = at.column;
-  while (column > 0 && IsBlank(unit(column - 1))) --column;
-  if (column > 0 && IsSeparator(unit(column - 1))) {
-    while (column > 0 && IsSeparator(unit(column - 1))) --column;
-  } else {
-    while (column > 0 && !IsBlank(unit(column - 1)) && !IsSeparator(unit(column - 1))) --column;
-  }
-  return {at.block, column};
-}
-
 // ---- the user's edits ----
 
+// The backend hears of the removal while its text can still be read, and of the insertion once
+// the layout has forgotten what it changed.
 void MemoEditor::Replace(ViewPlace from, ViewPlace to, const std::string& text) {
-  const TextPlace start = ToText(from);
-  const TextPlace end = ToText(to);
-  std::string removed = lines_.Extract(start, end);
   observer_.Removing(OffsetOf(from), OffsetOf(to));
-  const TextPlace after = lines_.Replace(start, end, WithLf(text));
+  const ViewPlace after = document_.Replace(from, to, text);
   layout_.TextChanged(from.block, to.block + 1, after.block + 1);
-  const ViewPlace placeAfter = ToView(after);
-  observer_.Inserted(OffsetOf(from), OffsetOf(placeAfter));
-  undo_ = UndoStep{true, from, placeAfter, std::move(removed)};
-  MoveCaret(placeAfter, false);
+  observer_.Inserted(OffsetOf(from), OffsetOf(after));
+  MoveCaret(after, false);
 }
 
 void MemoEditor::ReplaceAsTyped(ViewPlace from, ViewPlace to, const std::string& text) {
@@ -278,7 +160,7 @@ void MemoEditor::Backspace() {
   } else if (caret.column > 0) {
     Replace({caret.block, PairStart(BlockText(caret.block), caret.column - 1)}, caret, {});
   } else if (caret.block > 0) {
-    Replace(PreviousCharacter(caret), caret, {});
+    Replace(document_.PreviousCharacter(caret), caret, {});
   }
 }
 
@@ -286,13 +168,13 @@ void MemoEditor::Delete() {
   if (HasSelection()) {
     DeleteSelection();
   } else {
-    Replace(selection_.caret, NextCharacter(selection_.caret), {});
+    Replace(selection_.caret, document_.NextCharacter(selection_.caret), {});
   }
 }
 
 void MemoEditor::Undo() {
-  if (!undo_.has) return;
-  const UndoStep step = undo_;
+  if (!CanUndo()) return;
+  const MemoDocument::UndoStep step = document_.Undo();
   Replace(step.from, step.to, step.text);
 }
 

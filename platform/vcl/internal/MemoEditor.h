@@ -1,6 +1,7 @@
-// What a multi-line edit control does with its text, whatever draws it: the lines, the caret and
-// the selection, the user's edits with one step of Undo, and what the program's appends do; the
-// rows and the view are its layout's (MemoLayout.h). A backend measures and draws what the
+// What a multi-line edit control does with its text, whatever draws it, as Scintilla's Editor:
+// over the document (the text and its Undo, MemoDocument.h) and the layout (the rows and the
+// view, MemoLayout.h), the view's state: the caret and the selection, the user's edits and
+// what the program's appends do. A backend measures and draws what the
 // layout says, turns its input into these commands and bridges to its clipboard.
 #pragma once
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "internal/MemoDocument.h"
 #include "internal/MemoLayout.h"
 #include "internal/MemoLines.h"
 
@@ -49,9 +51,9 @@ class MemoEditor {
  public:
   MemoEditor(MemoSurface& surface, MemoClipboard& clipboard, MemoObserver& observer);
 
-  const MemoLines& Lines() const { return lines_; }
-  // A block's text as the view counts it.
-  std::u16string BlockText(int block) const;
+  const MemoDocument& Document() const { return document_; }
+  const MemoLines& Lines() const { return document_.Lines(); }
+  std::u16string BlockText(int block) const { return document_.BlockText(block); }
 
   // ---- the program's changes ----
   // Replaces the text: the caret at the start, no Undo, the view at the top.
@@ -68,17 +70,14 @@ class MemoEditor {
   const MemoLayout& Layout() const { return layout_; }
   bool WordWrap() const { return layout_.WordWrap(); }
 
-  // ---- characters counted as assistive technology counts them ----
-  // The UTF-16 units of the blocks and one for each line break; places found through the
-  // model's index, never by a walk over the blocks.
-  // Counted in 64 bits: a toolkit that counts in int holds them at INT_MAX where it asks.
-  int64_t CharacterCount() const { return lines_.CharacterCount(); }
-  int64_t OffsetOf(ViewPlace place) const { return lines_.StartOf(place.block) + place.column; }
-  // The place of offset, clamped to the text.
-  ViewPlace PlaceOf(int64_t offset) const;
-  // The text from offset start up to end, line breaks as "\n".
-  std::string TextBetween(int64_t start, int64_t end) const;
-  ViewPlace EndPlace() const;
+  // ---- characters counted as assistive technology counts them (see MemoDocument.h) ----
+  int64_t CharacterCount() const { return document_.CharacterCount(); }
+  int64_t OffsetOf(ViewPlace place) const { return document_.OffsetOf(place); }
+  ViewPlace PlaceOf(int64_t offset) const { return document_.PlaceOf(offset); }
+  std::string TextBetween(int64_t start, int64_t end) const {
+    return document_.TextBetween(start, end);
+  }
+  ViewPlace EndPlace() const { return document_.EndPlace(); }
 
   // ---- the caret and the selection ----
   ViewPlace Caret() const { return selection_.caret; }
@@ -109,42 +108,28 @@ class MemoEditor {
   void DeleteSelection() { Type(std::string()); }
   // Undo is itself an edit, so Undo again takes it back, as an edit control's single level of
   // undo does.
-  bool CanUndo() const { return undo_.has; }
+  bool CanUndo() const { return document_.Undo().has; }
   void Undo();
   // Leaves Undo nothing to take back.
-  void ForgetUndo() { undo_ = UndoStep{}; }
+  void ForgetUndo() { document_.ForgetUndo(); }
   void Copy();
   void Cut();
   void Paste();
 
  private:
-  struct UndoStep {
-    bool has = false;
-    ViewPlace from;
-    ViewPlace to;
-    std::string text;
-  };
-
-  TextPlace ToText(ViewPlace place) const;
-  ViewPlace ToView(TextPlace place) const;
   ViewPlace RowMove(ViewPlace from, int rows);
-  ViewPlace NextCharacter(ViewPlace at) const;
-  ViewPlace PreviousCharacter(ViewPlace at) const;
-  ViewPlace NextWord(ViewPlace at) const;
-  ViewPlace PreviousWord(ViewPlace at) const;
   void ShowAppended();
   void Replace(ViewPlace from, ViewPlace to, const std::string& text);
 
   MemoClipboard& clipboard_;
   MemoObserver& observer_;
-  MemoLines lines_;
+  MemoDocument document_;
   MemoLayout layout_;
   int holds_ = 0;
   bool appendPending_ = false;
   int64_t appendFrom_ = 0;  // where the lines added since the last time begin
   Selection selection_;
   int goalX_ = -1;  // the x that moves up and down keep to; none when negative
-  UndoStep undo_;
 };
 
 }  // namespace vcl::internal

@@ -1,7 +1,9 @@
 #include "internal/MemoLayout.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <utility>
 
 #include "internal/ByteText.h"
 
@@ -17,60 +19,96 @@ constexpr int kWheelNotch = 120;
 
 // ---- the row index ----
 
-size_t RowIndex::RunOf(int block) const {
-  const auto after = std::upper_bound(runs_.begin(), runs_.end(), block,
-                                      [](int b, const Run& run) { return b < run.first; });
-  return static_cast<size_t>(after - runs_.begin()) - 1;
+int64_t RowIndex::RowsInGroup(const Group& group, int k) {
+  if (!group.counts.empty()) {
+    int64_t rows = 0;
+    for (int i = 0; i < k; ++i) rows += group.counts[static_cast<size_t>(i)];
+    return rows;
+  }
+  const std::uint64_t below = k >= kGroup ? ~std::uint64_t{0} : (std::uint64_t{1} << k) - 1;
+  return k + std::popcount(group.twoRows & below);
+}
+
+int RowIndex::RowsOf(const Group& group, int k) {
+  if (!group.counts.empty()) return group.counts[static_cast<size_t>(k)];
+  return 1 + static_cast<int>(group.twoRows >> k & 1);
 }
 
 int64_t RowIndex::Before(int block) const {
   if (block >= counted_) return rows_;
-  const Run& run = runs_[RunOf(block)];
-  return run.before + int64_t{block - run.first} * run.rows;
+  const Group& group = groups_[static_cast<size_t>(block / kGroup)];
+  return group.before + RowsInGroup(group, block % kGroup);
 }
 
+// The group in proportion to the index first, and its neighbour, as the lines of a view are
+// mostly alike; then halving.
 RowPlace RowIndex::At(int64_t index) const {
-  const auto after = std::upper_bound(runs_.begin(), runs_.end(), index,
-                                      [](int64_t i, const Run& run) { return i < run.before; });
-  const Run& run = *(after - 1);
-  const int64_t into = index - run.before;
-  return {run.first + static_cast<int>(into / run.rows), static_cast<int>(into % run.rows)};
+  size_t low = 0;
+  size_t high = groups_.size();  // groups_[low].before <= index < groups_[high].before
+  const auto probe = [&](size_t group) {
+    if (group <= low || group >= high) return;
+    (groups_[group].before <= index ? low : high) = group;
+  };
+  const auto guess = static_cast<size_t>(index * static_cast<int64_t>(groups_.size()) / rows_);
+  probe(guess);
+  probe(low == guess ? guess + 1 : guess - 1);
+  while (high - low > 1) probe(low + (high - low) / 2);
+  const Group& group = groups_[low];
+  int64_t into = index - group.before;
+  int k = 0;
+  for (; into >= RowsOf(group, k); ++k) into -= RowsOf(group, k);
+  return {static_cast<int>(low) * kGroup + k, static_cast<int>(into)};
 }
 
-void RowIndex::Add(int blocks, int rows) {
-  if (blocks <= 0) return;
-  if (runs_.empty() || runs_.back().rows != rows) runs_.push_back({counted_, rows, rows_});
-  counted_ += blocks;
-  rows_ += int64_t{blocks} * rows;
+void RowIndex::Add(int rows) {
+  const int k = counted_ % kGroup;
+  if (k == 0) groups_.push_back({rows_, 0, {}});
+  Group& group = groups_.back();
+  if (group.counts.empty() && rows > 2) {
+    // The group keeps each block's count from now on.
+    std::vector<int> counts;
+    for (int i = 0; i < k; ++i) counts.push_back(RowsOf(group, i));
+    counts.push_back(rows);
+    group.counts = std::move(counts);
+  } else if (!group.counts.empty()) {
+    group.counts.push_back(rows);
+  } else if (rows == 2) {
+    group.twoRows |= std::uint64_t{1} << k;
+  }
+  ++counted_;
+  rows_ += rows;
 }
 
 void RowIndex::Truncate(int block) {
   if (block >= counted_) return;
-  while (!runs_.empty() && runs_.back().first >= block) runs_.pop_back();
+  block = std::max(0, block);
+  groups_.resize(static_cast<size_t>((block + kGroup - 1) / kGroup));
+  const int k = block % kGroup;
+  if (k != 0) {
+    Group& group = groups_.back();
+    if (!group.counts.empty()) group.counts.resize(static_cast<size_t>(k));
+    group.twoRows &= (std::uint64_t{1} << k) - 1;
+  }
   counted_ = block;
-  rows_ = runs_.empty()
+  rows_ = groups_.empty()
               ? 0
-              : runs_.back().before + int64_t{block - runs_.back().first} * runs_.back().rows;
+              : groups_.back().before + RowsInGroup(groups_.back(), k == 0 ? kGroup : k);
+  if (groups_.empty()) groups_.shrink_to_fit();
 }
 
-// The runs after the change are taken off and put back after the new blocks' counts: the cost
-// follows the runs, which a dump keeps few, not the blocks.
+// The counts after the change are taken off and put back after the new blocks': the cost
+// follows the blocks after the change, a few bytes a group.
 void RowIndex::Replace(int first, int oldEnd, const std::vector<int>& counts) {
-  struct Tail {
-    int blocks;
-    int rows;
-  };
-  std::vector<Tail> tail;
-  if (oldEnd < counted_) {
-    for (size_t i = RunOf(oldEnd); i < runs_.size(); ++i) {
-      const int from = std::max(runs_[i].first, oldEnd);
-      const int to = i + 1 < runs_.size() ? runs_[i + 1].first : counted_;
-      tail.push_back({to - from, runs_[i].rows});
-    }
+  RowIndex tail;
+  for (int block = oldEnd; block < counted_; ++block) {
+    const Group& group = groups_[static_cast<size_t>(block / kGroup)];
+    tail.Add(RowsOf(group, block % kGroup));
   }
   Truncate(first);
   for (const int rows : counts) Add(rows);
-  for (const Tail& part : tail) Add(part.blocks, part.rows);
+  for (int block = 0; block < tail.counted_; ++block) {
+    Add(RowsOf(tail.groups_[static_cast<size_t>(block / kGroup)], block % kGroup));
+  }
 }
 
 // ---- the layout ----

@@ -10,18 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "internal/MemoDocument.h"
 #include "internal/MemoLines.h"
 
 namespace vcl::internal {
-
-// A place as the view counts it: a block and a column, in UTF-16 units of the block's text
-// (see ByteText.h).
-struct ViewPlace {
-  int block = 0;
-  int column = 0;
-  friend bool operator==(const ViewPlace&, const ViewPlace&) = default;
-  friend auto operator<=>(const ViewPlace&, const ViewPlace&) = default;
-};
 
 // A row of the view: a block and a row of it.
 struct RowPlace {
@@ -29,16 +21,6 @@ struct RowPlace {
   int row = 0;
   friend bool operator==(const RowPlace&, const RowPlace&) = default;
   friend auto operator<=>(const RowPlace&, const RowPlace&) = default;
-};
-
-// The selection: from the anchor, where it began, to the caret, where it ends; the text between
-// begin() and end() whichever comes first.
-struct Selection {
-  ViewPlace anchor;
-  ViewPlace caret;
-  ViewPlace begin() const { return anchor < caret ? anchor : caret; }
-  ViewPlace end() const { return anchor < caret ? caret : anchor; }
-  bool empty() const { return anchor == caret; }
 };
 
 // A point in the view, in the surface's units, from the top left of the area the text is drawn
@@ -101,10 +83,12 @@ struct RowInSight {
   int x = 0;
 };
 
-// The number of rows before each block over the whole text, kept as runs of blocks that take
-// the same number of rows each: a dump's lines, alike, make one run however many there are, so
-// the index costs nothing per line. The blocks are counted from the first up to Counted(); a
-// change forgets only the blocks it changed, and the runs after it move with it.
+// The number of rows before each block over the whole text, kept in groups of 64 blocks: the
+// rows before each group, and a bit a block for a block of two rows, which is all a view of
+// lines of one or two rows needs (a quarter of a byte a line, and nothing that grows with a
+// line's text); a group with a block of more rows keeps each block's count. The blocks are
+// counted from the first up to Counted(); a change forgets only the blocks it changed, and the
+// blocks after it keep their counts.
 class RowIndex {
  public:
   int Counted() const { return counted_; }
@@ -115,7 +99,7 @@ class RowIndex {
   // The row of the given index among the counted rows (index < Rows()).
   RowPlace At(int64_t index) const;
   // Counts the next block.
-  void Add(int rows) { Add(1, rows); }
+  void Add(int rows);
   // Forgets every block from block on.
   void Truncate(int block);
   // The blocks from first up to oldEnd were replaced by blocks counted in counts, one each: the
@@ -125,16 +109,17 @@ class RowIndex {
   void Clear() { Truncate(0); }
 
  private:
-  struct Run {
-    int first = 0;       // the run's first block
-    int rows = 1;        // of each of its blocks
-    int64_t before = 0;  // rows before its first block
+  static constexpr int kGroup = 64;
+  struct Group {
+    int64_t before = 0;         // rows before the group's first block
+    std::uint64_t twoRows = 0;  // bit k: block k of the group takes two rows
+    std::vector<int> counts;    // each block's rows, when one takes more than two
   };
-  void Add(int blocks, int rows);
-  // The run that holds block, which is counted.
-  size_t RunOf(int block) const;
+  // The rows of the group's first blocks up to (not including) k.
+  static int64_t RowsInGroup(const Group& group, int k);
+  static int RowsOf(const Group& group, int k);
 
-  std::vector<Run> runs_;
+  std::vector<Group> groups_;
   int counted_ = 0;
   int64_t rows_ = 0;
 };

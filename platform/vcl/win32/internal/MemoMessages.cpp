@@ -16,6 +16,9 @@
 namespace vcl::internal {
 namespace {
 
+// Guesses of a block from the model's index before halving takes over, for texts whose lines
+// are far from alike.
+constexpr int kMostGuesses = 8;
 // EM_GETSEL's packed answer holds two 16-bit offsets.
 constexpr int kLargestPackedOffset = 0xFFFF;
 
@@ -174,24 +177,26 @@ int MemoView::EditOffsetOf(ViewPlace place) const {
   return Held(editor_.OffsetOf(place) + place.block);
 }
 
-// The last block that starts at or before offset, found by halving over the index of starts. An
-// offset between a line's "\r" and "\n" stands for the end of the line.
+// The last block whose edit offset (its start among characters, and a "\r" for each block
+// before it) is at or before offset. The block of offset less the blocks before it is a guess
+// that the model's index answers at once; the guesses close in on the block (the blocks before
+// it are near a line's length fewer than its characters), or halving does. An offset between a
+// line's "\r" and "\n" stands for the end of the line.
 ViewPlace MemoView::PlaceOfEditOffset(int offset) const {
   const MemoLines& lines = editor_.Lines();
   offset = std::clamp(offset, 0, EditLength());
-  int low = 0;
-  int high = lines.BlockCount() - 1;
-  while (low < high) {
-    const int middle = low + (high - low + 1) / 2;
-    if (lines.StartOf(middle) + middle <= offset) {
-      low = middle;
-    } else {
-      high = middle - 1;
-    }
+  const auto editStart = [&](int block) { return lines.StartOf(block) + block; };
+  int low = 0;                    // editStart(low) <= offset
+  int high = lines.BlockCount();  // editStart(high) > offset, or past the last block
+  int guess = lines.BlockAt(offset);
+  for (int guesses = 0; high - low > 1; ++guesses) {
+    if (guesses > kMostGuesses || guess <= low || guess >= high) guess = low + (high - low) / 2;
+    (editStart(guess) <= offset ? low : high) = guess;
+    guess = lines.BlockAt(int64_t{offset} - guess);
   }
   const int64_t blockEnd =
       low + 1 < lines.BlockCount() ? lines.StartOf(low + 1) - 1 : editor_.CharacterCount();
-  return editor_.PlaceOf(std::min<int64_t>(blockEnd, offset - low));
+  return editor_.PlaceOf(std::min<int64_t>(blockEnd, int64_t{offset} - low));
 }
 
 int MemoView::RowNumberOf(ViewPlace place) { return Held(Layout().RowIndexOf(place)); }

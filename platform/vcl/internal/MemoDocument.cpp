@@ -1,0 +1,151 @@
+#include "internal/MemoDocument.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "internal/ByteText.h"
+
+namespace vcl::internal {
+namespace {
+
+// Punctuation ends a word for the word moves, as a run of its own.
+bool IsSeparator(char16_t unit) {
+  return unit < 0x80 && std::u16string_view(u".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\").find(unit) !=
+                            std::u16string_view::npos;
+}
+
+// Marks that combine with the character before them, so that the caret steps over them with it.
+bool IsCombining(char16_t unit) {
+  return (unit >= 0x0300 && unit <= 0x036F) || (unit >= 0x1AB0 && unit <= 0x1AFF) ||
+         (unit >= 0x1DC0 && unit <= 0x1DFF) || (unit >= 0x20D0 && unit <= 0x20FF) ||
+         (unit >= 0xFE20 && unit <= 0xFE2F);
+}
+
+}  // namespace
+
+std::u16string MemoDocument::BlockText(int block) const {
+  std::string scratch;
+  return ToUtf16(lines_.BlockView(block, scratch));
+}
+
+// ---- changes ----
+
+void MemoDocument::SetText(const std::string& text) {
+  lines_.SetText(text);
+  undo_ = UndoStep{};
+}
+
+ViewPlace MemoDocument::Replace(ViewPlace from, ViewPlace to, const std::string& text) {
+  const TextPlace start = ToText(from);
+  const TextPlace end = ToText(to);
+  std::string removed = lines_.Extract(start, end);
+  const ViewPlace after = ToView(lines_.Replace(start, end, WithLf(text)));
+  undo_ = UndoStep{true, from, after, std::move(removed)};
+  return after;
+}
+
+// ---- characters ----
+
+TextPlace MemoDocument::ToText(ViewPlace place) const {
+  std::string scratch;
+  return {place.block, ByteOffsetOf(lines_.BlockView(place.block, scratch), place.column)};
+}
+
+ViewPlace MemoDocument::ToView(TextPlace place) const {
+  std::string scratch;
+  const std::string_view block = lines_.BlockView(place.block, scratch);
+  return {place.block, static_cast<int>(Utf16Length(block.substr(0, place.offset)))};
+}
+
+ViewPlace MemoDocument::EndPlace() const { return ToView(lines_.End()); }
+
+// The index alone answers: a block's length is where the next one starts, less its line break,
+// so no block's text is read but the last one's.
+ViewPlace MemoDocument::PlaceOf(int64_t offset) const {
+  offset = std::clamp<int64_t>(offset, 0, CharacterCount());
+  const int block = lines_.BlockAt(offset);
+  const int64_t end = block + 1 < lines_.BlockCount()
+                          ? lines_.StartOf(block + 1) - 1
+                          : lines_.StartOf(block) + lines_.BlockLength(block);
+  return {block, static_cast<int>(std::min(offset, end) - lines_.StartOf(block))};
+}
+
+std::string MemoDocument::TextBetween(int64_t start, int64_t end) const {
+  return lines_.Extract(ToText(PlaceOf(start)), ToText(PlaceOf(std::max(start, end))));
+}
+
+std::string MemoDocument::Extract(ViewPlace from, ViewPlace to) const {
+  return lines_.Extract(ToText(from), ToText(to));
+}
+
+// ---- characters and words ----
+
+ViewPlace MemoDocument::NextCharacter(ViewPlace at) const {
+  const std::u16string text = BlockText(at.block);
+  const int length = static_cast<int>(text.size());
+  if (at.column < length) {
+    int column = at.column + 1;
+    if (PairStart(text, column) == at.column) ++column;
+    while (column < length && IsCombining(text[static_cast<size_t>(column)])) ++column;
+    return {at.block, column};
+  }
+  if (at.block + 1 < lines_.BlockCount()) return {at.block + 1, 0};
+  return at;
+}
+
+ViewPlace MemoDocument::PreviousCharacter(ViewPlace at) const {
+  if (at.column > 0) {
+    const std::u16string text = BlockText(at.block);
+    int column = at.column - 1;
+    while (column > 0 && IsCombining(text[static_cast<size_t>(column)])) --column;
+    return {at.block, PairStart(text, column)};
+  }
+  if (at.block > 0) {
+    return {at.block - 1, lines_.BlockLength(at.block - 1)};
+  }
+  return at;
+}
+
+// A word move goes over a word or a run of punctuation, and the blanks after it.
+ViewPlace MemoDocument::NextWord(ViewPlace at) const {
+  const std::u16string text = BlockText(at.block);
+  const int length = static_cast<int>(text.size());
+  if (at.column >= length) return NextCharacter(at);
+  const auto unit = [&](int i) { return text[static_cast<size_t>(i)]; };
+  int column = at.column;
+  if (IsSeparator(unit(column))) {
+    while (column < length && IsSeparator(unit(column))) ++column;
+  } else {
+    while (column < length && !IsBlank(unit(column)) && !IsSeparator(unit(column))) ++column;
+  }
+  while (column < length && IsBlank(unit(column))) ++column;
+  return {at.block, column};
+}
+
+ViewPlace MemoDocument::PreviousWord(ViewPlace at) const {
+  if (at.column == 0) return PreviousCharacter(at);
+  const std::u16string text = BlockText(at.block);
+  const auto unit = [&](int i) { return text[static_cast<size_t>(i)]; };
+  int column = at.column;
+  while (column > 0 && IsBlank(unit(column - 1))) --column;
+  if (column > 0 && IsSeparator(unit(column - 1))) {
+    while (column > 0 && IsSeparator(unit(column - 1))) --column;
+  } else {
+    while (column > 0 && !IsBlank(unit(column - 1)) && !IsSeparator(unit(column - 1))) --column;
+  }
+  return {at.block, column};
+}
+
+Selection MemoDocument::WordAt(ViewPlace at) const {
+  const std::u16string text = BlockText(at.block);
+  const auto inWord = [&](int i) {
+    return i >= 0 && i < static_cast<int>(text.size()) && !IsBlank(text[static_cast<size_t>(i)]);
+  };
+  int start = at.column;
+  int end = at.column;
+  while (inWord(start - 1)) --start;
+  while (inWord(end)) ++end;
+  return {{at.block, start}, {at.block, end}};
+}
+
+}  // namespace vcl::internal
