@@ -10,6 +10,7 @@
 
 #include "internal/ByteText.h"
 #include "support/CaseName.h"
+#include "support/MemoFakes.h"
 
 namespace vcl::internal {
 
@@ -30,29 +31,6 @@ using vcl::internal::RowPlace;
 using vcl::internal::ViewPlace;
 
 constexpr int kGlyph = 10;
-
-// Every UTF-16 unit is kGlyph wide but the second of a surrogate pair, which draws with the first.
-class FixedWidthMeasurer : public vcl::internal::MemoSurface {
- public:
-  void MeasureBlock(int block, vcl::internal::BlockMeasure& out) override {
-    ++calls;
-    const std::u16string text = vcl::internal::ToUtf16(editor->Lines().Block(block));
-    out.x.assign(1, 0);
-    for (const char16_t unit : text) {
-      out.x.push_back(out.x.back() + (unit < 0xDC00 || unit > 0xDFFF ? kGlyph : 0));
-    }
-    out.width = out.x.back();
-  }
-  const MemoEditor* editor = nullptr;
-  int calls = 0;
-};
-
-class StringClipboard : public vcl::internal::MemoClipboard {
- public:
-  std::string ClipboardText() const override { return text; }
-  void SetClipboardText(const std::string& value) override { text = value; }
-  std::string text;
-};
 
 class RecordingObserver : public vcl::internal::MemoObserver {
  public:
@@ -84,8 +62,8 @@ struct Bench {
     editor.Layout().SetPage(columns * kGlyph, rows);
   }
   vcl::internal::MemoLayout& layout() { return editor.Layout(); }
-  FixedWidthMeasurer measurer;
-  StringClipboard clipboard;
+  quillon::test::FixedAdvances measurer{kGlyph};
+  quillon::test::StringClipboard clipboard;
   RecordingObserver observer;
   MemoEditor editor{measurer, clipboard, observer};
 };

@@ -14,6 +14,7 @@
 #include "internal/ByteText.h"
 #include "internal/MemoEditor.h"
 #include "support/CaseName.h"
+#include "support/MemoFakes.h"
 
 namespace {
 
@@ -29,41 +30,6 @@ using vcl::internal::ViewPoint;
 
 constexpr int kGlyph = 10;
 constexpr ViewMetrics kMetrics{.rowHeight = 16, .topMargin = 1, .sideMargin = 2};
-
-// Every unit is kGlyph wide, 'W' wide times that; the second of a surrogate pair draws with the
-// first.
-class FixedAdvances : public vcl::internal::MemoSurface {
- public:
-  void MeasureBlock(int block, BlockMeasure& out) override {
-    ++calls;
-    const std::u16string text = vcl::internal::ToUtf16(editor->Lines().Block(block));
-    out.x.assign(1, 0);
-    for (const char16_t unit : text) {
-      const int advance = unit == u'W' ? wide * kGlyph : kGlyph;
-      out.x.push_back(out.x.back() + (unit >= 0xDC00 && unit <= 0xDFFF ? 0 : advance));
-    }
-    out.width = out.x.back();
-  }
-  const MemoEditor* editor = nullptr;
-  int wide = 1;
-  int calls = 0;
-};
-
-class StringClipboard : public vcl::internal::MemoClipboard {
- public:
-  std::string ClipboardText() const override { return text; }
-  void SetClipboardText(const std::string& value) override { text = value; }
-  std::string text;
-};
-
-class Quiet : public vcl::internal::MemoObserver {
- public:
-  void Removing(int64_t, int64_t) override {}
-  void Inserted(int64_t, int64_t) override {}
-  void RowsForgotten(int, int) override {}
-  void CaretMoved(ViewPlace, bool) override {}
-  void ViewMoved() override {}
-};
 
 // A view columns glyphs wide and rows rows high, margins and row height as kMetrics.
 struct View {
@@ -92,9 +58,9 @@ struct View {
     }
     return before;
   }
-  FixedAdvances surface;
-  StringClipboard clipboard;
-  Quiet observer;
+  quillon::test::FixedAdvances surface{kGlyph};
+  quillon::test::StringClipboard clipboard;
+  quillon::test::SilentObserver observer;
   MemoEditor editor{surface, clipboard, observer};
 };
 

@@ -17,6 +17,7 @@
 #include "internal/LineStarts.h"
 #include "internal/LineStore.h"
 #include "internal/MemoEditor.h"
+#include "support/MemoFakes.h"
 
 namespace {
 
@@ -314,38 +315,13 @@ TEST(MemoLinesPackingTest, EditsGiveTheTextOfAPlainString) {
   }
 }
 
-class MonospaceMeasurer : public vcl::internal::MemoSurface {
- public:
-  void MeasureBlock(int block, vcl::internal::BlockMeasure& out) override {
-    out.x.resize(static_cast<size_t>(editor->Lines().BlockLength(block)) + 1);
-    for (size_t i = 0; i < out.x.size(); ++i) out.x[i] = static_cast<double>(i);
-    out.width = out.x.back();
-  }
-  const MemoEditor* editor = nullptr;
-};
-
-class NoClipboard : public vcl::internal::MemoClipboard {
- public:
-  std::string ClipboardText() const override { return {}; }
-  void SetClipboardText(const std::string&) override {}
-};
-
-class Unobserved : public vcl::internal::MemoObserver {
- public:
-  void Removing(int64_t, int64_t) override {}
-  void Inserted(int64_t, int64_t) override {}
-  void RowsForgotten(int, int) override {}
-  void CaretMoved(ViewPlace, bool) override {}
-  void ViewMoved() override {}
-};
-
 // The user's edits in and at the edges of dump lines, each checked against the text a plain
 // string gets from the same edit, and Undo back to the text before.
 TEST(MemoLinesPackingTest, TheUsersEditsInDumpLinesGiveTheTextOfAPlainString) {
   std::mt19937 random(3);
-  MonospaceMeasurer measurer;
-  NoClipboard clipboard;
-  Unobserved observer;
+  quillon::test::FixedAdvances measurer(1);
+  quillon::test::StringClipboard clipboard;
+  quillon::test::SilentObserver observer;
   MemoEditor editor(measurer, clipboard, observer);
   measurer.editor = &editor;
   editor.Layout().SetPage(1000, 20);

@@ -17,6 +17,20 @@ constexpr int kWheelNotch = 120;
 
 }  // namespace
 
+// The last column from low up to high whose distance from start is at most width; low when none
+// is.
+int MemoLayout::LastWithin(const BlockMeasure& measure, int start, int low, int high, int width) {
+  while (low < high) {
+    const int middle = low + (high - low + 1) / 2;
+    if (Width(measure, start, middle) <= width) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return low;
+}
+
 // ---- the row index ----
 
 int64_t RowIndex::RowsInGroup(const Group& group, int k) {
@@ -237,17 +251,7 @@ std::vector<int> MemoLayout::Wrap(int block, const BlockMeasure& measure) const 
   const std::u16string text = ToUtf16(lines_.BlockView(block, scratch));
   // The last column up to which the text from start fits: one character at least.
   const auto fit = [&](int start) {
-    int low = start;
-    int high = length - 1;
-    while (low < high) {
-      const int middle = low + (high - low + 1) / 2;
-      if (Width(measure, start, middle) <= width_) {
-        low = middle;
-      } else {
-        high = middle - 1;
-      }
-    }
-    return std::max(start + 1, low);
+    return std::max(start + 1, LastWithin(measure, start, start, length - 1, width_));
   };
   for (int start = 0; Width(measure, start, length) > width_;) {
     int end = PairStart(text, fit(start));
@@ -298,16 +302,7 @@ int MemoLayout::ColumnAtX(RowPlace row, int x) const {
   const int start = RowSpan(row).first;
   const int end = RowEdge({row.block, start}, true).column;
   const BlockMeasure& measure = Measure(row.block);
-  int low = start;
-  int high = end;
-  while (low < high) {
-    const int middle = low + (high - low + 1) / 2;
-    if (Width(measure, start, middle) <= x) {
-      low = middle;
-    } else {
-      high = middle - 1;
-    }
-  }
+  int low = LastWithin(measure, start, start, end, x);
   if (low < end && Width(measure, start, low + 1) - x < x - Width(measure, start, low)) ++low;
   std::string scratch;
   return PairStart(ToUtf16(lines_.BlockView(row.block, scratch)), low);
@@ -474,20 +469,10 @@ ViewPlace MemoLayout::PlaceAt(ViewPoint point) const {
 // A pixel belongs to the cell that holds it: the last place whose x is at or left of it.
 ViewPlace MemoLayout::CharacterAt(ViewPoint point) const {
   const RowPlace row = RowAtY(point.y);
-  const auto [start, next] = RowSpan(row);
+  const int start = RowSpan(row).first;
   const int end = RowEdge({row.block, start}, true).column;
   const int x = point.x - metrics_.sideMargin + shift_;
-  const BlockMeasure& measure = Measure(row.block);
-  int low = start;
-  int high = end;
-  while (low < high) {
-    const int middle = low + (high - low + 1) / 2;
-    if (Width(measure, start, middle) <= x) {
-      low = middle;
-    } else {
-      high = middle - 1;
-    }
-  }
+  const int low = LastWithin(Measure(row.block), start, start, end, x);
   std::string scratch;
   return {row.block, PairStart(ToUtf16(lines_.BlockView(row.block, scratch)), low)};
 }

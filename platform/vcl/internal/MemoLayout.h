@@ -224,6 +224,7 @@ class MemoLayout {
   };
   BlockLayout& LayoutOf(int block) const;
   static int Width(const BlockMeasure& measure, int from, int to);
+  static int LastWithin(const BlockMeasure& measure, int start, int low, int high, int width);
   std::vector<int> Wrap(int block, const BlockMeasure& measure) const;
   // The rows of block, measured without keeping them for a block not kept.
   int CountRows(int block) const;

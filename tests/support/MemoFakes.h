@@ -1,0 +1,52 @@
+// What the data view's core asks of a backend, played without one: a surface whose glyphs have
+// fixed advances, a clipboard that is a string, and an observer that hears nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "internal/ByteText.h"
+#include "internal/MemoEditor.h"
+
+namespace quillon::test {
+
+// Every UTF-16 unit is glyph wide ('W' wide times that); the second of a surrogate pair draws
+// with the first. Counts its calls.
+class FixedAdvances : public vcl::internal::MemoSurface {
+ public:
+  explicit FixedAdvances(int glyph) : glyph_(glyph) {}
+  void MeasureBlock(int block, vcl::internal::BlockMeasure& out) override {
+    ++calls;
+    const std::u16string text = vcl::internal::ToUtf16(editor->Lines().Block(block));
+    out.x.assign(1, 0);
+    for (const char16_t unit : text) {
+      const int advance = unit == u'W' ? wide * glyph_ : glyph_;
+      out.x.push_back(out.x.back() + (unit >= 0xDC00 && unit <= 0xDFFF ? 0 : advance));
+    }
+    out.width = out.x.back();
+  }
+  const vcl::internal::MemoEditor* editor = nullptr;
+  int wide = 1;
+  int calls = 0;
+
+ private:
+  int glyph_;
+};
+
+class StringClipboard : public vcl::internal::MemoClipboard {
+ public:
+  std::string ClipboardText() const override { return text; }
+  void SetClipboardText(const std::string& value) override { text = value; }
+  std::string text;
+};
+
+class SilentObserver : public vcl::internal::MemoObserver {
+ public:
+  void Removing(int64_t, int64_t) override {}
+  void Inserted(int64_t, int64_t) override {}
+  void RowsForgotten(int, int) override {}
+  void CaretMoved(vcl::internal::ViewPlace, bool) override {}
+  void ViewMoved() override {}
+};
+
+}  // namespace quillon::test
