@@ -340,6 +340,13 @@ void ViewSizesToADay(benchmark::internal::Benchmark* b) {
   b->Arg(10'000'000);
 }
 
+// Past INT_MAX characters: 25 million dump lines, about a weekend of acquisition (over a
+// gigabyte, and a minute or more to fill).
+void ViewSizesPastIntMax(benchmark::internal::Benchmark* b) {
+  ViewSizesToADay(b);
+  b->Arg(25'000'000);
+}
+
 // 160 ticks: 20,640 lines; 1600 ticks: 206,400 lines.
 BENCHMARK_CAPTURE(BM_ResidentPerLine, OneEditPerTick, Feed::OneEditPerTick, Bytes::OneRead)
     ->Arg(160)
@@ -363,7 +370,7 @@ BENCHMARK_CAPTURE(BM_ResidentPerLine, LineByLine, Feed::LineByLine, Bytes::OneRe
 BENCHMARK_CAPTURE(BM_ReceiveTickAppend, OneEditPerTick, Feed::OneEditPerTick)
     ->Apply(ViewSizesToADay);
 BENCHMARK_CAPTURE(BM_ReceiveTickAppendAndPaint, OneEditPerTick, Feed::OneEditPerTick)
-    ->Apply(ViewSizesToADay);
+    ->Apply(ViewSizesPastIntMax);
 BENCHMARK_CAPTURE(BM_ReceiveTickAppend, Accessible, Feed::Accessible)->Apply(ViewSizes);
 BENCHMARK_CAPTURE(BM_ReceiveTickAppendAndPaint, Accessible, Feed::Accessible)
     ->Apply(ViewSizesToADay);
