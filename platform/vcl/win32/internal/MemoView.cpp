@@ -106,6 +106,10 @@ MemoView::~MemoView() {
   if (offscreenBitmap_ != nullptr) DeleteObject(offscreenBitmap_);
 }
 
+MemoView* MemoView::Of(HWND window) {
+  return static_cast<MemoView*>(GetPropA(window, kViewProperty));
+}
+
 LRESULT CALLBACK MemoView::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* view = static_cast<MemoView*>(GetPropA(window, kViewProperty));
   if (view == nullptr) return DefWindowProcA(window, message, wParam, lParam);
@@ -143,6 +147,7 @@ LRESULT MemoView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       CreateCaret(window_, nullptr, kCaretWidth, rowHeight_);
       UpdateCaret();
       ShowCaret(window_);
+      uia_.Raise(uia::kFocusChangedEventId);
       return 0;
     case WM_KILLFOCUS:
       DestroyCaret();
@@ -192,6 +197,9 @@ LRESULT MemoView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_GETOBJECT:
       return GetObject(wParam, lParam);
+    case WM_DESTROY:
+      uia_.WindowGoing();
+      break;
     default:
       break;
   }
@@ -285,8 +293,10 @@ void MemoView::Removing(int, int) {}
 
 void MemoView::Inserted(int, int) {
   Redraw();
-  // An edit's value changed (a removal comes with its insertion, perhaps empty).
+  // An edit's value changed (a removal comes with its insertion, perhaps empty). Lines added
+  // while updates are held arrive here once, when the hold ends.
   NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
+  uia_.Raise(uia::kTextChangedEventId);
 }
 
 void MemoView::RowsForgotten(int first, int end) {
@@ -306,6 +316,7 @@ void MemoView::RowsForgotten(int first, int end) {
 void MemoView::CaretMoved(ViewPlace, bool hadSelection) {
   if (hadSelection || editor_.HasSelection()) Redraw();
   UpdateCaret();
+  uia_.Raise(uia::kTextSelectionChangedEventId);
 }
 
 void MemoView::ViewMoved() {
@@ -772,8 +783,9 @@ void MemoView::EnableMenuItems(HMENU menu) const {
 // ---- assistive technology ----
 
 // An object of our own: the system's proxy for an edit control would serve as well on Windows,
-// but Wine has none.
+// but Wine has none. UI Automation asks for its root object; OBJID_CLIENT keeps the MSAA object.
 LRESULT MemoView::GetObject(WPARAM flags, LPARAM object) {
+  if (LRESULT result = 0; uia_.Answer(flags, object, result)) return result;
   if (static_cast<LONG>(object) != static_cast<LONG>(OBJID_CLIENT)) {
     return DefWindowProcA(window_, WM_GETOBJECT, flags, object);
   }

@@ -12,17 +12,22 @@
 
 #include "Win32Api.h"
 #include "internal/MemoEditor.h"
+#include "internal/MemoUia.h"
 
 namespace vcl::internal {
 
 // Win32's side of the data view: measuring and drawing rows in the window's font (WM_SETFONT),
 // the system caret, keys, the mouse, the input method, the clipboard (CF_TEXT), scroll bars when
 // the window has WS_HSCROLL or WS_VSCROLL, the context menu, and what assistive technology and
-// automation tools read: the edit control's messages (WM_GETTEXT, EM_*) and an MSAA object.
+// automation tools read: the edit control's messages (WM_GETTEXT, EM_*), an MSAA object and a UI
+// Automation element with the Text pattern (MemoUia.h, which reads the view through
+// MemoUiaSite).
 //
 // The edit messages count as an edit control does: a line break is "\r\n", two characters, and
 // their "lines" are the rows as laid out.
 class MemoView : private TextMeasurer, private MemoClipboard, private MemoObserver {
+  friend class MemoUiaSite;
+
  public:
   // The window class, registered on first use.
   static const char* ClassName();
@@ -34,6 +39,9 @@ class MemoView : private TextMeasurer, private MemoClipboard, private MemoObserv
 
   MemoEditor& Editor() { return editor_; }
   const MemoEditor& Editor() const { return editor_; }
+  // The view of window; null for a window that is not a live view's.
+  static MemoView* Of(HWND window);
+  MemoUiaRoot& Uia() { return uia_; }
 
   // After the window's scroll bars were shown or hidden.
   void ScrollBarsChanged();
@@ -162,6 +170,7 @@ class MemoView : private TextMeasurer, private MemoClipboard, private MemoObserv
   // The rows before each block, for the edit messages' row numbers: counted when first asked
   // for and kept up to the first block whose rows were forgotten.
   std::vector<int> rowsBefore_;
+  MemoUiaRoot uia_{window_};
 };
 
 }  // namespace vcl::internal
