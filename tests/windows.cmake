@@ -25,6 +25,12 @@ if(QUILLON_BUILD_UI)
   quillon_add_test(memoview_win32_test SOURCES memoview_win32_test.cpp
                    LIBS quillon_vcl oleacc ole32 oleaut32 uuid
                    PROPERTIES ${QUILLON_DESKTOP_LOCK})
+  # Its UI Automation element and Text pattern, called directly and through UI Automation's
+  # client; the backend's own headers declare them.
+  quillon_add_test(memouia_win32_test SOURCES memouia_win32_test.cpp
+                   LIBS quillon_vcl quillon_uiautomationcore ole32 oleaut32 uuid
+                   PROPERTIES ${QUILLON_DESKTOP_LOCK})
+  target_include_directories(memouia_win32_test PRIVATE ${PROJECT_SOURCE_DIR}/platform/vcl/win32)
   quillon_add_test(ui_win32_test SOURCES ui_win32_test.cpp
                    LIBS quillon_ui quillon_ui_icon quillon_line_38400
                    PROPERTIES ${QUILLON_DESKTOP_LOCK})

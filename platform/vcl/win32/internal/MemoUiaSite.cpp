@@ -105,11 +105,12 @@ std::vector<RECT> MemoUiaSite::RowRectangles(int64_t start, int64_t end) const {
     const int64_t rowEnd = blockStart + toColumn;
     const int64_t from = std::max(start, rowStart);
     if (from < std::min(end, rowEnd + (withBreak ? 1 : 0))) {
-      const int64_t to = std::min(end, rowEnd);
-      RECT rectangle{
-          left + editor.XOf({row.block, static_cast<int>(from - blockStart)}), y,
-          left + editor.XOf({row.block, static_cast<int>(std::max(from, to) - blockStart)}),
-          std::min<LONG>(y + view_->rowHeight_, client.bottom)};
+      const int64_t to = std::max(from, std::min(end, rowEnd));
+      // Measured from the row's start: the end of a wrapped row is also the next row's start.
+      const auto x = [&](int64_t offset) {
+        return left + view_->Width(row.block, fromColumn, static_cast<int>(offset - blockStart));
+      };
+      RECT rectangle{x(from), y, x(to), std::min<LONG>(y + view_->rowHeight_, client.bottom)};
       rectangle.left = std::clamp(rectangle.left, 0L, client.right);
       rectangle.right = std::clamp(rectangle.right, rectangle.left, client.right);
       MapWindowPoints(view_->window_, nullptr, reinterpret_cast<POINT*>(&rectangle), 2);
