@@ -276,7 +276,7 @@ TEST_F(MemoUiaTest, TheElementIsAnEditNamedByItsLabelWithTheTextPatternOnly) {
 
   // Its place is the window's client area on the screen.
   void* fragment = nullptr;
-  ASSERT_EQ(element_->QueryInterface(IID_IRawElementProviderFragment, &fragment), S_OK);
+  ASSERT_EQ(element_->QueryInterface(uia::kRawElementProviderFragmentId, &fragment), S_OK);
   Ref<IRawElementProviderFragment> root(static_cast<IRawElementProviderFragment*>(fragment));
   UiaRect bounds{};
   EXPECT_EQ(root->get_BoundingRectangle(&bounds), S_OK);

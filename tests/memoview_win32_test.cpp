@@ -321,7 +321,7 @@ TEST_F(MemoViewTest, AddedLinesAreCountedAtOnce) {
 
 // In the test's own process, as a screen reader's in-process hook asks. (Wine 8 answers
 // AccessibleObjectFromWindow from another process with E_NOINTERFACE for any window.)
-TEST_F(MemoViewTest, MsaaSeesAnEditableTextWithTheTextAsItsValue) {
+TEST_F(MemoViewTest, MsaaSeesAnEditableTextWithTheTextInSightAsItsValue) {
   ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
   SetFocus(Memo());
   ASSERT_EQ(GetFocus(), Memo());
@@ -336,11 +336,20 @@ TEST_F(MemoViewTest, MsaaSeesAnEditableTextWithTheTextAsItsValue) {
   EXPECT_EQ(accessible->get_accRole(self, &role), S_OK);
   EXPECT_EQ(role.vt, VT_I4);
   EXPECT_EQ(role.lVal, ROLE_SYSTEM_TEXT);
-  BSTR value = nullptr;
-  EXPECT_EQ(accessible->get_accValue(self, &value), S_OK);
-  ASSERT_NE(value, nullptr);
-  EXPECT_EQ(std::wstring(value), std::wstring(kEditText.begin(), kEditText.end()));
-  SysFreeString(value);
+  // The value is the rows in sight, the one half shown too, never the whole text of a view
+  // that may hold a million lines.
+  const auto valueText = [&] {
+    BSTR value = nullptr;
+    EXPECT_EQ(accessible->get_accValue(self, &value), S_OK);
+    const std::wstring wide = value != nullptr ? std::wstring(value) : std::wstring(L"(none)");
+    SysFreeString(value);
+    return std::string(wide.begin(), wide.end());
+  };
+  EXPECT_EQ(valueText(), "AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC\r\nxy");
+  Send(EM_LINESCROLL, 0, 10);
+  const auto first = static_cast<size_t>(Send(EM_LINEINDEX, Send(EM_GETFIRSTVISIBLELINE)));
+  ASSERT_GT(first, 0u);
+  EXPECT_EQ(valueText(), kEditText.substr(first));
   const auto stateBits = [&] {
     VARIANT state{};
     EXPECT_EQ(accessible->get_accState(self, &state), S_OK);

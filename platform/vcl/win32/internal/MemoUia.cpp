@@ -257,11 +257,11 @@ class MemoUiaElement final : public IRawElementProviderSimple,
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
     if (object == nullptr) return E_POINTER;
     *object = nullptr;
-    if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IRawElementProviderSimple)) {
+    if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, uia::kRawElementProviderSimpleId)) {
       *object = static_cast<IRawElementProviderSimple*>(this);
-    } else if (IsEqualIID(id, IID_IRawElementProviderFragment)) {
+    } else if (IsEqualIID(id, uia::kRawElementProviderFragmentId)) {
       *object = static_cast<IRawElementProviderFragment*>(this);
-    } else if (IsEqualIID(id, IID_IRawElementProviderFragmentRoot)) {
+    } else if (IsEqualIID(id, uia::kRawElementProviderFragmentRootId)) {
       *object = static_cast<IRawElementProviderFragmentRoot*>(this);
     } else if (IsEqualIID(id, uia::kTextProviderId)) {
       *object = static_cast<uia::ITextProvider*>(this);

@@ -61,6 +61,17 @@ struct UiaPoint {
   double y;
 };
 
+// The provider interfaces' identifiers, held here: libuuid's object that defines mingw-w64's
+// also defines IID_IAccessible, which oleacc's import library defines too.
+// {d6dd68d1-86fd-4332-8666-9abedea2d24c}
+inline constexpr IID kRawElementProviderSimpleId = {
+    0xd6dd68d1, 0x86fd, 0x4332, {0x86, 0x66, 0x9a, 0xbe, 0xde, 0xa2, 0xd2, 0x4c}};
+// {f7063da8-8359-439c-9297-bbc5299a7d87}
+inline constexpr IID kRawElementProviderFragmentId = {
+    0xf7063da8, 0x8359, 0x439c, {0x92, 0x97, 0xbb, 0xc5, 0x29, 0x9a, 0x7d, 0x87}};
+// {620ce2a5-ab8f-40a9-86cb-de3c75599b58}
+inline constexpr IID kRawElementProviderFragmentRootId = {
+    0x620ce2a5, 0xab8f, 0x40a9, {0x86, 0xcb, 0xde, 0x3c, 0x75, 0x59, 0x9b, 0x58}};
 // {5347ad7b-c355-46f8-aff5-909033582f63}
 inline constexpr IID kTextRangeProviderId = {
     0x5347ad7b, 0xc355, 0x46f8, {0xaf, 0xf5, 0x90, 0x90, 0x33, 0x58, 0x2f, 0x63}};
