@@ -19,15 +19,26 @@
 // shown window, one tick of warm-up, then the growth of the working set (and of the private
 // bytes) over --resident-ticks ticks, each painted, per line they appended.
 //
+// Then what a screen reader's calls of UI Automation's Text pattern cost on a view of --uia-lines
+// lines, as its reading of a key press makes them: GetSelection, a line around the caret
+// (ExpandToEnclosingUnit and GetText(-1)), Move by a line, RangeFromPoint, GetVisibleRanges and
+// GetBoundingRectangles of the rows in sight. Each is called directly on the data view's element
+// (the backend's MemoUia.h), --uia-calls times, each call timed; the figures are the median and
+// the slowest call.
+//
 // Usage: ui_bench_win32 [--sizes N[,N...]] [--rounds R] [--round-ms MS] [--resident-ticks T]
-// Defaults: sizes 10000,100000,1000000, 7 rounds of 1000 ms, 160 resident ticks (0: none).
-// Prints one figure a line. Exits 1 when the view does not hold exactly the lines appended.
+//                       [--uia-lines N] [--uia-calls C]
+// Defaults: sizes 10000,100000,1000000, 7 rounds of 1000 ms, 160 resident ticks (0: none),
+// 1000000 lines and 200 calls for UI Automation (0 lines: none).
+// Prints one figure a line. Exits 1 when the view does not hold exactly the lines appended, or
+// a Text pattern call does not answer what the view holds.
 #include <windows.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -41,6 +52,7 @@
 #include "LinkState.h"
 #include "StdCtrls.h"
 #include "Unit1.h"
+#include "internal/MemoUia.h"
 
 namespace {
 
@@ -55,6 +67,8 @@ struct Options {
   int rounds = 7;
   double roundMs = 1000;
   int residentTicks = 160;
+  int uiaLines = 1'000'000;
+  int uiaCalls = 200;
 };
 
 const std::vector<std::string>& TickLines() {
@@ -219,6 +233,140 @@ bool MeasureSize(int size, const Options& options, SizeFigures& figures) {
   return HoldsTicks(*form, held, name) && measured;
 }
 
+// ---- UI Automation's Text pattern ----
+
+namespace uia = vcl::internal::uia;
+
+// Times calls of one Text pattern operation; prints the median and the slowest. False (and
+// says why) when a call fails its check.
+bool TimeCalls(const std::string& name, int calls, const std::function<bool()>& call) {
+  std::vector<double> times;
+  times.reserve(static_cast<size_t>(calls));
+  for (int i = 0; i < calls; ++i) {
+    const double start = WallMs();
+    const bool answered = call();
+    times.push_back(WallMs() - start);
+    if (!answered) {
+      std::cout << "FAILED: " << name << ": call " << i << " did not answer as the view holds"
+                << std::endl;
+      return false;
+    }
+  }
+  Figure(name + ": median ms", Median(times), "");
+  Figure(name + ": slowest ms", *std::max_element(times.begin(), times.end()), "");
+  return true;
+}
+
+uia::ITextRangeProvider* FirstRange(SAFEARRAY* array) {
+  if (array == nullptr) return nullptr;
+  LONG index = 0;
+  IUnknown* item = nullptr;
+  SafeArrayGetElement(array, &index, &item);
+  SafeArrayDestroy(array);
+  if (item == nullptr) return nullptr;
+  void* range = nullptr;
+  item->QueryInterface(uia::kTextRangeProviderId, &range);
+  item->Release();
+  return static_cast<uia::ITextRangeProvider*>(range);
+}
+
+std::wstring TakeText(BSTR text) {
+  std::wstring out = text != nullptr ? std::wstring(text, SysStringLen(text)) : std::wstring();
+  SysFreeString(text);
+  return out;
+}
+
+bool MeasureTextPattern(int lines, int calls) {
+  const std::string name = "text pattern, lines " + std::to_string(lines);
+  const auto form = ShownForm();
+  Fill(*form, lines);
+  IRawElementProviderSimple* element = vcl::internal::MemoUiaElementOf(form->Memo1->Handle());
+  IUnknown* pattern = nullptr;
+  element->GetPatternProvider(UIA_TextPatternId, &pattern);
+  void* provider = nullptr;
+  if (pattern != nullptr) pattern->QueryInterface(uia::kTextProviderId, &provider);
+  auto* text = static_cast<uia::ITextProvider*>(provider);
+  if (text == nullptr) {
+    std::cout << "FAILED: " << name << ": no Text pattern" << std::endl;
+    return false;
+  }
+  // After a fill the caret stands on the empty line after the last one, as after a Receive.
+  const std::string lastLine = form->Memo1->Lines->Strings(lines - 1);
+  const std::wstring lastLineText = std::wstring(lastLine.begin(), lastLine.end()) + L"\n";
+  RECT client{};
+  GetClientRect(form->Memo1->Handle(), &client);
+  POINT middle{client.right / 2, client.bottom / 2};
+  ClientToScreen(form->Memo1->Handle(), &middle);
+
+  bool ok = true;
+  ok = TimeCalls(name + ": GetSelection", calls, [&] {
+         SAFEARRAY* array = nullptr;
+         if (FAILED(text->GetSelection(&array))) return false;
+         uia::ITextRangeProvider* caret = FirstRange(array);
+         if (caret == nullptr) return false;
+         caret->Release();
+         return true;
+       }) && ok;
+  uia::ITextRangeProvider* line = nullptr;
+  {
+    SAFEARRAY* array = nullptr;
+    text->GetSelection(&array);
+    line = FirstRange(array);
+  }
+  int moved = 0;
+  line->Move(uia::TextUnit_Line, -1, &moved);  // onto the last line
+  ok = TimeCalls(name + ": ExpandToEnclosingUnit(line) + GetText(-1)", calls, [&] {
+         BSTR value = nullptr;
+         return SUCCEEDED(line->ExpandToEnclosingUnit(uia::TextUnit_Line)) &&
+                SUCCEEDED(line->GetText(-1, &value)) && TakeText(value) == lastLineText;
+       }) && ok;
+  int step = -1;
+  ok = TimeCalls(name + ": Move(line)", calls, [&] {
+         int done = 0;
+         const bool answered = SUCCEEDED(line->Move(uia::TextUnit_Line, step, &done));
+         const bool expected = done == step;
+         step = -step;
+         return answered && expected;
+       }) && ok;
+  line->Release();
+  ok = TimeCalls(name + ": RangeFromPoint", calls, [&] {
+         uia::ITextRangeProvider* at = nullptr;
+         if (FAILED(text->RangeFromPoint({double(middle.x), double(middle.y)}, &at))) {
+           return false;
+         }
+         at->Release();
+         return at != nullptr;
+       }) && ok;
+  ok = TimeCalls(name + ": GetVisibleRanges", calls, [&] {
+         SAFEARRAY* array = nullptr;
+         if (FAILED(text->GetVisibleRanges(&array))) return false;
+         uia::ITextRangeProvider* visible = FirstRange(array);
+         if (visible == nullptr) return false;
+         visible->Release();
+         return true;
+       }) && ok;
+  uia::ITextRangeProvider* visible = nullptr;
+  {
+    SAFEARRAY* array = nullptr;
+    text->GetVisibleRanges(&array);
+    visible = FirstRange(array);
+  }
+  size_t rows = 0;
+  ok = TimeCalls(name + ": GetBoundingRectangles(rows in sight)", calls, [&] {
+         SAFEARRAY* array = nullptr;
+         if (FAILED(visible->GetBoundingRectangles(&array)) || array == nullptr) return false;
+         rows = array->rgsabound[0].cElements / 4;
+         SafeArrayDestroy(array);
+         return rows > 1;
+       }) && ok;
+  std::printf("%s: %zu rows in sight\n", name.c_str(), rows);
+  visible->Release();
+  text->Release();
+  pattern->Release();
+  element->Release();
+  return ok;
+}
+
 bool ParseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -237,6 +385,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         options.roundMs = std::stod(value);
       } else if (arg == "--resident-ticks") {
         options.residentTicks = std::stoi(value);
+      } else if (arg == "--uia-lines") {
+        options.uiaLines = std::stoi(value);
+      } else if (arg == "--uia-calls") {
+        options.uiaCalls = std::stoi(value);
       } else {
         return false;
       }
@@ -246,7 +398,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   }
   const bool sizesValid =
       std::all_of(options.sizes.begin(), options.sizes.end(), [](int size) { return size >= 2; });
-  return sizesValid && options.rounds > 0 && options.roundMs > 0 && options.residentTicks >= 0;
+  return sizesValid && options.rounds > 0 && options.roundMs > 0 && options.residentTicks >= 0 &&
+         options.uiaLines >= 0 && options.uiaCalls > 0;
 }
 
 int Run(const Options& options) {
@@ -261,6 +414,7 @@ int Run(const Options& options) {
   for (size_t i = 0; i < options.sizes.size(); ++i) {
     ok = MeasureSize(options.sizes[i], options, figures[i]) && ok;
   }
+  if (options.uiaLines > 0) ok = MeasureTextPattern(options.uiaLines, options.uiaCalls) && ok;
   if (options.sizes.size() > 1) {
     const std::string ratio =
         "ratio " + std::to_string(options.sizes.back()) + "/" + std::to_string(options.sizes[0]);
@@ -277,7 +431,7 @@ int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
     std::cerr << "usage: ui_bench_win32 [--sizes N[,N...]] [--rounds R] [--round-ms MS] "
-                 "[--resident-ticks T]\n";
+                 "[--resident-ticks T] [--uia-lines N] [--uia-calls C]\n";
     return 2;
   }
   try {
