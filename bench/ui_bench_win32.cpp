@@ -257,8 +257,12 @@ bool TimeCalls(const std::string& name, int calls, const std::function<bool()>& 
   return true;
 }
 
-uia::ITextRangeProvider* FirstRange(SAFEARRAY* array) {
-  if (array == nullptr) return nullptr;
+// The first range of the ranges that get (GetSelection, GetVisibleRanges) answers, with a
+// reference held for the caller; null when it answers none.
+using RangesCall = HRESULT (STDMETHODCALLTYPE uia::ITextProvider::*)(SAFEARRAY**);
+uia::ITextRangeProvider* FirstRange(uia::ITextProvider* text, RangesCall get) {
+  SAFEARRAY* array = nullptr;
+  if (FAILED((text->*get)(&array)) || array == nullptr) return nullptr;
   LONG index = 0;
   IUnknown* item = nullptr;
   SafeArrayGetElement(array, &index, &item);
@@ -268,6 +272,13 @@ uia::ITextRangeProvider* FirstRange(SAFEARRAY* array) {
   item->QueryInterface(uia::kTextRangeProviderId, &range);
   item->Release();
   return static_cast<uia::ITextRangeProvider*>(range);
+}
+
+// Whether get answers a range; the range is let go.
+bool AnswersARange(uia::ITextProvider* text, RangesCall get) {
+  uia::ITextRangeProvider* range = FirstRange(text, get);
+  if (range != nullptr) range->Release();
+  return range != nullptr;
 }
 
 std::wstring TakeText(BSTR text) {
@@ -299,66 +310,51 @@ bool MeasureTextPattern(int lines, int calls) {
   ClientToScreen(form->Memo1->Handle(), &middle);
 
   bool ok = true;
-  ok = TimeCalls(name + ": GetSelection", calls, [&] {
-         SAFEARRAY* array = nullptr;
-         if (FAILED(text->GetSelection(&array))) return false;
-         uia::ITextRangeProvider* caret = FirstRange(array);
-         if (caret == nullptr) return false;
-         caret->Release();
-         return true;
-       }) && ok;
-  uia::ITextRangeProvider* line = nullptr;
-  {
-    SAFEARRAY* array = nullptr;
-    text->GetSelection(&array);
-    line = FirstRange(array);
+  ok &= TimeCalls(name + ": GetSelection", calls,
+                  [&] { return AnswersARange(text, &uia::ITextProvider::GetSelection); });
+  uia::ITextRangeProvider* line = FirstRange(text, &uia::ITextProvider::GetSelection);
+  if (line == nullptr) {
+    std::cout << "FAILED: " << name << ": no selection" << std::endl;
+    return false;
   }
   int moved = 0;
   line->Move(uia::TextUnit_Line, -1, &moved);  // onto the last line
-  ok = TimeCalls(name + ": ExpandToEnclosingUnit(line) + GetText(-1)", calls, [&] {
-         BSTR value = nullptr;
-         return SUCCEEDED(line->ExpandToEnclosingUnit(uia::TextUnit_Line)) &&
-                SUCCEEDED(line->GetText(-1, &value)) && TakeText(value) == lastLineText;
-       }) && ok;
+  ok &= TimeCalls(name + ": ExpandToEnclosingUnit(line) + GetText(-1)", calls, [&] {
+    BSTR value = nullptr;
+    return SUCCEEDED(line->ExpandToEnclosingUnit(uia::TextUnit_Line)) &&
+           SUCCEEDED(line->GetText(-1, &value)) && TakeText(value) == lastLineText;
+  });
   int step = -1;
-  ok = TimeCalls(name + ": Move(line)", calls, [&] {
-         int done = 0;
-         const bool answered = SUCCEEDED(line->Move(uia::TextUnit_Line, step, &done));
-         const bool expected = done == step;
-         step = -step;
-         return answered && expected;
-       }) && ok;
+  ok &= TimeCalls(name + ": Move(line)", calls, [&] {
+    int done = 0;
+    const bool answered = SUCCEEDED(line->Move(uia::TextUnit_Line, step, &done));
+    const bool expected = done == step;
+    step = -step;
+    return answered && expected;
+  });
   line->Release();
-  ok = TimeCalls(name + ": RangeFromPoint", calls, [&] {
-         uia::ITextRangeProvider* at = nullptr;
-         if (FAILED(text->RangeFromPoint({double(middle.x), double(middle.y)}, &at))) {
-           return false;
-         }
-         at->Release();
-         return at != nullptr;
-       }) && ok;
-  ok = TimeCalls(name + ": GetVisibleRanges", calls, [&] {
-         SAFEARRAY* array = nullptr;
-         if (FAILED(text->GetVisibleRanges(&array))) return false;
-         uia::ITextRangeProvider* visible = FirstRange(array);
-         if (visible == nullptr) return false;
-         visible->Release();
-         return true;
-       }) && ok;
-  uia::ITextRangeProvider* visible = nullptr;
-  {
-    SAFEARRAY* array = nullptr;
-    text->GetVisibleRanges(&array);
-    visible = FirstRange(array);
+  ok &= TimeCalls(name + ": RangeFromPoint", calls, [&] {
+    uia::ITextRangeProvider* at = nullptr;
+    const uia::UiaPoint point{static_cast<double>(middle.x), static_cast<double>(middle.y)};
+    if (FAILED(text->RangeFromPoint(point, &at)) || at == nullptr) return false;
+    at->Release();
+    return true;
+  });
+  ok &= TimeCalls(name + ": GetVisibleRanges", calls,
+                  [&] { return AnswersARange(text, &uia::ITextProvider::GetVisibleRanges); });
+  uia::ITextRangeProvider* visible = FirstRange(text, &uia::ITextProvider::GetVisibleRanges);
+  if (visible == nullptr) {
+    std::cout << "FAILED: " << name << ": no rows in sight" << std::endl;
+    return false;
   }
   size_t rows = 0;
-  ok = TimeCalls(name + ": GetBoundingRectangles(rows in sight)", calls, [&] {
-         SAFEARRAY* array = nullptr;
-         if (FAILED(visible->GetBoundingRectangles(&array)) || array == nullptr) return false;
-         rows = array->rgsabound[0].cElements / 4;
-         SafeArrayDestroy(array);
-         return rows > 1;
-       }) && ok;
+  ok &= TimeCalls(name + ": GetBoundingRectangles(rows in sight)", calls, [&] {
+    SAFEARRAY* array = nullptr;
+    if (FAILED(visible->GetBoundingRectangles(&array)) || array == nullptr) return false;
+    rows = array->rgsabound[0].cElements / 4;
+    SafeArrayDestroy(array);
+    return rows > 1;
+  });
   std::printf("%s: %zu rows in sight\n", name.c_str(), rows);
   visible->Release();
   text->Release();

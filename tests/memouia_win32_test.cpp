@@ -134,10 +134,10 @@ class MemoUiaTest : public ::testing::Test {
     ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
     // The label comes just before the memo in the z-order, where a name is looked for.
     vcl::CreateControls(
-        form_, {{button_, "Button", vcl::ControlKind::Button, 8, 200, 80, 24, "Next", 0, true},
-                {label_, "Label", vcl::ControlKind::Label, 8, 0, 100, 16, kLabel, vcl::kNoTab,
-                 true},
-                {memo_, "Memo", vcl::ControlKind::Memo, 8, 20, 200, 100, "", vcl::kNoTab, true}});
+        form_,
+        {{button_, "Button", vcl::ControlKind::Button, 8, 200, 80, 24, "Next", 0, true},
+         {label_, "Label", vcl::ControlKind::Label, 8, 0, 100, 16, kLabel, vcl::kNoTab, true},
+         {memo_, "Memo", vcl::ControlKind::Memo, 8, 20, 200, 100, "", vcl::kNoTab, true}});
     // The tab order is the z-order: put the memo back just after its label.
     const HWND label = FindWindowExA(form_.Handle(), nullptr, "Static", kLabel);
     ASSERT_NE(label, nullptr);
@@ -338,15 +338,15 @@ struct MoveCase {
 // it moved to, and stops at the last unit.
 TEST_F(MemoUiaTest, RangesMoveByUnits) {
   const MoveCase cases[] = {
-      {0, 0, kCharacter, 3, 3, 3, 3},     {0, 0, kCharacter, -1, 0, 0, 0},
-      {38, 38, kCharacter, 5, 2, 40, 40}, {0, 0, kLine, 2, 2, 36, 36},
-      {0, 0, kLine, 10, 4, 40, 40},       {40, 40, kLine, -1, -1, 37, 37},
-      {40, 40, kLine, -10, -4, 0, 0},     {0, 33, kLine, 1, 1, 33, 36},
-      {0, 33, kLine, 5, 3, 37, 40},       {37, 40, kLine, -1, -1, 36, 37},
-      {5, 8, kWordUnit, 1, 1, 11, 22},    {5, 8, kWordUnit, -1, 0, 5, 8},
+      {0, 0, kCharacter, 3, 3, 3, 3},      {0, 0, kCharacter, -1, 0, 0, 0},
+      {38, 38, kCharacter, 5, 2, 40, 40},  {0, 0, kLine, 2, 2, 36, 36},
+      {0, 0, kLine, 10, 4, 40, 40},        {40, 40, kLine, -1, -1, 37, 37},
+      {40, 40, kLine, -10, -4, 0, 0},      {0, 33, kLine, 1, 1, 33, 36},
+      {0, 33, kLine, 5, 3, 37, 40},        {37, 40, kLine, -1, -1, 36, 37},
+      {5, 8, kWordUnit, 1, 1, 11, 22},     {5, 8, kWordUnit, -1, 0, 5, 8},
       {12, 12, kWordUnit, -1, -1, 11, 11}, {11, 11, kWordUnit, -1, -1, 0, 0},
-      {23, 23, kWordUnit, 1, 1, 33, 33},  {0, 40, kDocument, 1, 0, 0, 40},
-      {0, 0, kDocument, 1, 1, 40, 40},    {3, 3, kCharacter, 0, 0, 3, 3},
+      {23, 23, kWordUnit, 1, 1, 33, 33},   {0, 40, kDocument, 1, 0, 0, 40},
+      {0, 0, kDocument, 1, 1, 40, 40},     {3, 3, kCharacter, 0, 0, 3, 3},
   };
   for (const MoveCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.start) + ".." + std::to_string(c.end) + " unit " +
@@ -371,8 +371,8 @@ struct EndpointCase {
 // An endpoint moved past the other takes it along.
 TEST_F(MemoUiaTest, EndpointsMoveByUnitsAndByRanges) {
   const EndpointCase cases[] = {
-      {0, 0, kEnd, kLine, 1, 1, 0, 33},         {0, 33, kStart, kLine, 2, 2, 36, 36},
-      {37, 40, kEnd, kCharacter, 1, 0, 37, 40}, {37, 40, kStart, kWordUnit, -1, -1, 36, 40},
+      {0, 0, kEnd, kLine, 1, 1, 0, 33},           {0, 33, kStart, kLine, 2, 2, 36, 36},
+      {37, 40, kEnd, kCharacter, 1, 0, 37, 40},   {37, 40, kStart, kWordUnit, -1, -1, 36, 40},
       {10, 20, kStart, kDocument, -1, -1, 0, 20}, {10, 20, kEnd, kWordUnit, 2, 2, 10, 33},
       {0, 0, kStart, kCharacter, -1, 0, 0, 0},
   };
@@ -442,9 +442,9 @@ struct FindCase {
 
 TEST_F(MemoUiaTest, TextIsFoundInTheRange) {
   const FindCase cases[] = {
-      {L"bbbb", false, true, 11, 15}, {L"bbbb", true, true, 17, 21}, {L"bbbb", false, false, -1, -1},
-      {L"y\r\n\r\ne", false, false, 34, 38}, {L"end", true, false, 37, 40},
-      {L"C\nx", false, false, 31, 34},
+      {L"bbbb", false, true, 11, 15},  {L"bbbb", true, true, 17, 21},
+      {L"bbbb", false, false, -1, -1}, {L"y\r\n\r\ne", false, false, 34, 38},
+      {L"end", true, false, 37, 40},   {L"C\nx", false, false, 31, 34},
   };
   Ref<ITextRangeProvider> document = Document();
   for (const FindCase& c : cases) {
@@ -531,7 +531,8 @@ TEST_F(MemoUiaTest, EachRowInSightThatARangeCoversHasItsRectangle) {
   POINT origin{0, 0};
   ClientToScreen(Memo(), &origin);
   const RectangleCase cases[] = {
-      {0, kLength,
+      {0,
+       kLength,
        {{0, "", "AAAAAAAAAA "}, {11, "", "BBBBBBBBBB "}, {22, "", "CCCCCCCCCC"}, {34, "", "xy"}}},
       {14, 25, {{14, "BBB", "BBBBBBB "}, {22, "", "CCC"}}},
       {32, 34, {{32, "CCCCCCCCCC", ""}, {34, "", "x"}}},
@@ -609,7 +610,10 @@ TEST_F(MemoUiaTest, TheSelectionIsOneRangeEmptyAtTheCaretWhenNothingIsSelected) 
   const struct {
     int editStart, editEnd;
     std::pair<int, int> expected;
-  } cases[] = {{14, 25, {14, 25}}, {25, 14, {14, 25}}, {5, 5, {5, 5}}, {36, 43, {35, 40}},
+  } cases[] = {{14, 25, {14, 25}},
+               {25, 14, {14, 25}},
+               {5, 5, {5, 5}},
+               {36, 43, {35, 40}},
                {43, 43, {40, 40}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.editStart) + ".." + std::to_string(c.editEnd));
@@ -659,8 +663,8 @@ struct TextCase {
 
 TEST_F(MemoUiaTest, EmptyTextsAndTextsEndingWithALineBreak) {
   const TextCase cases[] = {
-      {"", 0, 0, {0, 0}, 0, 0, 0},        {"ab\n", 3, 3, {3, 3}, 1, 3, 1},
-      {"ab\n", 3, 2, {0, 3}, 1, 3, 1},    {"\n\n", 2, 1, {1, 2}, 2, 2, 2},
+      {"", 0, 0, {0, 0}, 0, 0, 0},     {"ab\n", 3, 3, {3, 3}, 1, 3, 1},
+      {"ab\n", 3, 2, {0, 3}, 1, 3, 1}, {"\n\n", 2, 1, {1, 2}, 2, 2, 2},
       {"ab", 2, 2, {0, 2}, 1, 2, 1},
   };
   for (const TextCase& c : cases) {
@@ -692,8 +696,8 @@ TEST_F(MemoUiaTest, EmptyTextsAndTextsEndingWithALineBreak) {
 TEST(MemoUiaGone, TheElementAndItsRangesAnswerNotAvailableOnceTheWindowIsGone) {
   auto form = std::make_unique<TForm>(nullptr);
   TMemo* memo = nullptr;
-  vcl::CreateControls(*form, {{memo, "Memo", vcl::ControlKind::Memo, 8, 8, 200, 100, "text", 0,
-                               true}});
+  vcl::CreateControls(*form,
+                      {{memo, "Memo", vcl::ControlKind::Memo, 8, 8, 200, 100, "text", 0, true}});
   const HWND window = memo->Handle();
   Ref<IRawElementProviderSimple> element(vcl::internal::MemoUiaElementOf(window));
   ASSERT_NE(element.get(), nullptr);

@@ -1,9 +1,9 @@
 #include "internal/MemoAccessible.h"
 
-#include <atomic>
 #include <string>
 #include <vector>
 
+#include "internal/ComObject.h"
 #include "internal/MemoUiaSite.h"
 
 namespace vcl::internal {
@@ -58,7 +58,7 @@ HRESULT NoString(BSTR* out) {
 
 bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
 
-class MemoAccessible final : public IAccessible {
+class MemoAccessible final : public ComObject<IAccessible> {
  public:
   explicit MemoAccessible(HWND window) : window_(window) {}
 
@@ -72,12 +72,6 @@ class MemoAccessible final : public IAccessible {
     }
     *object = nullptr;
     return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
   }
 
   // ---- IDispatch: MSAA clients call the interface directly ----
@@ -221,7 +215,6 @@ class MemoAccessible final : public IAccessible {
 
  private:
   HWND window_;
-  std::atomic<ULONG> references_{1};
 };
 
 }  // namespace

@@ -11,11 +11,11 @@
 #include "internal/MemoUia.h"
 
 #include <algorithm>
-#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "internal/ComObject.h"
 #include "internal/MemoAccessible.h"
 #include "internal/MemoUiaSite.h"
 #include "internal/MemoView.h"
@@ -161,12 +161,10 @@ HRESULT ReturnArray(VARTYPE type, const std::vector<Interface*>& items, SAFEARRA
 
 class MemoUiaElement;
 
-class MemoUiaRange final : public uia::ITextRangeProvider {
+class MemoUiaRange final : public ComObject<uia::ITextRangeProvider> {
  public:
   MemoUiaRange(MemoUiaElement* element, int64_t start, int64_t end);
-  ~MemoUiaRange();
-  MemoUiaRange(const MemoUiaRange&) = delete;
-  MemoUiaRange& operator=(const MemoUiaRange&) = delete;
+  ~MemoUiaRange() override;
 
   // ---- IUnknown ----
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
@@ -179,12 +177,6 @@ class MemoUiaRange final : public uia::ITextRangeProvider {
     }
     *object = nullptr;
     return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
   }
 
   // ---- ITextRangeProvider ----
@@ -199,8 +191,7 @@ class MemoUiaRange final : public uia::ITextRangeProvider {
                                           ITextRangeProvider** result) override;
   HRESULT STDMETHODCALLTYPE FindText(BSTR text, BOOL backward, BOOL ignoreCase,
                                      ITextRangeProvider** result) override;
-  HRESULT STDMETHODCALLTYPE GetAttributeValue(TEXTATTRIBUTEID attribute,
-                                              VARIANT* result) override;
+  HRESULT STDMETHODCALLTYPE GetAttributeValue(TEXTATTRIBUTEID attribute, VARIANT* result) override;
   HRESULT STDMETHODCALLTYPE GetBoundingRectangles(SAFEARRAY** result) override;
   HRESULT STDMETHODCALLTYPE GetEnclosingElement(IRawElementProviderSimple** result) override;
   HRESULT STDMETHODCALLTYPE GetText(int maxLength, BSTR* result) override;
@@ -212,12 +203,8 @@ class MemoUiaRange final : public uia::ITextRangeProvider {
                                                 TextPatternRangeEndpoint targetEndpoint) override;
   HRESULT STDMETHODCALLTYPE Select() override;
   // One selection only: a second cannot be added, nor the one removed.
-  HRESULT STDMETHODCALLTYPE AddToSelection() override {
-    return uia::kInvalidOperation;
-  }
-  HRESULT STDMETHODCALLTYPE RemoveFromSelection() override {
-    return uia::kInvalidOperation;
-  }
+  HRESULT STDMETHODCALLTYPE AddToSelection() override { return uia::kInvalidOperation; }
+  HRESULT STDMETHODCALLTYPE RemoveFromSelection() override { return uia::kInvalidOperation; }
   HRESULT STDMETHODCALLTYPE ScrollIntoView(BOOL alignToTop) override;
   HRESULT STDMETHODCALLTYPE GetChildren(SAFEARRAY** result) override;
 
@@ -233,13 +220,11 @@ class MemoUiaRange final : public uia::ITextRangeProvider {
   MemoUiaElement* element_;
   int64_t start_;
   int64_t end_;
-  std::atomic<ULONG> references_{1};
 };
 
-class MemoUiaElement final : public IRawElementProviderSimple,
-                             public IRawElementProviderFragment,
-                             public IRawElementProviderFragmentRoot,
-                             public uia::ITextProvider {
+class MemoUiaElement final
+    : public ComObject<IRawElementProviderSimple, IRawElementProviderFragment,
+                       IRawElementProviderFragmentRoot, uia::ITextProvider> {
  public:
   explicit MemoUiaElement(HWND window) : window_(window) {}
 
@@ -271,12 +256,6 @@ class MemoUiaElement final : public IRawElementProviderSimple,
     AddRef();
     return S_OK;
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
 
   // ---- IRawElementProviderSimple ----
   HRESULT STDMETHODCALLTYPE get_ProviderOptions(ProviderOptions* options) override {
@@ -296,8 +275,8 @@ class MemoUiaElement final : public IRawElementProviderSimple,
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE GetPropertyValue(PROPERTYID property, VARIANT* result) override;
-  HRESULT STDMETHODCALLTYPE get_HostRawElementProvider(
-      IRawElementProviderSimple** result) override {
+  HRESULT STDMETHODCALLTYPE
+  get_HostRawElementProvider(IRawElementProviderSimple** result) override {
     if (result == nullptr) return E_INVALIDARG;
     *result = nullptr;
     if (!Site()) return Gone();
@@ -305,8 +284,8 @@ class MemoUiaElement final : public IRawElementProviderSimple,
   }
 
   // ---- IRawElementProviderFragment: the root of its own fragment, hosted by the window ----
-  HRESULT STDMETHODCALLTYPE Navigate(NavigateDirection, IRawElementProviderFragment** result)
-      override {
+  HRESULT STDMETHODCALLTYPE Navigate(NavigateDirection,
+                                     IRawElementProviderFragment** result) override {
     if (result == nullptr) return E_INVALIDARG;
     *result = nullptr;  // no parent, sibling or child in the fragment: the host gives them
     return Site() ? S_OK : Gone();
@@ -344,9 +323,8 @@ class MemoUiaElement final : public IRawElementProviderSimple,
   }
 
   // ---- IRawElementProviderFragmentRoot ----
-  HRESULT STDMETHODCALLTYPE ElementProviderFromPoint(double, double,
-                                                     IRawElementProviderFragment** result)
-      override {
+  HRESULT STDMETHODCALLTYPE
+  ElementProviderFromPoint(double, double, IRawElementProviderFragment** result) override {
     if (result == nullptr) return E_INVALIDARG;
     *result = static_cast<IRawElementProviderFragment*>(this);
     AddRef();
@@ -393,8 +371,7 @@ class MemoUiaElement final : public IRawElementProviderSimple,
     *result = nullptr;
     const std::optional<MemoUiaSite> site = Site();
     if (!site) return Gone();
-    const int64_t offset =
-        site->OffsetAt({static_cast<LONG>(point.x), static_cast<LONG>(point.y)});
+    const int64_t offset = site->OffsetAt({static_cast<LONG>(point.x), static_cast<LONG>(point.y)});
     *result = NewRange(offset, offset);
     return S_OK;
   }
@@ -406,8 +383,8 @@ class MemoUiaElement final : public IRawElementProviderSimple,
     *result = NewRange(0, site->Length());
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_SupportedTextSelection(
-      uia::SupportedTextSelection* result) override {
+  HRESULT STDMETHODCALLTYPE
+  get_SupportedTextSelection(uia::SupportedTextSelection* result) override {
     if (result == nullptr) return E_INVALIDARG;
     *result = uia::SupportedTextSelection_Single;
     return S_OK;
@@ -424,7 +401,6 @@ class MemoUiaElement final : public IRawElementProviderSimple,
 
   HWND window_;
   bool gone_ = false;
-  std::atomic<ULONG> references_{1};
 };
 
 HRESULT MemoUiaElement::GetPropertyValue(PROPERTYID property, VARIANT* result) {

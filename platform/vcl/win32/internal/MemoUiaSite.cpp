@@ -29,9 +29,7 @@ int64_t MemoUiaSite::Length() const { return view_->editor_.CharacterCount(); }
 
 int64_t MemoUiaSite::LineCount() const { return view_->editor_.Lines().BlockCount(); }
 
-int64_t MemoUiaSite::LineOf(int64_t offset) const {
-  return view_->editor_.Lines().BlockAt(offset);
-}
+int64_t MemoUiaSite::LineOf(int64_t offset) const { return view_->editor_.Lines().BlockAt(offset); }
 
 int64_t MemoUiaSite::LineStart(int64_t line) const {
   return view_->editor_.Lines().StartOf(static_cast<int>(line));
@@ -77,9 +75,9 @@ std::pair<int64_t, int64_t> MemoUiaSite::Visible() const {
   MemoEditor& editor = view_->editor_;
   RECT client{};
   GetClientRect(view_->window_, &client);
-  const int rows = std::max(
-      1, (static_cast<int>(client.bottom) - MemoView::kTopMargin + view_->rowHeight_ - 1) /
-             view_->rowHeight_);
+  const int rows =
+      std::max(1, (static_cast<int>(client.bottom) - MemoView::kTopMargin + view_->rowHeight_ - 1) /
+                      view_->rowHeight_);
   RowPlace row = editor.Top();
   const int64_t start = editor.OffsetOf({row.block, view_->RowSpan(row).first});
   for (int down = 1; down < rows && editor.RowDown(row); ++down) {

@@ -99,9 +99,9 @@ struct ITextRangeProvider : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE Move(TextUnit unit, int count, int* result) = 0;
   virtual HRESULT STDMETHODCALLTYPE MoveEndpointByUnit(TextPatternRangeEndpoint endpoint,
                                                        TextUnit unit, int count, int* result) = 0;
-  virtual HRESULT STDMETHODCALLTYPE MoveEndpointByRange(
-      TextPatternRangeEndpoint endpoint, ITextRangeProvider* target,
-      TextPatternRangeEndpoint targetEndpoint) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  MoveEndpointByRange(TextPatternRangeEndpoint endpoint, ITextRangeProvider* target,
+                      TextPatternRangeEndpoint targetEndpoint) = 0;
   virtual HRESULT STDMETHODCALLTYPE Select() = 0;
   virtual HRESULT STDMETHODCALLTYPE AddToSelection() = 0;
   virtual HRESULT STDMETHODCALLTYPE RemoveFromSelection() = 0;
@@ -114,11 +114,9 @@ struct ITextProvider : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE GetVisibleRanges(SAFEARRAY** result) = 0;
   virtual HRESULT STDMETHODCALLTYPE RangeFromChild(IRawElementProviderSimple* child,
                                                    ITextRangeProvider** result) = 0;
-  virtual HRESULT STDMETHODCALLTYPE RangeFromPoint(UiaPoint point,
-                                                   ITextRangeProvider** result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE RangeFromPoint(UiaPoint point, ITextRangeProvider** result) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_DocumentRange(ITextRangeProvider** result) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_SupportedTextSelection(
-      SupportedTextSelection* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_SupportedTextSelection(SupportedTextSelection* result) = 0;
 };
 
 // Identifiers that uiautomationclient.h leaves out.
