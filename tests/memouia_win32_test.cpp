@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "internal/MemoUia.h"
 #include "internal/UiaTextInterfaces.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 namespace {
 
@@ -724,6 +728,108 @@ TEST(MemoUiaGone, TheElementAndItsRangesAnswerNotAvailableOnceTheWindowIsGone) {
   EXPECT_EQ(provider->GetSelection(&selection), uia::kElementNotAvailable);
 }
 
+// ---- events, as UI Automation's client hears them ----
+
+// The part of UI Automation's client API that listens for events.
+enum class ConditionType : int { True = 0 };
+struct Condition {
+  ConditionType type;
+};
+struct CacheRequest {
+  Condition* viewCondition;
+  int scope;
+  PROPERTYID* properties;
+  int propertyCount;
+  PATTERNID* patterns;
+  int patternCount;
+  int elementMode;
+};
+struct EventArgs {
+  int type;
+  int eventId;
+};
+using EventHandle = struct EventHandleTag*;
+using EventCallback = void WINAPI(EventArgs* args, SAFEARRAY* data, BSTR tree);
+constexpr int kTreeScopeElement = 1;
+constexpr int kElementModeFull = 1;
+
+extern "C" {
+HRESULT WINAPI UiaAddEvent(uia::Node node, EVENTID event, EventCallback* callback, int scope,
+                           PROPERTYID* properties, int propertyCount, CacheRequest* request,
+                           EventHandle* handle);
+HRESULT WINAPI UiaRemoveEvent(EventHandle handle);
+}
+
+// What the client heard, in order; the callback comes on UI Automation's thread.
+std::mutex heardLock;
+std::vector<int> heard;
+
+void WINAPI Hear(EventArgs* args, SAFEARRAY*, BSTR) {
+  const std::lock_guard<std::mutex> hold(heardLock);
+  heard.push_back(args->eventId);
+}
+
+std::vector<int> Heard() {
+  const std::lock_guard<std::mutex> hold(heardLock);
+  return heard;
+}
+
+// Serves this thread's messages until done holds, or only a hang would keep it from holding.
+bool ServeUntil(const std::function<bool()>& done) {
+  return quillon::test::WaitUntil([&] {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    return done();
+  });
+}
+
+// A selection move is heard on every move; the lines added while updates are held, as a Receive
+// adds them, are one change of the text; a user's edit is one too.
+TEST_F(MemoUiaTest, AListeningClientHearsSelectionMovesAndOneTextChangePerUpdate) {
+  uia::Node node = nullptr;
+  ASSERT_EQ(UiaNodeFromHandle(Memo(), &node), S_OK);
+  Condition all{ConditionType::True};
+  CacheRequest request{&all, kTreeScopeElement, nullptr, 0, nullptr, 0, kElementModeFull};
+  heard.clear();
+  std::vector<EventHandle> listeners;
+  for (const EVENTID event : {uia::kTextSelectionChangedEventId, uia::kTextChangedEventId}) {
+    EventHandle listener = nullptr;
+    const HRESULT added = UiaAddEvent(node, event, Hear, kTreeScopeElement, nullptr, 0, &request,
+                                      &listener);
+    if (added == E_NOTIMPL) {
+      UiaNodeRelease(node);
+      GTEST_SKIP() << "this UI Automation has no events (UiaAddEvent: E_NOTIMPL)";
+    }
+    ASSERT_EQ(added, S_OK);
+    listeners.push_back(listener);
+  }
+  ASSERT_TRUE(UiaClientsAreListening());
+
+  const auto heardCount = [&](EVENTID event) {
+    const std::vector<int> events = Heard();
+    return std::count(events.begin(), events.end(), event);
+  };
+  Send(EM_SETSEL, 3, 3);
+  EXPECT_TRUE(ServeUntil([&] { return heardCount(uia::kTextSelectionChangedEventId) == 1; }));
+  Send(EM_SETSEL, 3, 7);
+  EXPECT_TRUE(ServeUntil([&] { return heardCount(uia::kTextSelectionChangedEventId) == 2; }));
+
+  memo_->Lines->BeginUpdate();
+  for (int line = 0; line < 5; ++line) memo_->Lines->Add("added");
+  memo_->Lines->EndUpdate();
+  // The caret's move after the lines marks the end of what the update raised.
+  const auto moved = heardCount(uia::kTextSelectionChangedEventId) + 1;
+  Send(EM_SETSEL, 0, 0);
+  EXPECT_TRUE(
+      ServeUntil([&] { return heardCount(uia::kTextSelectionChangedEventId) >= moved; }));
+  EXPECT_EQ(heardCount(uia::kTextChangedEventId), 1) << "one change for the five lines";
+  Send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("typed"));
+  EXPECT_TRUE(ServeUntil([&] { return heardCount(uia::kTextChangedEventId) == 2; }));
+
+  for (EventHandle listener : listeners) EXPECT_EQ(UiaRemoveEvent(listener), S_OK);
+  UiaNodeRelease(node);
+}
+
 // ---- WM_GETOBJECT through UI Automation's client ----
 
 // The name and control type that UI Automation's client reads for window: "name|type|status".
@@ -793,7 +899,8 @@ TEST_F(MemoUiaTest, UiAutomationsClientInAnotherProcessReadsTheElement) {
   for (;;) {
     const DWORD left = deadline - GetTickCount();
     if (static_cast<LONG>(left) <= 0) break;
-    const DWORD woke = MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, left, QS_ALLINPUT);
+    const DWORD woke = MsgWaitForMultipleObjectsEx(1, &process.hProcess, left, QS_ALLINPUT,
+                                                   MWMO_INPUTAVAILABLE);
     if (woke != WAIT_OBJECT_0 + 1) break;
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
