@@ -23,8 +23,8 @@
 // lines, as its reading of a key press makes them: GetSelection, a line around the caret
 // (ExpandToEnclosingUnit and GetText(-1)), Move by a line, RangeFromPoint, GetVisibleRanges and
 // GetBoundingRectangles of the rows in sight. Each is called directly on the data view's element
-// (the backend's MemoUia.h), --uia-calls times, each call timed; the figures are the median and
-// the slowest call.
+// (the backend's MemoUia.h), --uia-calls times, each call timed; the figures are the median, the
+// 95th percentile and the slowest call.
 //
 // Usage: ui_bench_win32 [--sizes N[,N...]] [--rounds R] [--round-ms MS] [--resident-ticks T]
 //                       [--uia-lines N] [--uia-calls C]
@@ -252,8 +252,10 @@ bool TimeCalls(const std::string& name, int calls, const std::function<bool()>& 
       return false;
     }
   }
+  std::sort(times.begin(), times.end());
   Figure(name + ": median ms", Median(times), "");
-  Figure(name + ": slowest ms", *std::max_element(times.begin(), times.end()), "");
+  Figure(name + ": 95th percentile ms", times[times.size() * 95 / 100], "");
+  Figure(name + ": slowest ms", times.back(), "");
   return true;
 }
 
@@ -287,6 +289,16 @@ std::wstring TakeText(BSTR text) {
   return out;
 }
 
+// Times calls of get (named call); then the first range it answers, or null after saying that
+// none came.
+uia::ITextRangeProvider* TimeRanges(const std::string& name, int calls, uia::ITextProvider* text,
+                                    RangesCall get, const char* call, bool& ok) {
+  ok &= TimeCalls(name + ": " + call, calls, [&] { return AnswersARange(text, get); });
+  uia::ITextRangeProvider* range = FirstRange(text, get);
+  if (range == nullptr) std::cout << "FAILED: " << name << ": " << call << ": none" << std::endl;
+  return range;
+}
+
 bool MeasureTextPattern(int lines, int calls) {
   const std::string name = "text pattern, lines " + std::to_string(lines);
   const auto form = ShownForm();
@@ -310,13 +322,9 @@ bool MeasureTextPattern(int lines, int calls) {
   ClientToScreen(form->Memo1->Handle(), &middle);
 
   bool ok = true;
-  ok &= TimeCalls(name + ": GetSelection", calls,
-                  [&] { return AnswersARange(text, &uia::ITextProvider::GetSelection); });
-  uia::ITextRangeProvider* line = FirstRange(text, &uia::ITextProvider::GetSelection);
-  if (line == nullptr) {
-    std::cout << "FAILED: " << name << ": no selection" << std::endl;
-    return false;
-  }
+  uia::ITextRangeProvider* line =
+      TimeRanges(name, calls, text, &uia::ITextProvider::GetSelection, "GetSelection", ok);
+  if (line == nullptr) return false;
   int moved = 0;
   line->Move(uia::TextUnit_Line, -1, &moved);  // onto the last line
   ok &= TimeCalls(name + ": ExpandToEnclosingUnit(line) + GetText(-1)", calls, [&] {
@@ -340,13 +348,9 @@ bool MeasureTextPattern(int lines, int calls) {
     at->Release();
     return true;
   });
-  ok &= TimeCalls(name + ": GetVisibleRanges", calls,
-                  [&] { return AnswersARange(text, &uia::ITextProvider::GetVisibleRanges); });
-  uia::ITextRangeProvider* visible = FirstRange(text, &uia::ITextProvider::GetVisibleRanges);
-  if (visible == nullptr) {
-    std::cout << "FAILED: " << name << ": no rows in sight" << std::endl;
-    return false;
-  }
+  uia::ITextRangeProvider* visible =
+      TimeRanges(name, calls, text, &uia::ITextProvider::GetVisibleRanges, "GetVisibleRanges", ok);
+  if (visible == nullptr) return false;
   size_t rows = 0;
   ok &= TimeCalls(name + ": GetBoundingRectangles(rows in sight)", calls, [&] {
     SAFEARRAY* array = nullptr;
