@@ -1,5 +1,8 @@
 // Over today's MemoEditor and MemoView: offsets are the editor's, the rows those the editor
-// keeps for the blocks in sight, x positions measured as the view draws them.
+// keeps for the blocks in sight, x positions measured as the view draws them. When the editor
+// owns the layout, only this file changes: Visible and RowRectangles walk the layout's rows in
+// sight (a row's x plus Width from its start), OffsetAt asks it for the place at a point, and
+// ScrollIntoView and the metrics come from it instead of the view.
 #include "internal/MemoUiaSite.h"
 
 #include <algorithm>
