@@ -27,8 +27,7 @@ gi.require_version("Gdk", "3.0")
 gi.require_version("GdkX11", "3.0")
 from gi.repository import Gdk, GdkX11  # noqa: E402
 
-from session import (HANG_DEADLINE, check, field_at, main_window, report, start,  # noqa: E402
-                     stop, wait_for)
+from session import check, field_at, main_window, report, start, stop, wait_for  # noqa: E402
 
 PORT = "/dev/ttyUSB0"
 # Orca starts slowly on a loaded machine: a deadline of its own, still only a hang reaches it.
@@ -109,16 +108,10 @@ def run(home):
               "the field's label is not among %r" % everything)
         print("Orca said: %r" % everything)
     finally:
-        # The program goes first: Orca, told to end, says goodbye to every application it
-        # knows, and a program that no longer serves its bus would hold it up.
-        stop()
-        orca.terminate()
-        try:
-            orca.wait(HANG_DEADLINE)
-        except subprocess.TimeoutExpired:
-            check(False, "Orca did not end when told to")
-            orca.kill()
-            orca.wait()
+        # Orca's own ending is not under test, and told to end it can stall in its goodbyes on
+        # the bus: it is killed. Its preferences and output are in the temporary folder.
+        orca.kill()
+        orca.wait()
 
 
 def main():
