@@ -68,9 +68,20 @@ def activate(window_title):
     display.flush()
 
 
-def focus(field, what):
-    field.queryComponent().grabFocus()
-    wait_for(what + " focused", lambda: field in focused)
+def focus(field, away_from, what):
+    """Moves the focus to field, away and back again for as long as the program has not told it:
+    the program tells focus changes once its window is active and it has learned, over the bus
+    and in its own time, that someone listens for them."""
+    focused.clear()
+
+    def moved():
+        if field in focused:
+            return True
+        away_from.queryComponent().grabFocus()
+        field.queryComponent().grabFocus()
+        return False
+
+    wait_for(what + " focused", moved)
 
 
 def run(home):
@@ -81,7 +92,7 @@ def run(home):
     port.queryEditableText().setTextContents(PORT)
     wait_for("the port name in the field", lambda: port.queryText().getText(0, -1) == PORT)
     activate(frame.name)
-    focus(asm, "the asm field")
+    focus(asm, port, "the asm field")
 
     prefs = os.path.join(home, "prefs")
     os.makedirs(prefs)
@@ -98,8 +109,7 @@ def run(home):
         wait_for("Orca to start", lambda: "Screen reader on." in utterances(debug_file),
                  ORCA_DEADLINE)
         said_before = len(utterances(debug_file))
-        focused.clear()
-        focus(port, "the COM port field")
+        focus(port, asm, "the COM port field")
         said = wait_for("Orca to read the COM port field", lambda: [
             u for u in utterances(debug_file)[said_before:] if u.startswith(PORT[:-1])])
         everything = utterances(debug_file)[said_before:]

@@ -74,25 +74,23 @@ QAccessible::State EditAccessible::state() const {
 
 QString EditAccessible::text(QAccessible::Text type) const {
   if (type == QAccessible::Value) return Shown();
-  if (type == QAccessible::Name) {
-    const QString named = QAccessibleWidget::text(type);
-    const QLabel* label = NamingLabel();
-    // A label without a buddy shows an ampersand as itself: its text is the name as it is.
-    if (named.isEmpty() && label != nullptr) return label->text();
-    return named;
-  }
-  return QAccessibleWidget::text(type);
+  const QLabel* label = type == QAccessible::Name ? NamingLabel() : nullptr;
+  // A label without a buddy shows an ampersand as itself: its text is the name as it is.
+  return label != nullptr ? label->text() : QAccessibleWidget::text(type);
 }
 
-// A form's label names the field on its right, on the same row, as a reader sees the form; a
-// label that is the buddy of another widget names that one.
-const QLabel* EditAccessible::NamingLabel() const {
+// A form's label names the field on its right, on the same row, as a reader sees the form,
+// unless the field has a name of its own or a buddy label; a label that is the buddy of another
+// widget names that one.
+QLabel* EditAccessible::NamingLabel() const {
   const QLineEdit* edit = Edit();
-  if (edit->parentWidget() == nullptr) return nullptr;
+  if (edit->parentWidget() == nullptr || !QAccessibleWidget::text(QAccessible::Name).isEmpty()) {
+    return nullptr;
+  }
   const QRect field = edit->geometry();
-  const QLabel* nearest = nullptr;
-  for (const QObject* sibling : edit->parentWidget()->children()) {
-    const auto* label = qobject_cast<const QLabel*>(sibling);
+  QLabel* nearest = nullptr;
+  for (QObject* sibling : edit->parentWidget()->children()) {
+    auto* label = qobject_cast<QLabel*>(sibling);
     if (label == nullptr || label->buddy() != nullptr || label->text().isEmpty()) continue;
     const QRect place = label->geometry();
     const bool sameRow = place.top() <= field.center().y() && field.center().y() <= place.bottom();
@@ -105,10 +103,9 @@ const QLabel* EditAccessible::NamingLabel() const {
 QList<std::pair<QAccessibleInterface*, QAccessible::Relation>> EditAccessible::relations(
     QAccessible::Relation match) const {
   auto related = QAccessibleWidget::relations(match);
-  const QLabel* label = NamingLabel();
-  if (label != nullptr && (match & QAccessible::Label)) {
-    related.push_back(
-        {QAccessible::queryAccessibleInterface(const_cast<QLabel*>(label)), QAccessible::Label});
+  QLabel* label = (match & QAccessible::Label) ? NamingLabel() : nullptr;
+  if (label != nullptr) {
+    related.push_back({QAccessible::queryAccessibleInterface(label), QAccessible::Label});
   }
   return related;
 }

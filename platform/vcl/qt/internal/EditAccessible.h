@@ -58,7 +58,7 @@ class EditAccessible : public QAccessibleWidget,
   QLineEdit* Edit() const;
   // The text as the field shows it.
   QString Shown() const;
-  const QLabel* NamingLabel() const;
+  QLabel* NamingLabel() const;
   // Where the text's x positions start in the widget: the field scrolls a long text.
   qreal TextOrigin(const QTextLine& line) const;
 };
