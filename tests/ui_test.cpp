@@ -27,7 +27,6 @@ using namespace std::chrono_literals;
 using quillon::test::Shown;
 using quillon::test::ShownBox;
 using vcl::testing::ModalScript;
-using vcl::testing::ServeEventsFor;
 using vcl::testing::ServeEventsUntil;
 
 constexpr char kAsmPath[] = "D:\\temp\\brenholt\\MIPS\\src\\test01.asm";
@@ -410,7 +409,8 @@ TEST_F(MainWindowTest, InertControlsChangeNothing) {
   Form().Open1->Click();
   Form().Save1->Click();
   Form().Portsettings1->Click();
-  ServeEventsFor(10ms);
+  // Whatever a click might have posted is served before the window is read again.
+  Application->ProcessMessages();
   EXPECT_EQ(Snapshot(), before);
   EXPECT_TRUE(script_.Requests().empty());
 }

@@ -56,27 +56,30 @@ def utterances(debug_file):
         return [m.group(1) for m in (UTTERANCE.search(line.rstrip("\n")) for line in f) if m]
 
 
-def activate(window_title):
-    """Gives the window the input focus through the X server, as a window manager does."""
-    tree = subprocess.check_output(["xwininfo", "-root", "-tree"], text=True)
-    match = re.search(r'(0x[0-9a-f]+) "%s"' % re.escape(window_title), tree)
-    if not check(match is not None, "no X window %r" % window_title):
-        raise SystemExit(1)
+def x_window(title):
+    """The program's X window of that title, to be given the input focus."""
+    def find_it():
+        tree = subprocess.check_output(["xwininfo", "-root", "-tree"], text=True)
+        match = re.search(r'(0x[0-9a-f]+) "%s"' % re.escape(title), tree)
+        return int(match.group(1), 16) if match else None
+
+    xid = wait_for("the X window %r" % title, find_it)
     Gdk.init([])
-    display = Gdk.Display.get_default()
-    GdkX11.X11Window.foreign_new_for_display(display, int(match.group(1), 16)).focus(0)
-    display.flush()
+    return GdkX11.X11Window.foreign_new_for_display(Gdk.Display.get_default(), xid)
 
 
-def focus(field, away_from, what):
+def focus(window, field, away_from, what):
     """Moves the focus to field, away and back again for as long as the program has not told it:
-    the program tells focus changes once its window is active and it has learned, over the bus
-    and in its own time, that someone listens for them."""
+    the program tells focus changes once its window is mapped and active (the window gets the
+    X input focus, as a window manager would give it; there is none on the test's display) and
+    it has learned, over the bus and in its own time, that someone listens for them."""
     focused.clear()
 
     def moved():
         if field in focused:
             return True
+        window.focus(0)
+        Gdk.Display.get_default().flush()
         away_from.queryComponent().grabFocus()
         field.queryComponent().grabFocus()
         return False
@@ -91,8 +94,8 @@ def run(home):
     port = wait_for("the COM port field", lambda: field_at(frame, (68, 75)))
     port.queryEditableText().setTextContents(PORT)
     wait_for("the port name in the field", lambda: port.queryText().getText(0, -1) == PORT)
-    activate(frame.name)
-    focus(asm, port, "the asm field")
+    window = x_window(frame.name)
+    focus(window, asm, port, "the asm field")
 
     prefs = os.path.join(home, "prefs")
     os.makedirs(prefs)
@@ -109,7 +112,7 @@ def run(home):
         wait_for("Orca to start", lambda: "Screen reader on." in utterances(debug_file),
                  ORCA_DEADLINE)
         said_before = len(utterances(debug_file))
-        focus(port, asm, "the COM port field")
+        focus(window, port, asm, "the COM port field")
         said = wait_for("Orca to read the COM port field", lambda: [
             u for u in utterances(debug_file)[said_before:] if u.startswith(PORT[:-1])])
         everything = utterances(debug_file)[said_before:]
