@@ -9,7 +9,7 @@ test's display), a port name is set into the field, the focus goes to the asm fi
 the COM port field, and the utterances that follow are read from Orca's debug output.
 
 Nothing waits by time: the program's focus events are known to go to the bus (a listener of our
-own receives them) before Orca starts; Orca says "Screen reader on" once its own listeners are
+own, registered before the program starts, receives them) before Orca starts; Orca says "Screen reader on" once its own listeners are
 registered; then each step waits for what it needs under the deadline.
 
 Run it inside a session bus and on an X display (dbus-run-session, x11/on-display.sh).
@@ -88,7 +88,6 @@ def focus(window, field, away_from, what):
 
 
 def run(home):
-    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
     _, frame = main_window()
     asm = wait_for("the asm field", lambda: field_at(frame, (68, 21)))
     port = wait_for("the COM port field", lambda: field_at(frame, (68, 75)))
@@ -102,8 +101,10 @@ def run(home):
     with open(os.path.join(prefs, "orca-customizations.py"), "w") as f:
         f.write(CUSTOMIZATIONS)
     debug_file = os.path.join(home, "orca-debug.out")
+    # Orca's messages in English, whatever the machine's language.
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-               XDG_DATA_HOME=os.path.join(home, "data"), XDG_RUNTIME_DIR=home)
+               XDG_DATA_HOME=os.path.join(home, "data"), XDG_RUNTIME_DIR=home,
+               LC_ALL="C.UTF-8", LANGUAGE="")
     with open(os.path.join(home, "orca.log"), "w") as log:
         orca = subprocess.Popen(["orca", "--user-prefs", prefs, "--debug-file", debug_file,
                                  "--enable", "speech"], env=env, stdout=log,
@@ -128,6 +129,9 @@ def run(home):
 
 
 def main():
+    # Before the program starts: it asks the registry for the listeners when it starts, and
+    # a listener that registers while it does so may stay unknown to it.
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
     start(sys.argv[1])
     with tempfile.TemporaryDirectory() as home:
         try:
