@@ -1,5 +1,6 @@
 #include "Forms.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QCloseEvent>
@@ -23,6 +24,7 @@
 #include "Resources.h"
 #include "internal/AppStyle.h"
 #include "internal/Backend.h"
+#include "internal/EditAccessible.h"
 #include "internal/MenuPeer.h"
 #include "internal/Peer.h"
 
@@ -167,6 +169,9 @@ void EnsureQtApplication() {
   QApplication::setStyle(NewApplicationStyle());
   // Closing the main form terminates the application; no other window ends the program.
   QApplication::setQuitOnLastWindowClosed(false);
+  // Every one-line field, ours and those of Qt's dialogs, read through our own interface (see
+  // EditAccessible.h); installed before any widget is asked for its interface, which Qt keeps.
+  QAccessible::installFactory(EditAccessibleFactory);
 }
 
 }  // namespace vcl::internal
