@@ -3,6 +3,7 @@
 
 #include <string>
 
+class TForm;
 class TMemo;
 
 namespace vcl::internal {
@@ -11,6 +12,9 @@ class MemoEditor;
 
 // The full path of the running program's executable; empty when the system does not tell.
 std::string ExecutablePath();
+
+// The pixels per inch of the monitor that form is on, as the toolkit wants forms laid out for it.
+int MonitorPPIOf(const TForm& form);
 
 // Shows or hides the memo's scroll bars.
 void ShowScrollBars(TMemo& memo, bool horizontal, bool vertical);

@@ -304,8 +304,8 @@ LRESULT MemoView::PositionOf(int offset) {
   const ViewPlace place = PlaceOfEditOffset(offset);
   const RowPlace top = editor_.Top();
   const int rows = RowIndexOf(place) - (RowIndexOf(top.block) + top.row);
-  const int x = kSideMargin - editor_.Shift() + editor_.XOf(place);
-  const int y = kTopMargin + rows * rowHeight_;
+  const int x = sideMargin_ - editor_.Shift() + editor_.XOf(place);
+  const int y = topMargin_ + rows * rowHeight_;
   return MAKELONG(static_cast<WORD>(static_cast<SHORT>(x)),
                   static_cast<WORD>(static_cast<SHORT>(y)));
 }
