@@ -184,15 +184,26 @@ struct CharacterCase {
 };
 
 TEST_F(MemoViewTest, CharactersFindTheirRows) {
-  const CharacterCase cases[] = {{0, 0, 11},  {10, 0, 11}, {11, 1, 11}, {21, 1, 11},
-                                 {22, 2, 10}, {32, 2, 10}, {33, 2, 10}, {34, 3, 2},
-                                 {36, 3, 2},  {38, 4, 0},  {40, 5, 3},  {43, 5, 3}};
+  const CharacterCase cases[] = {{0, 0, 11},
+                                 {10, 0, 11},
+                                 {11, 1, 11},
+                                 {21, 1, 11},
+                                 {22, 2, 10},
+                                 {32, 2, 10},
+                                 {33, 2, 10},
+                                 {34, 3, 2},
+                                 {36, 3, 2},
+                                 {38, 4, 0},
+                                 {40, 5, 3},
+                                 {43, 5, 3},
+                                 // Past the end: the last row, as the edit control answers.
+                                 {44, 5, 3},
+                                 {1000, 5, 3}};
   for (const CharacterCase& c : cases) {
     SCOPED_TRACE(c.offset);
     EXPECT_EQ(Send(EM_LINEFROMCHAR, static_cast<WPARAM>(c.offset)), c.row);
     EXPECT_EQ(Send(EM_LINELENGTH, static_cast<WPARAM>(c.offset)), c.lineLength);
   }
-  EXPECT_EQ(Send(EM_LINELENGTH, 44), 0) << "past the end";
   // -1: the row of the caret, or of the selection's start; the unselected characters of the
   // rows that the selection touches.
   Send(EM_SETSEL, 14, 25);
@@ -298,6 +309,36 @@ TEST_F(MemoViewTest, LimitModifyAndReadOnly) {
   Send(EM_SETREADONLY, FALSE);
   Send(WM_CHAR, 'x');
   EXPECT_EQ(memo_->Text(), kText + "12x");
+}
+
+struct ReplaceCase {
+  const char* name;
+  int start, end;  // EM_SETSEL
+  const char* replacement;
+  bool readOnly;
+  BOOL modified;  // EM_GETMODIFY after
+};
+
+// EM_REPLACESEL marks the text modified when it changes it, in a read-only control too, whose
+// text the program may still change; replacing nothing with nothing changes nothing.
+TEST_F(MemoViewTest, ReplacingTheSelectionMarksTheTextModified) {
+  const ReplaceCase cases[] = {
+      {"OverASelection", 0, 3, "z", false, TRUE}, {"AtTheCaret", 5, 5, "z", false, TRUE},
+      {"SelectionTaken", 0, 3, "", false, TRUE},  {"NothingForNothing", 5, 5, "", false, FALSE},
+      {"ReadOnly", 0, 3, "z", true, TRUE},
+  };
+  for (const ReplaceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    memo_->SetText(kText);
+    Send(EM_SETREADONLY, c.readOnly ? TRUE : FALSE);
+    Send(EM_SETSEL, static_cast<WPARAM>(c.start), c.end);
+    Send(EM_SETMODIFY, FALSE);
+    Send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(c.replacement));
+    EXPECT_EQ(Send(EM_GETMODIFY), c.modified);
+    EXPECT_EQ(memo_->Text(), kText.substr(0, static_cast<size_t>(c.start)) + c.replacement +
+                                 kText.substr(static_cast<size_t>(c.end)));
+  }
+  Send(EM_SETREADONLY, FALSE);
 }
 
 // Lines added by the program reach the edit messages at once.
