@@ -184,21 +184,10 @@ struct CharacterCase {
 };
 
 TEST_F(MemoViewTest, CharactersFindTheirRows) {
-  const CharacterCase cases[] = {{0, 0, 11},
-                                 {10, 0, 11},
-                                 {11, 1, 11},
-                                 {21, 1, 11},
-                                 {22, 2, 10},
-                                 {32, 2, 10},
-                                 {33, 2, 10},
-                                 {34, 3, 2},
-                                 {36, 3, 2},
-                                 {38, 4, 0},
-                                 {40, 5, 3},
-                                 {43, 5, 3},
-                                 // Past the end: the last row, as the edit control answers.
-                                 {44, 5, 3},
-                                 {1000, 5, 3}};
+  // Past the end (44 on): the last row, as the edit control answers.
+  const CharacterCase cases[] = {{0, 0, 11},  {10, 0, 11}, {11, 1, 11}, {21, 1, 11}, {22, 2, 10},
+                                 {32, 2, 10}, {33, 2, 10}, {34, 3, 2},  {36, 3, 2},  {38, 4, 0},
+                                 {40, 5, 3},  {43, 5, 3},  {44, 5, 3},  {1000, 5, 3}};
   for (const CharacterCase& c : cases) {
     SCOPED_TRACE(c.offset);
     EXPECT_EQ(Send(EM_LINEFROMCHAR, static_cast<WPARAM>(c.offset)), c.row);
