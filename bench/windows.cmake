@@ -19,7 +19,7 @@ target_link_libraries(ui_bench_win32 PRIVATE quillon_ui quillon_ui_icon quillon_
 add_executable(soak soak.cpp win32/SoakBoard.cpp ${PROJECT_SOURCE_DIR}/tools/BoardPattern.cpp)
 target_include_directories(soak PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tools)
 target_link_libraries(soak PRIVATE quillon_ui quillon_ui_icon quillon_line_38400
-                      quillon_bench_win32)
+                      quillon_bench_win32 quillon_vcl_testing)
 
 if(QUILLON_BUILD_TESTS)
   # That it runs, checks the view it times and prints every figure, at small sizes; no time is

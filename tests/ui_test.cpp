@@ -29,7 +29,6 @@ using quillon::test::Scaled;
 using quillon::test::Shown;
 using quillon::test::ShownBox;
 using vcl::testing::ModalScript;
-using vcl::testing::ServeEventsFor;
 using vcl::testing::ServeEventsUntil;
 
 constexpr char kAsmPath[] = "D:\\temp\\brenholt\\MIPS\\src\\test01.asm";
@@ -413,7 +412,8 @@ TEST_F(MainWindowTest, InertControlsChangeNothing) {
   Form().Open1->Click();
   Form().Save1->Click();
   Form().Portsettings1->Click();
-  ServeEventsFor(10ms);
+  // Whatever a click might have posted is served before the window is read again.
+  Application->ProcessMessages();
   EXPECT_EQ(Snapshot(), before);
   EXPECT_TRUE(script_.Requests().empty());
 }

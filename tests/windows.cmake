@@ -13,17 +13,17 @@ set(QUILLON_DESKTOP_LOCK RESOURCE_LOCK wine_desktop)
 if(QUILLON_BUILD_UI)
   # The widget layer's and the main window's suites, unchanged from the Qt build: the same
   # suites keep the two backends one layer. Their windows need a display (xvfb-run).
-  quillon_add_test(vcl_test SOURCES vcl_test.cpp LIBS quillon_vcl
+  quillon_add_test(vcl_test SOURCES vcl_test.cpp LIBS quillon_vcl_testing
                    PROPERTIES ${QUILLON_DESKTOP_LOCK})
-  quillon_add_test(vcl_suggest_test SOURCES vcl_suggest_test.cpp LIBS quillon_vcl
+  quillon_add_test(vcl_suggest_test SOURCES vcl_suggest_test.cpp LIBS quillon_vcl_testing
                    PROPERTIES ${QUILLON_DESKTOP_LOCK})
   quillon_add_test(ui_test SOURCES ui_test.cpp
-                   LIBS quillon_ui quillon_ui_icon quillon_line_38400
+                   LIBS quillon_ui quillon_ui_icon quillon_line_38400 quillon_vcl_testing
                    PROPERTIES ${QUILLON_DESKTOP_LOCK})
   # What only the Windows build promises: the window is made of real Win32 windows.
   # The data view's window as automation tools, screen readers and the keyboard see it.
   quillon_add_test(memoview_win32_test SOURCES memoview_win32_test.cpp
-                   LIBS quillon_vcl oleacc ole32 oleaut32 uuid
+                   LIBS quillon_vcl_testing oleacc ole32 oleaut32 uuid
                    PROPERTIES ${QUILLON_DESKTOP_LOCK})
   quillon_add_test(ui_win32_test SOURCES ui_win32_test.cpp
                    LIBS quillon_ui quillon_ui_icon quillon_line_38400
@@ -88,7 +88,7 @@ if(QUILLON_BUILD_UI)
   target_include_directories(e2e_wine_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
                              ${PROJECT_SOURCE_DIR}/tools)
   target_link_libraries(e2e_wine_test PRIVATE quillon_ui quillon_ui_icon quillon_line_38400
-                        GTest::gtest GTest::gtest_main)
+                        quillon_vcl_testing GTest::gtest GTest::gtest_main)
   target_compile_definitions(e2e_wine_test PRIVATE ${QUILLON_BOARD_COUNTS})
   if(QUILLON_BOARD)
     quillon_add_board_test(e2e_wine_echo e2e_wine_test "\\\\.\\COM14"

@@ -1,5 +1,6 @@
 // What forms and the application object do alike on every window system: the title rule, the
-// text of the error box, the font's properties and the reporting of escaped errors.
+// text of the error box, the font's properties, the program's run from the main form's showing
+// to the end, and the reporting of escaped errors.
 #include "Forms.h"
 
 #include <cctype>
@@ -117,6 +118,20 @@ TApplication::TApplication()
 TApplication::~TApplication() {
   DestroyComponents();
   if (Application == this) Application = nullptr;
+}
+
+void TApplication::Run() {
+  if (mainForm_ != nullptr) vcl::internal::ShowMainForm(*mainForm_);
+  if (!terminated_) vcl::internal::RunMessageLoop(*this);
+  terminated_ = true;
+  // The program ends: the forms and their controls go, which stops their timers.
+  mainForm_ = nullptr;
+  DestroyComponents();
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  vcl::internal::EndMessageLoop();
 }
 
 // ---- TApplication: escaped errors ----

@@ -272,20 +272,13 @@ void TApplication::Initialize() {
   if (!picture.isNull()) QApplication::setWindowIcon(QIcon(QPixmap::fromImage(picture)));
 }
 
-void TApplication::Run() {
-  if (mainForm_ != nullptr) mainForm_->Show();
-  if (!terminated_) QApplication::exec();
-  terminated_ = true;
-  // The program ends: the forms and their controls go, which stops their timers.
-  mainForm_ = nullptr;
-  DestroyComponents();
-}
+// Linux passes no show command to a program: the main form appears normally.
+void vcl::internal::ShowMainForm(TForm& form) { form.Show(); }
 
-void TApplication::Terminate() {
-  terminated_ = true;
-  // Ends the main loop and any modal loop inside it; outside a loop this does nothing.
-  QCoreApplication::exit(0);
-}
+void vcl::internal::RunMessageLoop(const TApplication& /*application*/) { QApplication::exec(); }
+
+// Ends the main loop and any modal loop inside it; outside a loop this does nothing.
+void vcl::internal::EndMessageLoop() { QCoreApplication::exit(0); }
 
 void TApplication::ProcessMessages() {
   vcl::internal::EnsureQtApplication();

@@ -242,33 +242,25 @@ void TApplication::Initialize() {
       LoadImageA(instance, kMainIconResource, IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR));
 }
 
-void TApplication::Run() {
-  if (mainForm_ != nullptr) {
-    const int show = StartupShowCommand();
-    // Maximised or minimised as started; the controls keep their places either way.
-    if (show == SW_SHOWMAXIMIZED || show == SW_SHOWMINNOACTIVE) {
-      ShowWindow(mainForm_->Handle(), show);
-    }
-    mainForm_->Show();
-  }
+void vcl::internal::ShowMainForm(TForm& form) {
+  const int show = StartupShowCommand();
+  // Maximised or minimised as started; the controls keep their places either way.
+  if (show == SW_SHOWMAXIMIZED || show == SW_SHOWMINNOACTIVE) ShowWindow(form.Handle(), show);
+  form.Show();
+}
+
+void vcl::internal::RunMessageLoop(const TApplication& application) {
   MSG message{};
-  while (!terminated_) {
+  while (!application.Terminated()) {
     // 0 is WM_QUIT, -1 a failure: either ends the loop.
     const BOOL got = GetMessageA(&message, nullptr, 0, 0);
     if (got == 0 || got == -1) break;
     Serve(message);
   }
-  terminated_ = true;
-  // The program ends: the forms and their controls go, which stops their timers.
-  mainForm_ = nullptr;
-  DestroyComponents();
 }
 
 // The loop sees the flag after the message that wakes it.
-void TApplication::Terminate() {
-  terminated_ = true;
-  PostMessageA(nullptr, WM_NULL, 0, 0);
-}
+void vcl::internal::EndMessageLoop() { PostMessageA(nullptr, WM_NULL, 0, 0); }
 
 void TApplication::ProcessMessages() {
   MSG message{};
