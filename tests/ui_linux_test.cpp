@@ -318,11 +318,16 @@ TEST_F(DataViewAccessibilityTest, CharacterRectanglesStandOnTheRowsTheViewDraws)
     }
     EXPECT_GT(inked, 0) << "nothing drawn in the rectangle of line " << line;
   }
-  // And the ink of the first column lies within those rectangles' rows, nowhere between them.
+  // And the ink of the first column lies within the rows of those lines, nowhere between them.
+  std::vector<QRect> rows;
+  for (size_t line = 0; line < firsts.size(); ++line) {
+    for (int row = 0; row < Form().Memo1->LineRowCount(static_cast<int>(line) + 1); ++row) {
+      rows.push_back(firsts[line].translated(0, row * firsts[line].height()));
+    }
+  }
   for (int y = 0; y < firsts.back().bottom(); ++y) {
-    const bool onARow = std::any_of(firsts.begin(), firsts.end(), [y](const QRect& r) {
-      return y >= r.top() && y <= r.bottom();
-    });
+    const bool onARow = std::any_of(
+        rows.begin(), rows.end(), [y](const QRect& r) { return y >= r.top() && y <= r.bottom(); });
     if (onARow) continue;
     for (int x = firsts.front().left(); x <= firsts.front().right(); ++x) {
       EXPECT_FALSE(ink(x, y) && y > firsts.front().top()) << "ink at " << x << "," << y;

@@ -4,6 +4,7 @@
 #include "Forms.h"
 
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 
 #include "ModalHook.h"
@@ -14,6 +15,20 @@ namespace {
 
 constexpr char kUnknownExceptionText[] = "Unknown exception";
 constexpr char kOkCaption[] = "OK";
+
+// value * to / from rounded to the nearest integer, halves away from zero, as MulDiv rounds.
+int Scaled(int value, int to, int from) {
+  return static_cast<int>(std::lround(static_cast<double>(value) * to / from));
+}
+
+void ScaleChildren(TWinControl& parent, int to, int from) {
+  for (int i = 0; i < parent.ControlCount(); ++i) {
+    TControl* control = parent.Controls(i);
+    control->SetBounds(Scaled(control->Left(), to, from), Scaled(control->Top(), to, from),
+                       Scaled(control->Width(), to, from), Scaled(control->Height(), to, from));
+    if (auto* win = dynamic_cast<TWinControl*>(control)) ScaleChildren(*win, to, from);
+  }
+}
 
 }  // namespace
 
@@ -59,6 +74,21 @@ void TForm::SetClientHeight(int height) {
   clientHeight_ = height;
   ApplyClientSize();
 }
+
+// The controls are placed first and the font applied after, so that an auto-sized label takes
+// its size from its caption in the new font.
+void TForm::ScaleForPPI(int ppi) {
+  if (ppi <= 0 || ppi == ppi_) return;
+  ScaleChildren(*this, ppi, ppi_);
+  clientWidth_ = Scaled(clientWidth_, ppi, ppi_);
+  clientHeight_ = Scaled(clientHeight_, ppi, ppi_);
+  font_.height_ = Scaled(font_.height_, ppi, ppi_);
+  ppi_ = ppi;
+  ApplyFont();
+  ApplyClientSize();
+}
+
+void TForm::Created() { ScaleForPPI(vcl::internal::MonitorPPIOf(*this)); }
 
 void TForm::SetMenu(TMainMenu* menu) {
   if (menu_ == menu) return;

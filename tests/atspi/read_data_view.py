@@ -141,7 +141,10 @@ def run(device):
     view = memo.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     first = before
     cells = [memo_text.getCharacterExtents(first + column, pyatspi.DESKTOP_COORDS) for column in range(9)]
-    below = memo_text.getCharacterExtents(first + len(hex_dump(SENT)[0]) + 1, pyatspi.DESKTOP_COORDS)
+    first_line = hex_dump(SENT)[0]
+    # The line's last character that is not a blank: the line's last row, wherever it wraps.
+    last = memo_text.getCharacterExtents(first + len(first_line.rstrip()) - 1, pyatspi.DESKTOP_COORDS)
+    below = memo_text.getCharacterExtents(first + len(first_line) + 1, pyatspi.DESKTOP_COORDS)
     x, y, width, height = cells[0]
     print("first received character: x=%d y=%d width=%d height=%d; data view at %d,%d %dx%d"
           % (x, y, width, height, view.x, view.y, view.width, view.height))
@@ -151,7 +154,8 @@ def run(device):
     for previous, cell in zip(cells, cells[1:]):
         check(abs(cell[0] - (previous[0] + previous[2])) <= 1 and cell[1] == previous[1],
               "cell %r does not follow %r" % (cell, previous))
-    check(below[1] == y + height and below[0] == x, "next line's first cell %r" % (below,))
+    check(below[1] == last[1] + height and below[0] == x,
+          "next line's first cell %r after the line's last %r" % (below, last))
     for column, cell in enumerate(cells):
         middle = memo_text.getOffsetAtPoint(cell[0] + cell[2] // 2, cell[1] + cell[3] // 2,
                                             pyatspi.DESKTOP_COORDS)

@@ -14,6 +14,9 @@ class MemoEditor;
 // The full path of the running program's executable; empty when the system does not tell.
 std::string ExecutablePath();
 
+// The pixels per inch of the monitor that form is on, as the toolkit wants forms laid out for it.
+int MonitorPPIOf(const TForm& form);
+
 // Shows the main form as the program was started (on Windows maximised or minimised when
 // started so), before the message loop runs.
 void ShowMainForm(TForm& form);

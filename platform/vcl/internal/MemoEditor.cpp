@@ -161,28 +161,29 @@ const std::vector<int>& MemoEditor::RowStarts(int block) {
   return rows_.emplace(block, Wrap(block)).first->second;
 }
 
-// Rows break after the blanks that end a word, or anywhere in a word longer than a row; blanks
-// at a row's end hang past the edge. A block that fits costs one measure.
+// Rows break as a multi-line edit control breaks them. Of the characters from a row's start that
+// fit in the width, the control keeps the last one for the next row; the row ends before the last
+// word that starts among the rest, or, where none does, after them: inside a word wider than a
+// row, or inside a run of blanks that reaches past the edge. A block that fits costs one measure.
 std::vector<int> MemoEditor::Wrap(int block) {
   std::vector<int> starts{0};
   if (!wordWrap_) return starts;
   const int length = lines_.BlockLength(block);
   if (length == 0 || measurer_.Width(block, 0, length) <= width_) return starts;
   const std::u16string text = BlockText(block);
+  const auto startsWord = [&](int column) {
+    return IsBlank(text[static_cast<size_t>(column) - 1]) &&
+           !IsBlank(text[static_cast<size_t>(column)]);
+  };
   for (int start = 0; measurer_.Width(block, start, length) > width_;) {
-    // The longest run from start that fits; one character at least.
-    const int longest = std::max(start + 1, measurer_.Fit(block, start, length - 1, width_));
-    int fit = PairStart(text, longest);
-    if (fit == start) fit = start + 2;
-    if (fit >= length) break;
-    int next = fit;
-    if (IsBlank(text[static_cast<size_t>(fit)])) {
-      while (next < length && IsBlank(text[static_cast<size_t>(next)])) ++next;
-    } else {
-      while (next > start && !IsBlank(text[static_cast<size_t>(next) - 1])) --next;
-      if (next == start) next = fit;
-    }
-    if (next >= length) break;
+    // One character at least, and a surrogate pair whole.
+    const int fit = measurer_.Fit(block, start, length - 1, width_);
+    int kept = PairStart(text, std::max(start + 1, fit - 1));
+    if (kept == start) kept = start + 2;
+    if (kept >= length) break;
+    int next = kept;
+    while (next > start && !startsWord(next)) --next;
+    if (next == start) next = kept;
     starts.push_back(next);
     start = next;
   }

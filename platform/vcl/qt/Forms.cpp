@@ -46,6 +46,9 @@ std::string vcl::internal::ExecutablePath() {
   return error ? std::string() : path.string();
 }
 
+// Qt lays widgets out in device-independent pixels and scales them to each screen itself.
+int vcl::internal::MonitorPPIOf(const TForm& /*form*/) { return 96; }
+
 namespace {
 
 using vcl::internal::ExecutablePath;

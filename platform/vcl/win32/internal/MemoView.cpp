@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "internal/ByteText.h"
+#include "internal/Dpi.h"
 #include "internal/MemoAccessible.h"
 
 namespace vcl::internal {
@@ -16,7 +17,6 @@ namespace {
 
 constexpr char kClassName[] = "QuillonMemo";
 constexpr char kViewProperty[] = "QuillonMemoView";
-constexpr int kCaretWidth = 1;
 // A multi-line edit control's limit when it is given none: no practical limit.
 constexpr unsigned kNoTextLimit = 0x7FFFFFFE;
 
@@ -144,7 +144,7 @@ LRESULT MemoView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return DLGC_WANTCHARS | DLGC_WANTARROWS | (tab ? 0 : DLGC_WANTALLKEYS);
     }
     case WM_SETFOCUS:
-      CreateCaret(window_, nullptr, kCaretWidth, rowHeight_);
+      CreateCaret(window_, nullptr, caretWidth_, rowHeight_);
       UpdateCaret();
       ShowCaret(window_);
       uia_.Raise(uia::kFocusChangedEventId);
@@ -327,7 +327,14 @@ void MemoView::ViewMoved() {
 
 // ---- layout ----
 
+// A form scaled to another density gives its controls a font scaled alike: the margins and the
+// caret follow it here.
 void MemoView::SetFont(HFONT font, bool redraw) {
+  const int ppi = LayoutPPI(window_);
+  const auto scaled = [ppi](int value) { return MulDiv(value, ppi, kDesignPPI); };
+  topMargin_ = scaled(kTopMargin);
+  sideMargin_ = scaled(kSideMargin);
+  caretWidth_ = scaled(kCaretWidth);
   font_ = font != nullptr ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
   SelectObject(measuring_, font_);
   TEXTMETRICA metrics{};
@@ -338,10 +345,12 @@ void MemoView::SetFont(HFONT font, bool redraw) {
   singleByte_ = GetCPInfo(CP_ACP, &codePage) && codePage.MaxCharSize == 1 &&
                 GetCharWidth32A(measuring_, 0, 255, byteWidths_.data());
   extents_.clear();
+  widestSeen_ = 0;  // measured in the old font
   editor_.Remeasure();
   SyncPage();
+  SyncScrollBars();
   if (GetFocus() == window_) {
-    CreateCaret(window_, nullptr, kCaretWidth, rowHeight_);
+    CreateCaret(window_, nullptr, caretWidth_, rowHeight_);
     UpdateCaret();
     ShowCaret(window_);
   }
@@ -351,13 +360,13 @@ void MemoView::SetFont(HFONT font, bool redraw) {
 int MemoView::TextWidth() const {
   RECT client{};
   GetClientRect(window_, &client);
-  return std::max(1, static_cast<int>(client.right) - 2 * kSideMargin);
+  return std::max(1, static_cast<int>(client.right) - 2 * sideMargin_);
 }
 
 int MemoView::RowsInSight() const {
   RECT client{};
   GetClientRect(window_, &client);
-  return std::max(1, (static_cast<int>(client.bottom) - kTopMargin) / rowHeight_);
+  return std::max(1, (static_cast<int>(client.bottom) - topMargin_) / rowHeight_);
 }
 
 void MemoView::SyncPage() { editor_.SetPage(TextWidth(), RowsInSight()); }
@@ -438,7 +447,7 @@ void MemoView::PaintRows(HDC dc, const RECT& client) {
   const RowPlace top = editor_.Top();
   const ViewPlace selectionStart = std::min(editor_.Anchor(), editor_.Caret());
   const ViewPlace selectionEnd = std::max(editor_.Anchor(), editor_.Caret());
-  int y = kTopMargin;
+  int y = topMargin_;
   int block = top.block;
   for (; block < editor_.Lines().BlockCount() && y < client.bottom; ++block) {
     // The rows are kept by the editor for the blocks in sight; the reference stays valid while
@@ -471,7 +480,7 @@ void MemoView::PaintRows(HDC dc, const RECT& client) {
 // fills its cell as it draws.
 void MemoView::PaintRow(HDC dc, const Extents& extents, const std::array<int, 4>& runs,
                         bool enabled, int y, const RECT& client) {
-  const int left = kSideMargin - editor_.Shift() - extents.X(runs[0]);
+  const int left = sideMargin_ - editor_.Shift() - extents.X(runs[0]);
   for (int run = 0; run < 3; ++run) {
     const int start = runs[run];
     const int end = runs[run + 1];
@@ -501,7 +510,7 @@ std::optional<int> MemoView::BlockTop(int block) {
   if (block < top.block) return std::nullopt;
   RECT client{};
   GetClientRect(window_, &client);
-  int y = kTopMargin - top.row * rowHeight_;
+  int y = topMargin_ - top.row * rowHeight_;
   for (int above = top.block; above < block; ++above) {
     y += editor_.RowsOf(above) * rowHeight_;
     if (y > client.bottom) return std::nullopt;
@@ -511,17 +520,17 @@ std::optional<int> MemoView::BlockTop(int block) {
 
 ViewPlace MemoView::PlaceAt(int x, int y) {
   RowPlace row = editor_.Top();
-  for (int down = std::max(0, y - kTopMargin) / rowHeight_; down > 0 && editor_.RowDown(row);
+  for (int down = std::max(0, y - topMargin_) / rowHeight_; down > 0 && editor_.RowDown(row);
        --down) {
   }
-  return {row.block, editor_.ColumnAtX(row, x - kSideMargin + editor_.Shift())};
+  return {row.block, editor_.ColumnAtX(row, x - sideMargin_ + editor_.Shift())};
 }
 
 std::optional<POINT> MemoView::CaretPoint() {
   const ViewPlace caret = editor_.Caret();
   const std::optional<int> y = BlockTop(caret.block);
   if (!y) return std::nullopt;
-  return POINT{kSideMargin - editor_.Shift() + editor_.XOf(caret),
+  return POINT{sideMargin_ - editor_.Shift() + editor_.XOf(caret),
                *y + editor_.RowOf(caret) * rowHeight_};
 }
 

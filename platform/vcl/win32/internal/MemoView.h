@@ -61,9 +61,11 @@ class MemoView : private TextMeasurer, private MemoClipboard, private MemoObserv
   // The width of block's text on one row.
   int BlockWidth(int block);
 
-  // Where the first row starts in the client area.
+  // Where the first row starts in the client area, and the caret's width, at 96 pixels per
+  // inch; scaled with the font to the density the form is laid out for.
   static constexpr int kTopMargin = 1;
   static constexpr int kSideMargin = 2;
+  static constexpr int kCaretWidth = 1;
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -157,6 +159,9 @@ class MemoView : private TextMeasurer, private MemoClipboard, private MemoObserv
   SIZE offscreenSize_{};
   int rowHeight_ = 1;
   int averageChar_ = 1;
+  int topMargin_ = kTopMargin;
+  int sideMargin_ = kSideMargin;
+  int caretWidth_ = kCaretWidth;
   // The advance of each byte in the font, where the ANSI code page has a character a byte.
   bool singleByte_ = false;
   std::array<int, 256> byteWidths_{};
