@@ -25,6 +25,7 @@
 #include "internal/AppStyle.h"
 #include "internal/Backend.h"
 #include "internal/EditAccessible.h"
+#include "internal/MemoAccessible.h"
 #include "internal/MenuPeer.h"
 #include "internal/Peer.h"
 
@@ -172,9 +173,12 @@ void EnsureQtApplication() {
   QApplication::setStyle(NewApplicationStyle());
   // Closing the main form terminates the application; no other window ends the program.
   QApplication::setQuitOnLastWindowClosed(false);
-  // Every one-line field, ours and those of Qt's dialogs, read through our own interface (see
-  // EditAccessible.h); installed before any widget is asked for its interface, which Qt keeps.
+  // Every one-line field, ours and those of Qt's dialogs, and the data view read through our own
+  // interfaces (see EditAccessible.h, MemoAccessible.h). Installed before the first widget: Qt
+  // keeps the first interface it makes for a widget, and with a reader listening it makes one for
+  // every widget as soon as the widget tells of a change.
   QAccessible::installFactory(EditAccessibleFactory);
+  QAccessible::installFactory(MemoAccessibleFactory);
 }
 
 }  // namespace vcl::internal

@@ -40,9 +40,6 @@ constexpr qreal kUnboundedWidth = 1 << 24;
 }  // namespace
 
 MemoView::MemoView() : editor_(*this, *this, *this) {
-  // Before the first query for the view's interface, which Qt keeps once made.
-  [[maybe_unused]] static const bool accessible =
-      (QAccessible::installFactory(MemoAccessibleFactory), true);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
   viewport()->setCursor(Qt::IBeamCursor);
