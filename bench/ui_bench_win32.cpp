@@ -22,11 +22,19 @@
 // The edit messages that ask about rows are timed too, in-process, on views of --question-sizes
 // lines just filled: the first question after the fill, then the median of many.
 //
+// Then what a screen reader's calls of UI Automation's Text pattern cost on a view of --uia-lines
+// lines, as its reading of a key press makes them: GetSelection, a line around the caret
+// (ExpandToEnclosingUnit and GetText(-1)), Move by a line, RangeFromPoint, GetVisibleRanges and
+// GetBoundingRectangles of the rows in sight. Each is called directly on the data view's element
+// (the backend's MemoUia.h), --uia-calls times, each call timed; the figures are the median, the
+// 95th percentile and the slowest call.
+//
 // Usage: ui_bench_win32 [--sizes N[,N...]] [--question-sizes N[,N...]] [--rounds R]
-//                       [--round-ms MS] [--resident-ticks T]
+//                       [--round-ms MS] [--resident-ticks T] [--uia-lines N] [--uia-calls C]
 // Defaults: sizes 10000,100000,1000000, question sizes 1000000,10000000, 7 rounds of 1000 ms,
-// 160 resident ticks (0: none).
-// Prints one figure a line. Exits 1 when the view does not hold exactly the lines appended.
+// 160 resident ticks (0: none), 1000000 lines and 200 calls for UI Automation (0 lines: none).
+// Prints one figure a line. Exits 1 when the view does not hold exactly the lines appended, or
+// a Text pattern call does not answer what the view holds.
 #include <windows.h>
 
 #include <algorithm>
@@ -34,6 +42,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -47,6 +56,7 @@
 #include "LinkState.h"
 #include "StdCtrls.h"
 #include "Unit1.h"
+#include "internal/MemoUia.h"
 
 namespace {
 
@@ -62,6 +72,8 @@ struct Options {
   int rounds = 7;
   double roundMs = 1000;
   int residentTicks = 160;
+  int uiaLines = 1'000'000;
+  int uiaCalls = 200;
 };
 
 const std::vector<std::string>& TickLines() {
@@ -282,6 +294,140 @@ bool MeasureSize(int size, const Options& options, SizeFigures& figures) {
   return HoldsTicks(*form, held, name) && measured;
 }
 
+// ---- UI Automation's Text pattern ----
+
+namespace uia = vcl::internal::uia;
+
+// Times calls of one Text pattern operation; prints the median and the slowest. False (and
+// says why) when a call fails its check.
+bool TimeCalls(const std::string& name, int calls, const std::function<bool()>& call) {
+  std::vector<double> times;
+  times.reserve(static_cast<size_t>(calls));
+  for (int i = 0; i < calls; ++i) {
+    const double start = WallMs();
+    const bool answered = call();
+    times.push_back(WallMs() - start);
+    if (!answered) {
+      std::cout << "FAILED: " << name << ": call " << i << " did not answer as the view holds"
+                << std::endl;
+      return false;
+    }
+  }
+  std::sort(times.begin(), times.end());
+  Figure(name + ": median ms", Median(times), "");
+  Figure(name + ": 95th percentile ms", times[times.size() * 95 / 100], "");
+  Figure(name + ": slowest ms", times.back(), "");
+  return true;
+}
+
+// The first range of the ranges that get (GetSelection, GetVisibleRanges) answers, with a
+// reference held for the caller; null when it answers none.
+using RangesCall = HRESULT (STDMETHODCALLTYPE uia::ITextProvider::*)(SAFEARRAY**);
+uia::ITextRangeProvider* FirstRange(uia::ITextProvider* text, RangesCall get) {
+  SAFEARRAY* array = nullptr;
+  if (FAILED((text->*get)(&array)) || array == nullptr) return nullptr;
+  LONG index = 0;
+  IUnknown* item = nullptr;
+  SafeArrayGetElement(array, &index, &item);
+  SafeArrayDestroy(array);
+  if (item == nullptr) return nullptr;
+  void* range = nullptr;
+  item->QueryInterface(uia::kTextRangeProviderId, &range);
+  item->Release();
+  return static_cast<uia::ITextRangeProvider*>(range);
+}
+
+// Whether get answers a range; the range is let go.
+bool AnswersARange(uia::ITextProvider* text, RangesCall get) {
+  uia::ITextRangeProvider* range = FirstRange(text, get);
+  if (range != nullptr) range->Release();
+  return range != nullptr;
+}
+
+std::wstring TakeText(BSTR text) {
+  std::wstring out = text != nullptr ? std::wstring(text, SysStringLen(text)) : std::wstring();
+  SysFreeString(text);
+  return out;
+}
+
+// Times calls of get (named call); then the first range it answers, or null after saying that
+// none came.
+uia::ITextRangeProvider* TimeRanges(const std::string& name, int calls, uia::ITextProvider* text,
+                                    RangesCall get, const char* call, bool& ok) {
+  ok &= TimeCalls(name + ": " + call, calls, [&] { return AnswersARange(text, get); });
+  uia::ITextRangeProvider* range = FirstRange(text, get);
+  if (range == nullptr) std::cout << "FAILED: " << name << ": " << call << ": none" << std::endl;
+  return range;
+}
+
+bool MeasureTextPattern(int lines, int calls) {
+  const std::string name = "text pattern, lines " + std::to_string(lines);
+  const auto form = ShownForm();
+  Fill(*form, lines);
+  IRawElementProviderSimple* element = vcl::internal::MemoUiaElementOf(form->Memo1->Handle());
+  IUnknown* pattern = nullptr;
+  element->GetPatternProvider(UIA_TextPatternId, &pattern);
+  void* provider = nullptr;
+  if (pattern != nullptr) pattern->QueryInterface(uia::kTextProviderId, &provider);
+  auto* text = static_cast<uia::ITextProvider*>(provider);
+  if (text == nullptr) {
+    std::cout << "FAILED: " << name << ": no Text pattern" << std::endl;
+    return false;
+  }
+  // After a fill the caret stands on the empty line after the last one, as after a Receive.
+  const std::string lastLine = form->Memo1->Lines->Strings(lines - 1);
+  const std::wstring lastLineText = std::wstring(lastLine.begin(), lastLine.end()) + L"\n";
+  RECT client{};
+  GetClientRect(form->Memo1->Handle(), &client);
+  POINT middle{client.right / 2, client.bottom / 2};
+  ClientToScreen(form->Memo1->Handle(), &middle);
+
+  bool ok = true;
+  uia::ITextRangeProvider* line =
+      TimeRanges(name, calls, text, &uia::ITextProvider::GetSelection, "GetSelection", ok);
+  if (line == nullptr) return false;
+  int moved = 0;
+  line->Move(uia::TextUnit_Line, -1, &moved);  // onto the last line
+  ok &= TimeCalls(name + ": ExpandToEnclosingUnit(line) + GetText(-1)", calls, [&] {
+    BSTR value = nullptr;
+    return SUCCEEDED(line->ExpandToEnclosingUnit(uia::TextUnit_Line)) &&
+           SUCCEEDED(line->GetText(-1, &value)) && TakeText(value) == lastLineText;
+  });
+  int step = -1;
+  ok &= TimeCalls(name + ": Move(line)", calls, [&] {
+    int done = 0;
+    const bool answered = SUCCEEDED(line->Move(uia::TextUnit_Line, step, &done));
+    const bool expected = done == step;
+    step = -step;
+    return answered && expected;
+  });
+  line->Release();
+  ok &= TimeCalls(name + ": RangeFromPoint", calls, [&] {
+    uia::ITextRangeProvider* at = nullptr;
+    const uia::UiaPoint point{static_cast<double>(middle.x), static_cast<double>(middle.y)};
+    if (FAILED(text->RangeFromPoint(point, &at)) || at == nullptr) return false;
+    at->Release();
+    return true;
+  });
+  uia::ITextRangeProvider* visible =
+      TimeRanges(name, calls, text, &uia::ITextProvider::GetVisibleRanges, "GetVisibleRanges", ok);
+  if (visible == nullptr) return false;
+  size_t rows = 0;
+  ok &= TimeCalls(name + ": GetBoundingRectangles(rows in sight)", calls, [&] {
+    SAFEARRAY* array = nullptr;
+    if (FAILED(visible->GetBoundingRectangles(&array)) || array == nullptr) return false;
+    rows = array->rgsabound[0].cElements / 4;
+    SafeArrayDestroy(array);
+    return rows > 1;
+  });
+  std::printf("%s: %zu rows in sight\n", name.c_str(), rows);
+  visible->Release();
+  text->Release();
+  pattern->Release();
+  element->Release();
+  return ok;
+}
+
 bool ParseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -306,6 +452,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         options.roundMs = std::stod(value);
       } else if (arg == "--resident-ticks") {
         options.residentTicks = std::stoi(value);
+      } else if (arg == "--uia-lines") {
+        options.uiaLines = std::stoi(value);
+      } else if (arg == "--uia-calls") {
+        options.uiaCalls = std::stoi(value);
       } else {
         return false;
       }
@@ -315,7 +465,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   }
   const bool sizesValid =
       std::all_of(options.sizes.begin(), options.sizes.end(), [](int size) { return size >= 2; });
-  return sizesValid && options.rounds > 0 && options.roundMs > 0 && options.residentTicks >= 0;
+  return sizesValid && options.rounds > 0 && options.roundMs > 0 && options.residentTicks >= 0 &&
+         options.uiaLines >= 0 && options.uiaCalls > 0;
 }
 
 int Run(const Options& options) {
@@ -331,6 +482,7 @@ int Run(const Options& options) {
   for (size_t i = 0; i < options.sizes.size(); ++i) {
     ok = MeasureSize(options.sizes[i], options, figures[i]) && ok;
   }
+  if (options.uiaLines > 0) ok = MeasureTextPattern(options.uiaLines, options.uiaCalls) && ok;
   if (options.sizes.size() > 1) {
     const std::string ratio =
         "ratio " + std::to_string(options.sizes.back()) + "/" + std::to_string(options.sizes[0]);
@@ -347,7 +499,8 @@ int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
     std::cerr << "usage: ui_bench_win32 [--sizes N[,N...]] [--question-sizes N[,N...]] "
-                 "[--rounds R] [--round-ms MS] [--resident-ticks T]\n";
+                 "[--rounds R] [--round-ms MS] [--resident-ticks T] [--uia-lines N] "
+                 "[--uia-calls C]\n";
     return 2;
   }
   try {

@@ -11,7 +11,10 @@ target_link_libraries(quillon_bench_win32 PUBLIC quillon_vcl PRIVATE psapi)
 
 # One Receive of a full read in the window, at each size of the data view, and the memory per
 # line kept. The program's resources (the manifest's common controls) make Memo1 the program's.
+# It also times UI Automation's Text pattern on the data view's element, declared by the
+# backend's own headers.
 add_executable(ui_bench_win32 ui_bench_win32.cpp)
+target_include_directories(ui_bench_win32 PRIVATE ${PROJECT_SOURCE_DIR}/platform/vcl/win32)
 target_link_libraries(ui_bench_win32 PRIVATE quillon_ui quillon_ui_icon quillon_line_38400
                       quillon_bench_win32)
 
@@ -19,7 +22,7 @@ target_link_libraries(ui_bench_win32 PRIVATE quillon_ui quillon_ui_icon quillon_
 add_executable(soak soak.cpp win32/SoakBoard.cpp ${PROJECT_SOURCE_DIR}/tools/BoardPattern.cpp)
 target_include_directories(soak PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tools)
 target_link_libraries(soak PRIVATE quillon_ui quillon_ui_icon quillon_line_38400
-                      quillon_bench_win32)
+                      quillon_bench_win32 quillon_vcl_testing)
 
 if(QUILLON_BUILD_TESTS)
   # That it runs, checks the view it times and prints every figure, at small sizes; no time is
@@ -27,7 +30,7 @@ if(QUILLON_BUILD_TESTS)
   # (ctest --preset windows-bench runs them).
   add_test(NAME ui_bench_win32_smoke
            COMMAND ui_bench_win32 --sizes 1000,3000 --question-sizes 2000 --rounds 3 --round-ms 100
-                   --resident-ticks 8)
+                   --resident-ticks 8 --uia-lines 3000 --uia-calls 20)
   set_tests_properties(ui_bench_win32_smoke PROPERTIES TIMEOUT 300 RESOURCE_LOCK wine_desktop)
   add_test(NAME ui_bench_win32 COMMAND ui_bench_win32)
   set_tests_properties(ui_bench_win32 PROPERTIES TIMEOUT 3600 LABELS bench

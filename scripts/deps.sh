@@ -21,6 +21,9 @@ test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-
 # platform interface. at-spi2-core, dbus-daemon (dbus-run-session), python3-pyatspi: the data
 # view read over AT-SPI by a client of its own, on a session bus of the test's own.
 test_pkgs+=(qt6-base-private-dev at-spi2-core dbus-daemon python3-pyatspi python3-gi)
+# orca: what the screen reader says of a field, read from its debug output; x11-utils: xwininfo
+# and gir1.2-gtk-3.0: Gdk, which give the window the input focus where no window manager does.
+test_pkgs+=(orca x11-utils gir1.2-gtk-3.0)
 display_pkgs=(xvfb xauth)
 # The Windows programs: cross compiler, Wine to run their tests, Tahoma for the prefix, and
 # makensis for the installer (file checks that it is a 64-bit program).

@@ -51,9 +51,14 @@ echo "$installer: $(file -b "$installer")"
 cmake --preset ci >/dev/null
 cmake --build --preset ci --target quillon-board
 
-# The prefix's wineserver and desktop outlive the test programs by 30 s; they end with the run,
-# before its virtual display does.
-stop_wine() { WINEPREFIX="$PWD/build/wine-prefix" wineserver -k 2>/dev/null || true; }
+# The prefixes' wineservers and desktops outlive the test programs by 30 s; they end with the
+# run, before its virtual display does (the second prefix is the one of the 192-dpi suites).
+stop_wine() {
+  for prefix in build/wine-prefix build/windows/wine-prefix-192dpi; do
+    [ -d "$prefix" ] && WINEPREFIX="$PWD/$prefix" wineserver -k 2>/dev/null
+  done
+  true
+}
 trap stop_wine EXIT
 ctest --preset windows -j2
 if [ ${#programs[@]} -eq 0 ]; then

@@ -5,6 +5,9 @@
 # The prefix is $QUILLON_WINEPREFIX, by default build/wine-prefix of this checkout. It gets
 # Tahoma from fonts-wine (Debian's Wine does not read /usr/share/wine/fonts) and a virtual
 # desktop, so windows close at once without a window manager.
+# A prefix made with QUILLON_WINE_DPI set has that screen density (LogPixels, pixels per inch;
+# Windows' default 96 otherwise) and a virtual desktop grown in proportion, so that windows laid
+# out for it fit.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 export WINEPREFIX="${QUILLON_WINEPREFIX:-$root/build/wine-prefix}"
@@ -28,7 +31,13 @@ make_prefix() {
     [ -f "/usr/share/wine/fonts/$f" ] && cp "/usr/share/wine/fonts/$f" "$fonts/"
   done
   "$wine" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-  "$wine" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+  local dpi="${QUILLON_WINE_DPI:-96}"
+  "$wine" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default \
+    /d "$((1024 * dpi / 96))x$((768 * dpi / 96))" /f >/dev/null 2>&1
+  if [ "$dpi" != 96 ]; then
+    "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
+      >/dev/null 2>&1
+  fi
   wineserver -w
   touch "$WINEPREFIX/.quillon-ready"
 }

@@ -15,7 +15,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,11 +22,9 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "Forms.h"
@@ -37,6 +34,7 @@
 #include "Unit1.h"
 #include "Win32User.h"
 #include "support/CaseName.h"
+#include "support/HangGuard.h"
 #include "support/HexText.h"
 #include "support/LinkReset.h"
 #include "support/MainWindow.h"
@@ -156,39 +154,6 @@ LinkSnapshot TakeLinkSnapshot() {
 }
 
 // ---- guards around a click ----
-
-// Ends the test program if a click has not returned after `limit`: a hang fails the run with
-// the row's name instead of stalling it. Nothing outside can unblock the main thread once it
-// waits in a system call, so leaving the process is the only way out.
-class HangGuard {
- public:
-  HangGuard(std::string what, std::chrono::milliseconds limit)
-      : watcher_([this, what = std::move(what), limit] {
-          std::unique_lock lock(mutex_);
-          if (!returned_cv_.wait_for(lock, limit, [this] { return returned_; })) {
-            std::fprintf(stderr, "\n%s: the click did not return within %lld ms, it hangs\n",
-                         what.c_str(), static_cast<long long>(limit.count()));
-            std::fflush(stderr);
-            std::_Exit(EXIT_FAILURE);
-          }
-        }) {}
-  ~HangGuard() {
-    {
-      std::lock_guard lock(mutex_);
-      returned_ = true;
-    }
-    returned_cv_.notify_one();
-    watcher_.join();
-  }
-  HangGuard(const HangGuard&) = delete;
-  HangGuard& operator=(const HangGuard&) = delete;
-
- private:
-  std::mutex mutex_;
-  std::condition_variable returned_cv_;
-  bool returned_ = false;
-  std::thread watcher_;  // last, so it starts once the members above exist
-};
 
 // While it lives, file permission checks of the calling thread are those of user and group
 // 65534 (setfsuid/setfsgid, which act on this thread alone): as root, which reads any file,
@@ -417,7 +382,7 @@ class BadInputTest : public test::PtyBoard, public ::testing::WithParamInterface
       ASSERT_NO_FATAL_FAILURE(ExpectReadRefused(unreadable));
       if (IsSkipped()) return;
     }
-    const HangGuard guard(row.name, kHung);
+    const test::HangGuard guard(std::string(row.name) + ": the click", kHung);
     ButtonFor(row.click)->Click();
   }
 

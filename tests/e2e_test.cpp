@@ -45,7 +45,6 @@ using Clock = std::chrono::steady_clock;
 using test::ResetLinkState;
 using test::TempDir;
 using vcl::testing::ModalScript;
-using vcl::testing::ServeEventsFor;
 using vcl::testing::ServeEventsUntil;
 
 constexpr auto kTick = 1000ms;  // Timer1's interval
@@ -300,11 +299,18 @@ TEST_F(EndToEndTest, AcquisitionTicksOnceASecondAndAClickOnReceiveIsOneMoreRead)
   EXPECT_GE(Since(start, *second), 2 * kTick + kReadTimeout) << "the second tick came early";
   EXPECT_EQ(MemoLines(), (std::vector<std::string>{"", "11", "2233", "444444"}));
 
+  // A tick left running after Stop Acq would come within an interval, before a reference timer
+  // of one and a half intervals started at the click.
   Form().Button7->Click();
   EXPECT_FALSE(Form().Timer1->Enabled());
   BoardSends(Bytes{0x55});
-  ServeEventsFor(1300ms);
-  EXPECT_EQ(Status(), "3 bytes read") << "no tick after Stop Acq";
+  statusAtReference.reset();
+  reference.SetInterval(static_cast<unsigned>(kTick.count() * 3 / 2));
+  reference.SetEnabled(true);
+  ASSERT_TRUE(ServeEventsUntil([&] { return statusAtReference.has_value(); }, kHang));
+  reference.SetEnabled(false);
+  EXPECT_EQ(*statusAtReference, "3 bytes read") << "a tick after Stop Acq";
+  EXPECT_EQ(Status(), "3 bytes read");
   Form().Button7->Click();  // already off: nothing happens
   EXPECT_FALSE(Form().Timer1->Enabled());
   Form().Button5->Click();

@@ -89,6 +89,9 @@ TEST_P(MemoWrapTest, RowsStartWhereTheTextBreaks) {
   EXPECT_EQ(bench.layout().RowStarts(0), std::vector<int>{0}) << "without word wrap, one row";
 }
 
+// As a multi-line edit control wraps (the Windows suite lays the same kinds of text out in one
+// beside the view): of the glyphs that fit a row, the last goes to the next row; the row breaks
+// before the last word that starts among the rest, else inside a word or a run of blanks.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Texts, MemoWrapTest,
@@ -96,11 +99,14 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"EmptyTakesARow",                   "",                 5, {0}},
         WrapCase{"ExactFitIsOneRow",                 "abcde",            5, {0}},
         WrapCase{"BreaksAfterTheBlankBeforeAWord",   "abc defg",         5, {0, 4}},
-        WrapCase{"BlanksAtTheEdgeHangPastIt",        "abcde   fg",       5, {0, 8}},
-        WrapCase{"TrailingBlanksStayOnTheLastRow",   "abcde   ",         5, {0}},
-        WrapCase{"ALongWordBreaksAnywhere",          "abcdefghijk",      4, {0, 4, 8}},
-        WrapCase{"AWordAfterABlankThenBreaksAlone",  "a bcdefg",         3, {0, 2, 5}},
-        WrapCase{"EachWordOnItsRow",                 "aa bb cc",         3, {0, 3, 6}},
+        WrapCase{"ABlankAtTheLastFitGoesToTheNextRow", "abcd efg",       5, {0, 4}},
+        WrapCase{"ALongWordLeavesItsLastFitToTheNextRow", "abcdefghijk", 4, {0, 3, 6, 9}},
+        WrapCase{"AWordAfterABlankThenBreaksAlone",  "a bcdefg",         3, {0, 2, 4, 6}},
+        WrapCase{"AWordAndBlankThatFillARow",        "aa bb cc",         3, {0, 2, 3, 5}},
+        WrapCase{"BlanksPastTheEdgeWrapInsideTheRun", "ab      cd",      5, {0, 4, 8}},
+        WrapCase{"ARunOfBlanksOverSeveralRows",      "a            b",   5, {0, 4, 8, 12}},
+        WrapCase{"ABlankAfterAWordAtTheEdgeTakesItsLastCharacter", "abcde   fg", 5, {0, 4, 8}},
+        WrapCase{"TrailingBlanksPastTheEdgeWrap",    "abcde   ",         5, {0, 4}},
         WrapCase{"APairIsNeverSplit",                "a\xF0\x9F\x98\x80" "b", 1, {0, 1, 3}},
         WrapCase{"OneGlyphWiderThanTheRowStillFits", "ab",               0, {0, 1}}),
     quillon::test::CaseName());
@@ -117,7 +123,7 @@ TEST(MemoRowsTest, ABlockThatFitsCostsOneMeasureAndIsKept) {
 }
 
 TEST(MemoRowsTest, ANewWidthOrAnEditForgetsTheRows) {
-  Bench bench(4);
+  Bench bench(5);
   bench.editor.SetText("abcdefgh\nxy");
   EXPECT_EQ(bench.layout().RowsOf(0), 2);
   bench.layout().SetPage(8 * kGlyph, 5);
@@ -129,7 +135,7 @@ TEST(MemoRowsTest, ANewWidthOrAnEditForgetsTheRows) {
 }
 
 TEST(MemoRowsTest, RowsStepAcrossBlocksAndStopAtTheEnds) {
-  Bench bench(3);
+  Bench bench(4);
   bench.editor.SetText("abcdef\nxy");
   RowPlace place;
   EXPECT_FALSE(bench.layout().RowUp(place));
@@ -263,12 +269,12 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"NextWord", "ab, cd  ef\nx", 20, {{0, 0}, {0, 2}, {0, 4}, {0, 10}}, M::NextWord, {{0, 2}, {0, 4}, {0, 8}, {1, 0}}},
         MoveCase{"PreviousWord", "ab, cd  ef\nx", 20, {{0, 10}, {0, 8}, {0, 4}, {0, 2}, {1, 0}}, M::PreviousWord, {{0, 8}, {0, 4}, {0, 2}, {0, 0}, {0, 10}}},
         MoveCase{"NextRowKeepsTheColumn", "abcd\nx\nabcd", 20, {{0, 3}, {2, 1}}, M::NextRow, {{1, 1}, {2, 4}}},
-        MoveCase{"NextRowInsideAWrappedLine", "abcdefgh", 4, {{0, 1}, {0, 6}}, M::NextRow, {{0, 5}, {0, 8}}},
+        MoveCase{"NextRowInsideAWrappedLine", "abcdefgh", 5, {{0, 1}, {0, 6}}, M::NextRow, {{0, 5}, {0, 8}}},
         MoveCase{"PreviousRow", "abcd\nxyz", 20, {{1, 2}, {0, 2}}, M::PreviousRow, {{0, 2}, {0, 0}}},
         MoveCase{"NextPage", "0\n1\n2\n3\n4\n5\n6\n7", 20, {{0, 0}, {5, 0}}, M::NextPage, {{5, 0}, {7, 1}}},
         MoveCase{"PreviousPage", "0\n1\n2\n3\n4\n5\n6\n7", 20, {{7, 1}, {3, 0}}, M::PreviousPage, {{2, 1}, {0, 0}}},
-        MoveCase{"RowStart", "abcdefgh\nxy", 4, {{0, 6}, {0, 3}, {1, 2}}, M::RowStart, {{0, 4}, {0, 0}, {1, 0}}},
-        MoveCase{"RowEndStaysOnAWrappedRow", "abcdefgh\nxy", 4, {{0, 1}, {0, 5}, {1, 0}}, M::RowEnd, {{0, 3}, {0, 8}, {1, 2}}},
+        MoveCase{"RowStart", "abcdefgh\nxy", 5, {{0, 6}, {0, 3}, {1, 2}}, M::RowStart, {{0, 4}, {0, 0}, {1, 0}}},
+        MoveCase{"RowEndStaysOnAWrappedRow", "abcdefgh\nxy", 5, {{0, 1}, {0, 5}, {1, 0}}, M::RowEnd, {{0, 3}, {0, 8}, {1, 2}}},
         MoveCase{"TextStartAndEnd", "ab\ncd", 20, {{1, 1}}, M::TextEnd, {{1, 2}}},
         MoveCase{"TextStart", "ab\ncd", 20, {{1, 1}}, M::TextStart, {{0, 0}}}),
     quillon::test::CaseName());

@@ -64,10 +64,12 @@ struct View {
   MemoEditor editor{surface, clipboard, observer};
 };
 
-// Lines of one row, of two and of three in a view ten glyphs wide.
+// Lines of one row, of two and of three in a view ten glyphs wide. Of the ten glyphs that fit a
+// row the last goes to the next, so the rows break before the word that starts among the nine:
+// "aaaa " and "bbbb cccc"; "aaaa ", "bbbb " and "cccc dddd".
 const std::string kShort = "abc";
 const std::string kTwoRows = "aaaa bbbb cccc";
-const std::string kThreeRows = "aaaa bbbb cccc dddd eeee";
+const std::string kThreeRows = "aaaa bbbb cccc dddd";
 
 // ---- the row index against rows counted afresh ----
 
@@ -140,13 +142,13 @@ TEST(RowIndexTest, AlikeLinesCostOneRunAndAppendsCountOnlyTheNewLines) {
 TEST(MemoLayoutPointTest, PlacesAndPointsAgreeBothWays) {
   View view(10, 4);
   view.editor.SetText(kTwoRows + "\nxy");
-  // Rows: "aaaa bbbb " at y 1, "cccc" at y 17, "xy" at y 33.
+  // Rows: "aaaa " at y 1, "bbbb cccc" at y 17, "xy" at y 33.
   struct Case {
     ViewPlace place;
     ViewPoint point;
   };
-  for (const Case& c : {Case{{0, 0}, {2, 1}}, Case{{0, 3}, {32, 1}}, Case{{0, 10}, {2, 17}},
-                        Case{{0, 12}, {22, 17}}, Case{{1, 2}, {22, 33}}}) {
+  for (const Case& c : {Case{{0, 0}, {2, 1}}, Case{{0, 3}, {32, 1}}, Case{{0, 5}, {2, 17}},
+                        Case{{0, 7}, {22, 17}}, Case{{1, 2}, {22, 33}}}) {
     EXPECT_EQ(view.layout().PointOf(c.place), c.point);
     EXPECT_EQ(view.layout().PointAnywhere(c.place), c.point);
     EXPECT_EQ(view.layout().PlaceAt(c.point), c.place);
@@ -181,7 +183,7 @@ TEST(MemoLayoutSightTest, RowsInSightCarryTheSelectedRuns) {
     int start, end, from, to, y;
   };
   const Expected expected[] = {
-      {{0, 0}, 0, 10, 10, 10, 1}, {{0, 1}, 10, 14, 12, 14, 17}, {{1, 0}, 0, 2, 0, 1, 33}};
+      {{0, 0}, 0, 5, 5, 5, 1}, {{0, 1}, 5, 14, 12, 14, 17}, {{1, 0}, 0, 2, 0, 1, 33}};
   for (size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].row, expected[i].row) << i;
     EXPECT_EQ(rows[i].start, expected[i].start) << i;

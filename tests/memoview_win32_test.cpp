@@ -184,15 +184,15 @@ struct CharacterCase {
 };
 
 TEST_F(MemoViewTest, CharactersFindTheirRows) {
-  const CharacterCase cases[] = {{0, 0, 11},  {10, 0, 11}, {11, 1, 11}, {21, 1, 11},
-                                 {22, 2, 10}, {32, 2, 10}, {33, 2, 10}, {34, 3, 2},
-                                 {36, 3, 2},  {38, 4, 0},  {40, 5, 3},  {43, 5, 3}};
+  // Past the end (44 on): the last row, as the edit control answers.
+  const CharacterCase cases[] = {{0, 0, 11},  {10, 0, 11}, {11, 1, 11}, {21, 1, 11}, {22, 2, 10},
+                                 {32, 2, 10}, {33, 2, 10}, {34, 3, 2},  {36, 3, 2},  {38, 4, 0},
+                                 {40, 5, 3},  {43, 5, 3},  {44, 5, 3},  {1000, 5, 3}};
   for (const CharacterCase& c : cases) {
     SCOPED_TRACE(c.offset);
     EXPECT_EQ(Send(EM_LINEFROMCHAR, static_cast<WPARAM>(c.offset)), c.row);
     EXPECT_EQ(Send(EM_LINELENGTH, static_cast<WPARAM>(c.offset)), c.lineLength);
   }
-  EXPECT_EQ(Send(EM_LINELENGTH, 44), 0) << "past the end";
   // -1: the row of the caret, or of the selection's start; the unselected characters of the
   // rows that the selection touches.
   Send(EM_SETSEL, 14, 25);
@@ -300,6 +300,36 @@ TEST_F(MemoViewTest, LimitModifyAndReadOnly) {
   EXPECT_EQ(memo_->Text(), kText + "12x");
 }
 
+struct ReplaceCase {
+  const char* name;
+  int start, end;  // EM_SETSEL
+  const char* replacement;
+  bool readOnly;
+  BOOL modified;  // EM_GETMODIFY after
+};
+
+// EM_REPLACESEL marks the text modified when it changes it, in a read-only control too, whose
+// text the program may still change; replacing nothing with nothing changes nothing.
+TEST_F(MemoViewTest, ReplacingTheSelectionMarksTheTextModified) {
+  const ReplaceCase cases[] = {
+      {"OverASelection", 0, 3, "z", false, TRUE}, {"AtTheCaret", 5, 5, "z", false, TRUE},
+      {"SelectionTaken", 0, 3, "", false, TRUE},  {"NothingForNothing", 5, 5, "", false, FALSE},
+      {"ReadOnly", 0, 3, "z", true, TRUE},
+  };
+  for (const ReplaceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    memo_->SetText(kText);
+    Send(EM_SETREADONLY, c.readOnly ? TRUE : FALSE);
+    Send(EM_SETSEL, static_cast<WPARAM>(c.start), c.end);
+    Send(EM_SETMODIFY, FALSE);
+    Send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(c.replacement));
+    EXPECT_EQ(Send(EM_GETMODIFY), c.modified);
+    EXPECT_EQ(memo_->Text(), kText.substr(0, static_cast<size_t>(c.start)) + c.replacement +
+                                 kText.substr(static_cast<size_t>(c.end)));
+  }
+  Send(EM_SETREADONLY, FALSE);
+}
+
 // Lines added by the program reach the edit messages at once.
 TEST_F(MemoViewTest, AddedLinesAreCountedAtOnce) {
   const LRESULT rows = Send(EM_GETLINECOUNT);
@@ -317,11 +347,87 @@ TEST_F(MemoViewTest, AddedLinesAreCountedAtOnce) {
   EXPECT_EQ(lengthOfRow(rows + 101), 0);
 }
 
+// ---- word wrap, as the system's edit control wraps ----
+
+// The starts of the rows of a text without line breaks, as EM_LINEINDEX gives them.
+std::vector<LRESULT> RowStarts(HWND window) {
+  std::vector<LRESULT> starts;
+  const LRESULT rows = SendMessageA(window, EM_GETLINECOUNT, 0, 0);
+  for (LRESULT row = 0; row < rows; ++row) {
+    starts.push_back(SendMessageA(window, EM_LINEINDEX, static_cast<WPARAM>(row), 0));
+  }
+  return starts;
+}
+
+int TextWidth(HWND window, const std::string& text) {
+  const HDC dc = GetDC(window);
+  const HGDIOBJ old =
+      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  return size.cx;
+}
+
+// The system's multi-line edit control beside the view, in its font and wrapping at its width:
+// the rows of each text start at the same characters in both. The texts are made to the width:
+// words wider than a row, alone or between others, words that end near the edge with a run of
+// blanks after them, runs of blanks that reach past the edge, and words that fit.
+// (Wine's control is left out where it contradicts itself: with a word that ends exactly at the
+// edge and a blank after it, it hangs the blank on one row and not on the next of the same text,
+// and a word wider than a row with words after it gives a row wider than the control.)
+TEST_F(MemoViewTest, RowsBreakWhereTheEditControlBreaksThem) {
+  memo_->SetText("x");
+  RECT client{};
+  GetClientRect(Memo(), &client);
+  const int width = client.right - 2 * PositionOf(0).x;
+  const HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | ES_MULTILINE, 0, 0, width, 100,
+                                    form_.Handle(), nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(edit, nullptr);
+  SendMessageA(edit, WM_SETFONT, Send(WM_GETFONT), FALSE);
+  // The control wraps in its formatting rectangle, inside margins of its own: the window is
+  // made as much wider as they take.
+  RECT format{};
+  SendMessageA(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+  SetWindowPos(edit, nullptr, 0, 0, 2 * width - (format.right - format.left), 100,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SendMessageA(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+  ASSERT_EQ(format.right - format.left, width);
+
+  const auto fitting = [&](char c) { return width / TextWidth(edit, std::string(1, c)); };
+  const int a = fitting('a');
+  const int blanks = fitting(' ');
+  std::vector<std::string> texts = {
+      std::string(3 * a, 'a'),
+      "xx " + std::string(2 * a, 'a') + " yy",
+      std::string(3 * fitting('m') + 2, 'm'),
+      "abc" + std::string(blanks * 2, ' ') + "def",
+      "abcdefgh ijk" + std::string(blanks, ' ') + "def ghi",
+      "abc" + std::string(blanks * 2, ' '),
+      std::string(blanks * 3, ' '),
+      "one two three four five six seven eight nine ten eleven twelve thirteen",
+  };
+  for (int n = a - 2; n <= a + 1; ++n) {
+    texts.push_back(std::string(static_cast<size_t>(n), 'a') + "    bb");
+    if (n < a) texts.push_back(std::string(static_cast<size_t>(n), 'a') + " bb cc");
+  }
+  for (const std::string& text : texts) {
+    SCOPED_TRACE("\"" + text + "\"");
+    memo_->SetText(text);
+    SetWindowTextA(edit, text.c_str());
+    const std::vector<LRESULT> expected = RowStarts(edit);
+    EXPECT_GT(expected.size(), 1u) << "the text does not wrap";
+    EXPECT_EQ(RowStarts(Memo()), expected);
+  }
+  DestroyWindow(edit);
+}
+
 // ---- assistive technology ----
 
 // In the test's own process, as a screen reader's in-process hook asks. (Wine 8 answers
 // AccessibleObjectFromWindow from another process with E_NOINTERFACE for any window.)
-TEST_F(MemoViewTest, MsaaSeesAnEditableTextWithTheTextAsItsValue) {
+TEST_F(MemoViewTest, MsaaSeesAnEditableTextWithTheTextInSightAsItsValue) {
   ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
   SetFocus(Memo());
   ASSERT_EQ(GetFocus(), Memo());
@@ -336,11 +442,20 @@ TEST_F(MemoViewTest, MsaaSeesAnEditableTextWithTheTextAsItsValue) {
   EXPECT_EQ(accessible->get_accRole(self, &role), S_OK);
   EXPECT_EQ(role.vt, VT_I4);
   EXPECT_EQ(role.lVal, ROLE_SYSTEM_TEXT);
-  BSTR value = nullptr;
-  EXPECT_EQ(accessible->get_accValue(self, &value), S_OK);
-  ASSERT_NE(value, nullptr);
-  EXPECT_EQ(std::wstring(value), std::wstring(kEditText.begin(), kEditText.end()));
-  SysFreeString(value);
+  // The value is the rows in sight, the one half shown too, never the whole text of a view
+  // that may hold a million lines.
+  const auto valueText = [&] {
+    BSTR value = nullptr;
+    EXPECT_EQ(accessible->get_accValue(self, &value), S_OK);
+    const std::wstring wide = value != nullptr ? std::wstring(value) : std::wstring(L"(none)");
+    SysFreeString(value);
+    return std::string(wide.begin(), wide.end());
+  };
+  EXPECT_EQ(valueText(), "AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC\r\nxy");
+  Send(EM_LINESCROLL, 0, 10);
+  const auto first = static_cast<size_t>(Send(EM_LINEINDEX, Send(EM_GETFIRSTVISIBLELINE)));
+  ASSERT_GT(first, 0u);
+  EXPECT_EQ(valueText(), kEditText.substr(first));
   const auto stateBits = [&] {
     VARIANT state{};
     EXPECT_EQ(accessible->get_accState(self, &state), S_OK);

@@ -16,8 +16,11 @@
 #include <QClipboard>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QWidget>
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,9 +30,11 @@
 #include "StdCtrls.h"
 #include "Unit1.h"
 #include "internal/Peer.h"
+#include "support/HangGuard.h"
 #include "support/LinkReset.h"
 #include "support/MainWindow.h"
 #include "support/PtyBoard.h"
+#include "support/WaitUntil.h"
 #include "testing/Input.h"
 #include "testing/ModalScript.h"
 
@@ -38,20 +43,21 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// One event of the data view, as the bridge would take it.
+// One event of the data view or a field, as the bridge would take it.
 struct Told {
   QAccessible::Event type;
   int position;  // the change's offset, the caret's, or the selection's start
-  QString text;  // the text inserted or removed
+  QString text;  // the text inserted or removed, or put in place of the text removed
   int end = -1;  // the selection's end
 };
 
-// Qt's accessibility switched on, and the data view's events recorded, while it lives.
+// Qt's accessibility switched on, and the events of one object (the data view, a field)
+// recorded, while it lives; every other object's events only by type.
 class Listening {
  public:
   explicit Listening(QObject* view) {
     view_ = view;
-    told_.clear();
+    Forget();
     QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
     previous_ = QAccessible::installUpdateHandler(&Record);
   }
@@ -73,11 +79,19 @@ class Listening {
     }
     return chosen;
   }
-  void Forget() { told_.clear(); }
+  void Forget() {
+    told_.clear();
+    others_.clear();
+  }
+  // The types of the events that objects other than the one listened to told.
+  std::vector<std::pair<QObject*, QAccessible::Event>> Others() const { return others_; }
 
  private:
   static void Record(QAccessibleEvent* event) {
-    if (event->object() != view_) return;
+    if (event->object() != view_) {
+      others_.emplace_back(event->object(), event->type());
+      return;
+    }
     switch (event->type()) {
       case QAccessible::TextInserted: {
         const auto* inserted = static_cast<QAccessibleTextInsertEvent*>(event);
@@ -87,6 +101,11 @@ class Listening {
       case QAccessible::TextRemoved: {
         const auto* removed = static_cast<QAccessibleTextRemoveEvent*>(event);
         told_.push_back({event->type(), removed->changePosition(), removed->textRemoved()});
+        break;
+      }
+      case QAccessible::TextUpdated: {
+        const auto* updated = static_cast<QAccessibleTextUpdateEvent*>(event);
+        told_.push_back({event->type(), updated->changePosition(), updated->textInserted()});
         break;
       }
       case QAccessible::TextCaretMoved:
@@ -106,6 +125,7 @@ class Listening {
 
   static inline QObject* view_ = nullptr;
   static inline std::vector<Told> told_;
+  static inline std::vector<std::pair<QObject*, QAccessible::Event>> others_;
   QAccessible::UpdateHandler previous_ = nullptr;
 };
 
@@ -298,11 +318,16 @@ TEST_F(DataViewAccessibilityTest, CharacterRectanglesStandOnTheRowsTheViewDraws)
     }
     EXPECT_GT(inked, 0) << "nothing drawn in the rectangle of line " << line;
   }
-  // And the ink of the first column lies within those rectangles' rows, nowhere between them.
+  // And the ink of the first column lies within the rows of those lines, nowhere between them.
+  std::vector<QRect> rows;
+  for (size_t line = 0; line < firsts.size(); ++line) {
+    for (int row = 0; row < Form().Memo1->LineRowCount(static_cast<int>(line) + 1); ++row) {
+      rows.push_back(firsts[line].translated(0, row * firsts[line].height()));
+    }
+  }
   for (int y = 0; y < firsts.back().bottom(); ++y) {
-    const bool onARow = std::any_of(firsts.begin(), firsts.end(), [y](const QRect& r) {
-      return y >= r.top() && y <= r.bottom();
-    });
+    const bool onARow = std::any_of(
+        rows.begin(), rows.end(), [y](const QRect& r) { return y >= r.top() && y <= r.bottom(); });
     if (onARow) continue;
     for (int x = firsts.front().left(); x <= firsts.front().right(); ++x) {
       EXPECT_FALSE(ink(x, y) && y > firsts.front().top()) << "ink at " << x << "," << y;
@@ -437,6 +462,282 @@ TEST_F(DataViewAccessibilityTest, TheUsersEditsTellWhatWentAndWhatCame) {
   const std::vector<Told> selections = listening.Of({QAccessible::TextSelectionChanged});
   ASSERT_FALSE(selections.empty()) << "the selection went";
   EXPECT_EQ(selections.back().position, selections.back().end);
+}
+
+// ---- the one-line fields ----
+
+class FieldAccessibilityTest : public ::testing::Test {
+ protected:
+  void SetUp() override { form_->Show(); }
+
+  TForm1& Form() { return *form_; }
+  std::vector<TEdit*> Fields() { return {Form().Edit1, Form().Edit2, Form().Edit3, Form().Edit4}; }
+  static QLineEdit* Widget(TEdit& field) { return static_cast<QLineEdit*>(field.Peer().Widget()); }
+  static QAccessibleInterface* Accessible(TEdit& field) {
+    return QAccessible::queryAccessibleInterface(Widget(field));
+  }
+  static QAccessibleTextInterface* Text(TEdit& field) { return Accessible(field)->textInterface(); }
+
+  test::MainWindow window_;
+  TForm1* form_ = window_.Form();
+  vcl::testing::ModalScript script_;
+};
+
+TEST_F(FieldAccessibilityTest, EveryFieldIsAnEditableTextNamedByTheLabelOnItsRow) {
+  const std::map<TEdit*, std::string> names = {{Form().Edit1, "asm file"},
+                                               {Form().Edit2, ""},
+                                               {Form().Edit3, "bin file"},
+                                               {Form().Edit4, "COM port"}};
+  for (const auto& [field, name] : names) {
+    SCOPED_TRACE(field->Name());
+    QAccessibleInterface* accessible = Accessible(*field);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::EditableText);
+    EXPECT_NE(accessible->textInterface(), nullptr);
+    EXPECT_NE(accessible->editableTextInterface(), nullptr);
+    const QAccessible::State state = accessible->state();
+    EXPECT_TRUE(state.editable);
+    EXPECT_TRUE(state.focusable);
+    EXPECT_FALSE(state.multiLine);
+    EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), name);
+    EXPECT_EQ(accessible->text(QAccessible::Value).toStdString(), field->Text());
+    std::vector<std::string> labels;
+    for (const auto& [label, relation] : accessible->relations(QAccessible::Label)) {
+      labels.push_back(label->text(QAccessible::Name).toStdString());
+    }
+    EXPECT_EQ(labels, name.empty() ? std::vector<std::string>{} : std::vector<std::string>{name});
+    EXPECT_EQ(accessible->rect(),
+              QRect(Widget(*field)->mapToGlobal(QPoint(0, 0)), Widget(*field)->size()));
+  }
+}
+
+// A text with the words a reader moves by.
+struct FieldText {
+  const char* name;
+  std::string text;
+  std::vector<std::string> words;  // the units by word, blanks and marks between words included
+};
+
+const std::string kLongPath =
+    "/home/developer/firmware/releases/2024/board-rev-c/images/bootloader-with-a-long-name"
+    "/build/output/final/firmware_image_for_the_mips_board_0001.bin";
+
+const FieldText kFieldTexts[] = {
+    {"Empty", "", {}},
+    {"OneWord", "COM7", {"COM7"}},
+    {"PosixPath", "/dev/ttyUSB0", {"/", "dev", "/", "ttyUSB0"}},
+    {"PseudoTerminal", "/dev/pts/5", {"/", "dev", "/", "pts", "/", "5"}},
+    {"WindowsPath", "C:\\asm\\main.asm", {"C", ":", "\\", "asm", "\\", "main", ".", "asm"}},
+    {"DigitsAndSpaces", "12 34  56", {"12", " ", "34", "  ", "56"}},
+    {"LongerThanTheField", kLongPath, {}},
+};
+
+// The unit at offset by boundary, and the units before and after it, as the reader gets them.
+struct Units {
+  QString at, before, after;
+  int atStart = -1, atEnd = -1, beforeStart = -1, beforeEnd = -1, afterStart = -1, afterEnd = -1;
+};
+
+Units AskAt(QAccessibleTextInterface* text, int offset, QAccessible::TextBoundaryType boundary) {
+  Units units;
+  units.at = text->textAtOffset(offset, boundary, &units.atStart, &units.atEnd);
+  units.before = text->textBeforeOffset(offset, boundary, &units.beforeStart, &units.beforeEnd);
+  units.after = text->textAfterOffset(offset, boundary, &units.afterStart, &units.afterEnd);
+  return units;
+}
+
+TEST_F(FieldAccessibilityTest, EveryFieldAnswersEveryQueryAtEveryOffsetAtOnce) {
+  constexpr QAccessible::TextBoundaryType kBoundaries[] = {
+      QAccessible::CharBoundary, QAccessible::WordBoundary,      QAccessible::SentenceBoundary,
+      QAccessible::LineBoundary, QAccessible::ParagraphBoundary, QAccessible::NoBoundary};
+  for (TEdit* field : Fields()) {
+    for (const FieldText& row : kFieldTexts) {
+      SCOPED_TRACE(field->Name() + ": " + row.name);
+      field->SetText(row.text);
+      QAccessibleTextInterface* text = Text(*field);
+      const QString whole = QString::fromStdString(row.text);
+      const int count = static_cast<int>(whole.size());
+      ASSERT_EQ(text->characterCount(), count);
+      EXPECT_EQ(text->text(0, count), whole);
+      std::vector<std::string> words;
+      for (int offset = 0; offset <= count; ++offset) {
+        SCOPED_TRACE("offset " + std::to_string(offset));
+        const test::HangGuard guard(
+            field->Name() + ", " + row.name + ": a query at offset " + std::to_string(offset),
+            test::kHangDeadline);
+        int start = -1;
+        int end = -1;
+        EXPECT_EQ(text->attributes(offset, &start, &end), QString());
+        EXPECT_EQ(std::pair(start, end), std::pair(0, count)) << "one run spans the text";
+        for (const QAccessible::TextBoundaryType boundary : kBoundaries) {
+          SCOPED_TRACE("boundary " + std::to_string(boundary));
+          const Units units = AskAt(text, offset, boundary);
+          EXPECT_EQ(units.at, whole.mid(units.atStart, units.atEnd - units.atStart));
+          EXPECT_EQ(units.before,
+                    whole.mid(units.beforeStart, units.beforeEnd - units.beforeStart));
+          EXPECT_EQ(units.after, whole.mid(units.afterStart, units.afterEnd - units.afterStart));
+          const bool wholeText = boundary == QAccessible::LineBoundary ||
+                                 boundary == QAccessible::ParagraphBoundary ||
+                                 boundary == QAccessible::NoBoundary;
+          if (wholeText) {
+            EXPECT_EQ(std::pair(units.atStart, units.atEnd), std::pair(0, count));
+          } else if (offset == count) {
+            EXPECT_EQ(std::pair(units.atStart, units.atEnd), std::pair(count, count));
+          } else {
+            EXPECT_TRUE(units.atStart <= offset && offset < units.atEnd);
+          }
+          // Before and after: the neighbouring units, empty at the text's ends.
+          if (units.atStart > 0) {
+            const Units previous = AskAt(text, units.atStart - 1, boundary);
+            EXPECT_EQ(std::pair(units.beforeStart, units.beforeEnd),
+                      std::pair(previous.atStart, previous.atEnd));
+          } else {
+            EXPECT_EQ(std::pair(units.beforeStart, units.beforeEnd), std::pair(0, 0));
+          }
+          if (units.atEnd < count && units.atStart < units.atEnd) {
+            const Units next = AskAt(text, units.atEnd, boundary);
+            EXPECT_EQ(std::pair(units.afterStart, units.afterEnd),
+                      std::pair(next.atStart, next.atEnd));
+          } else {
+            EXPECT_EQ(std::pair(units.afterStart, units.afterEnd), std::pair(count, count));
+          }
+          if (boundary == QAccessible::CharBoundary && offset < count) {
+            EXPECT_EQ(units.at, whole.mid(offset, 1));
+          }
+          if (boundary == QAccessible::WordBoundary && units.atStart == offset && offset < count) {
+            words.push_back(units.at.toStdString());
+          }
+        }
+      }
+      if (!row.words.empty()) {
+        EXPECT_EQ(words, row.words);
+      }
+      std::string joined;
+      for (const std::string& word : words) joined += word;
+      EXPECT_EQ(joined, row.text) << "the words follow each other over the whole text";
+    }
+  }
+}
+
+TEST_F(FieldAccessibilityTest, TheCaretTheSelectionAndEditsAreTheFields) {
+  TEdit& field = *Form().Edit4;
+  field.SetText("/dev/ttyUSB0");
+  QAccessibleTextInterface* text = Text(field);
+  text->setCursorPosition(5);
+  EXPECT_EQ(Widget(field)->cursorPosition(), 5);
+  EXPECT_EQ(text->cursorPosition(), 5);
+  EXPECT_EQ(text->selectionCount(), 0);
+
+  text->setSelection(0, 1, 4);
+  EXPECT_EQ(Widget(field)->selectedText().toStdString(), "dev");
+  EXPECT_EQ(text->selectionCount(), 1);
+  int start = -1;
+  int end = -1;
+  text->selection(0, &start, &end);
+  EXPECT_EQ(std::pair(start, end), std::pair(1, 4));
+  text->removeSelection(0);
+  EXPECT_EQ(text->selectionCount(), 0);
+
+  QAccessibleEditableTextInterface* editable = Accessible(field)->editableTextInterface();
+  editable->replaceText(5, 11, "ttyACM");
+  EXPECT_EQ(field.Text(), "/dev/ttyACM0");
+  editable->insertText(0, "x");
+  EXPECT_EQ(field.Text(), "x/dev/ttyACM0");
+  editable->deleteText(0, 1);
+  EXPECT_EQ(field.Text(), "/dev/ttyACM0");
+  EXPECT_EQ(text->characterCount(), 12);
+
+  Widget(field)->setReadOnly(true);
+  editable->replaceText(0, 12, "COM1");
+  EXPECT_EQ(field.Text(), "/dev/ttyACM0") << "a read-only field refuses edits";
+  EXPECT_TRUE(Accessible(field)->state().readOnly);
+  EXPECT_FALSE(Accessible(field)->state().editable);
+  Widget(field)->setReadOnly(false);
+}
+
+// Each character's rectangle is where the field draws it, scrolled or not: Qt's own mapping of a
+// point to a caret place, just inside the rectangle's left edge, gives the character's offset.
+TEST_F(FieldAccessibilityTest, CharacterRectanglesAreWhereTheFieldDrawsTheText) {
+  for (const std::string& shown : {std::string("/dev/ttyUSB0"), kLongPath}) {
+    SCOPED_TRACE(shown);
+    TEdit& field = *Form().Edit4;
+    QLineEdit* widget = Widget(field);
+    field.SetText(shown);
+    widget->setCursorPosition(static_cast<int>(shown.size()));  // a long text scrolls to its end
+    widget->grab();                                             // the field scrolls as it draws
+    QAccessibleTextInterface* text = Text(field);
+    const QRect inField(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    int seen = 0;
+    for (int offset = 0; offset < static_cast<int>(shown.size()); ++offset) {
+      const QRect rect = text->characterRect(offset);
+      ASSERT_FALSE(rect.isEmpty()) << "offset " << offset;
+      if (offset > 0) {
+        EXPECT_EQ(rect.left(), text->characterRect(offset - 1).right() + 1) << "offset " << offset;
+      }
+      if (!inField.contains(rect)) continue;
+      ++seen;
+      const QPoint local = widget->mapFromGlobal(rect.center());
+      EXPECT_EQ(text->offsetAtPoint(rect.center()), offset);
+      const QPointF justInside(widget->mapFromGlobal(rect.topLeft()).x() + 1, local.y());
+      EXPECT_EQ(widget->inputMethodQuery(Qt::ImCursorPosition, justInside).toInt(), offset);
+    }
+    EXPECT_GT(seen, 5) << "characters in sight";
+    EXPECT_TRUE(inField.contains(text->characterRect(static_cast<int>(shown.size()) - 1)))
+        << "the last character, where the caret is";
+  }
+}
+
+TEST_F(FieldAccessibilityTest, TypingTellsTheReaderWhatCameAndWhereTheCaretIs) {
+  TEdit& field = *Form().Edit4;
+  field.SetText("COM");
+  Widget(field)->setCursorPosition(3);
+  Listening listening(Widget(field));
+  vcl::testing::TypeText(field, "7");
+  const std::vector<Told> changes =
+      listening.Of({QAccessible::TextInserted, QAccessible::TextUpdated});
+  ASSERT_FALSE(changes.empty());
+  EXPECT_EQ(changes.back().text.toStdString(),
+            changes.back().type == QAccessible::TextInserted ? "7" : "COM7");
+  const std::vector<Told> moves = listening.Of({QAccessible::TextCaretMoved});
+  ASSERT_FALSE(moves.empty());
+  EXPECT_EQ(moves.back().position, 4);
+  EXPECT_EQ(Text(field)->text(0, -1).toStdString(), "COM7");
+}
+
+TEST_F(FieldAccessibilityTest, TheSuggestionListIsReadAndTheChosenPortIsTold) {
+  TEdit& field = *Form().Edit4;
+  field.SetText("COM7");
+  field.SetSuggestionProvider([] { return std::vector<std::string>{"/dev/ttyUSB0", "COM3"}; });
+  Listening listening(Widget(field));
+  vcl::testing::PressKey(field, vcl::testing::Key::Down);
+  QWidget* popup = QApplication::activePopupWidget();
+  ASSERT_NE(popup, nullptr) << "the list is open";
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(popup);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->role(), QAccessible::List);
+  std::vector<std::string> entries;
+  for (int i = 0; i < list->childCount(); ++i) {
+    entries.push_back(list->child(i)->text(QAccessible::Name).toStdString());
+  }
+  EXPECT_EQ(entries, (std::vector<std::string>{"/dev/ttyUSB0", "COM3"}));
+
+  vcl::testing::PressKey(field, vcl::testing::Key::Down);
+  const auto others = listening.Others();
+  EXPECT_TRUE(std::any_of(others.begin(), others.end(), [&](const auto& told) {
+    return told.first == popup &&
+           (told.second == QAccessible::Focus || told.second == QAccessible::SelectionAdd ||
+            told.second == QAccessible::Selection);
+  })) << "the highlighted entry is told";
+  vcl::testing::PressKey(field, vcl::testing::Key::Enter);
+  EXPECT_EQ(field.Text(), "/dev/ttyUSB0");
+  const std::vector<Told> changes =
+      listening.Of({QAccessible::TextInserted, QAccessible::TextUpdated});
+  ASSERT_FALSE(changes.empty()) << "the field tells its new text";
+  EXPECT_EQ(changes.back().text.toStdString(), "/dev/ttyUSB0");
+  int start = -1;
+  int end = -1;
+  Text(field)->attributes(0, &start, &end);
+  EXPECT_EQ(std::pair(start, end), std::pair(0, 12));
 }
 
 // ---- the input method's pre-edit text ----

@@ -16,6 +16,7 @@
 #include "Unit1.h"
 #include "Win32User.h"
 #include "support/CaseName.h"
+#include "support/LayoutDensity.h"
 #include "support/MainWindow.h"
 #include "support/ShownBox.h"
 #include "support/TempDir.h"
@@ -24,10 +25,10 @@
 namespace {
 
 using namespace std::chrono_literals;
+using quillon::test::Scaled;
 using quillon::test::Shown;
 using quillon::test::ShownBox;
 using vcl::testing::ModalScript;
-using vcl::testing::ServeEventsFor;
 using vcl::testing::ServeEventsUntil;
 
 constexpr char kAsmPath[] = "D:\\temp\\brenholt\\MIPS\\src\\test01.asm";
@@ -141,8 +142,8 @@ TEST_F(MainWindowTest, EveryControlStartsAsDescribed) {
     ASSERT_NE(control, nullptr);
     EXPECT_TRUE(IsKind(control, c.kind));
     EXPECT_EQ(control->Parent(), &Form());
-    EXPECT_EQ(control->Left(), c.left);
-    EXPECT_EQ(control->Top(), c.top);
+    EXPECT_EQ(control->Left(), Scaled(c.left));
+    EXPECT_EQ(control->Top(), Scaled(c.top));
     if (auto* label = dynamic_cast<TLabel*>(control)) {
       // A label takes the size of its caption in the font the system has: it is not empty,
       // and a longer caption makes it wider.
@@ -155,8 +156,8 @@ TEST_F(MainWindowTest, EveryControlStartsAsDescribed) {
       label->SetCaption(caption);
       EXPECT_EQ(control->Width(), width);
     } else {
-      EXPECT_EQ(control->Width(), c.width);
-      EXPECT_EQ(control->Height(), c.height);
+      EXPECT_EQ(control->Width(), Scaled(c.width));
+      EXPECT_EQ(control->Height(), Scaled(c.height));
     }
     EXPECT_EQ(TextOf(control), c.text);
     if (auto* win = dynamic_cast<TWinControl*>(control)) {
@@ -189,13 +190,14 @@ TEST_F(MainWindowTest, WindowFrameFontAndNonVisualComponents) {
   Form().Show();
   Application->ProcessMessages();  // what showing the window queued
   EXPECT_EQ(Form().Caption(), "Quillon v0.1");
-  EXPECT_EQ(Form().ClientWidth(), 710);
-  EXPECT_EQ(Form().ClientHeight(), 589);
+  EXPECT_EQ(Form().CurrentPPI(), quillon::test::TestPPI());
+  EXPECT_EQ(Form().ClientWidth(), Scaled(710));
+  EXPECT_EQ(Form().ClientHeight(), Scaled(589));
   EXPECT_EQ(Form().Left(), 0);
   EXPECT_EQ(Form().Top(), 0);
   EXPECT_EQ(Form().Font().Name(), "Tahoma");
-  EXPECT_EQ(Form().Font().Height(), -11);
-  EXPECT_EQ(Form().Edit1->FontPixelSize(), 11);
+  EXPECT_EQ(Form().Font().Height(), Scaled(-11));
+  EXPECT_EQ(Form().Edit1->FontPixelSize(), Scaled(11));
   EXPECT_EQ(Application->MainForm(), &Form());
 
   EXPECT_FALSE(Form().Timer1->Enabled());
@@ -410,7 +412,8 @@ TEST_F(MainWindowTest, InertControlsChangeNothing) {
   Form().Open1->Click();
   Form().Save1->Click();
   Form().Portsettings1->Click();
-  ServeEventsFor(10ms);
+  // Whatever a click might have posted is served before the window is read again.
+  Application->ProcessMessages();
   EXPECT_EQ(Snapshot(), before);
   EXPECT_TRUE(script_.Requests().empty());
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -14,10 +15,15 @@
 #include "Forms.h"
 #include "Unit1.h"
 #include "Win32User.h"
+#include "support/LayoutDensity.h"
 #include "support/MainWindow.h"
 #include "support/WaitUntil.h"
 
 namespace {
+
+using quillon::test::Scaled;
+using quillon::test::ScaledTo;
+using quillon::test::TestPPI;
 
 std::string ClassOf(HWND window) {
   char name[64] = {};
@@ -100,6 +106,7 @@ TEST_F(Win32WindowTest, MemoWrapsWithoutScrollBarsAndHoldsMoreThan32K) {
   EXPECT_GT(SendMessageA(memo, WM_GETTEXTLENGTH, 0, 0), 32767);
 }
 
+// -11 at 96 pixels per inch, in proportion at other densities.
 TEST_F(Win32WindowTest, EveryControlDrawsWithTahomaOfHeightMinus11) {
   int controls = 0;
   for (HWND child = GetWindow(Form(), GW_CHILD); child != nullptr;
@@ -110,9 +117,142 @@ TEST_F(Win32WindowTest, EveryControlDrawsWithTahomaOfHeightMinus11) {
     LOGFONTA description{};
     ASSERT_NE(GetObjectA(font, sizeof description, &description), 0);
     EXPECT_STREQ(description.lfFaceName, "Tahoma");
-    EXPECT_EQ(description.lfHeight, -11);
+    EXPECT_EQ(description.lfHeight, Scaled(-11));
   }
   EXPECT_EQ(controls, 19);
+}
+
+// ---- screen density ----
+
+// The manifest that the programs carry declares per-monitor awareness, v2 and v1 for the
+// Windows 10 releases before v2; the process is per-monitor aware whether the loader read it or
+// the layer declared it at start-up.
+TEST_F(Win32WindowTest, TheProgramIsPerMonitorDpiAware) {
+  const HRSRC found = FindResourceA(nullptr, CREATEPROCESS_MANIFEST_RESOURCE_ID, RT_MANIFEST);
+  ASSERT_NE(found, nullptr);
+  const auto* bytes = static_cast<const char*>(LockResource(LoadResource(nullptr, found)));
+  ASSERT_NE(bytes, nullptr);
+  const std::string manifest(bytes, SizeofResource(nullptr, found));
+  EXPECT_NE(manifest.find(">PerMonitorV2, PerMonitor</dpiAwareness>"), std::string::npos);
+  EXPECT_NE(manifest.find(">true/pm</dpiAware>"), std::string::npos);
+  EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()),
+            DPI_AWARENESS_PER_MONITOR_AWARE);
+  EXPECT_EQ(static_cast<int>(GetDpiForWindow(Form())), TestPPI()) << "not the prefix's density";
+}
+
+POINT PositionOfCharacter(HWND memo, int offset) {
+  const auto packed = static_cast<DWORD>(SendMessageA(memo, EM_POSFROMCHAR, offset, 0));
+  return {static_cast<SHORT>(LOWORD(packed)), static_cast<SHORT>(HIWORD(packed))};
+}
+
+int CellHeightOf(HWND window) {
+  const HDC dc = GetDC(window);
+  const HGDIOBJ previous =
+      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0)));
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  SelectObject(dc, previous);
+  ReleaseDC(window, dc);
+  return metrics.tmHeight;
+}
+
+// The data view's margins (2 pixels beside the text, 1 above it at 96 pixels per inch) and its
+// rows, as high as the cells of its font: 13 pixels in Tahoma at 96.
+void ExpectDataViewMetricsAt(int ppi, HWND memo) {
+  const POINT first = PositionOfCharacter(memo, 0);
+  const POINT second = PositionOfCharacter(memo, 3);  // after "a\r\n"
+  EXPECT_EQ(first.x, ScaledTo(ppi, 2));
+  EXPECT_EQ(first.y, ScaledTo(ppi, 1));
+  EXPECT_EQ(second.x, first.x);
+  EXPECT_EQ(second.y - first.y, CellHeightOf(memo));
+  EXPECT_NEAR(second.y - first.y, ScaledTo(ppi, 13), 1);
+}
+
+TEST_F(Win32WindowTest, TheDataViewsRowsAndMarginsFollowTheDensity) {
+  window_.Form()->Memo1->SetText("a\nb");
+  ExpectDataViewMetricsAt(TestPPI(), Child("Memo1"));
+}
+
+struct DesignedBounds {
+  const char* name;
+  std::array<int, 4> bounds;  // left, top, width, height at 96 pixels per inch
+};
+
+// A move to a monitor of another density (WM_DPICHANGED, sent here as Windows sends it) lays
+// the window out anew for it at the rectangle Windows suggests, and a move back restores every
+// pixel. Wine has one density for all its screens, so the message is sent by the test.
+TEST_F(Win32WindowTest, AMoveToAnotherDensityScalesTheWindowAndAMoveBackRestoresIt) {
+  const DesignedBounds controls[] = {
+      {"Edit1", {68, 21, 310, 21}},      {"Button2", {488, 19, 97, 25}},
+      {"Edit2", {0, 568, 1026, 21}},     {"Memo1", {26, 106, 479, 456}},
+      {"CheckBox1", {520, 197, 81, 17}},
+  };
+  TForm1& form = *window_.Form();
+  form.Memo1->SetText("a\nb");
+  const auto expectLayoutAt = [&](int ppi) {
+    EXPECT_EQ(form.CurrentPPI(), ppi);
+    for (const DesignedBounds& control : controls) {
+      SCOPED_TRACE(control.name);
+      const auto* c = dynamic_cast<TControl*>(form.FindComponent(control.name));
+      const std::array<int, 4> bounds{c->Left(), c->Top(), c->Width(), c->Height()};
+      std::array<int, 4> expected{};
+      std::transform(control.bounds.begin(), control.bounds.end(), expected.begin(),
+                     [ppi](int v) { return ScaledTo(ppi, v); });
+      EXPECT_EQ(bounds, expected);
+    }
+    EXPECT_EQ(form.Font().Height(), ScaledTo(ppi, -11));
+    EXPECT_EQ(form.Edit1->FontPixelSize(), ScaledTo(ppi, 11));
+    ExpectDataViewMetricsAt(ppi, Child("Memo1"));
+  };
+  const auto windowRect = [&] {
+    RECT rect{};
+    GetWindowRect(Form(), &rect);
+    return rect;
+  };
+  const auto sameRect = [](const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+  };
+  const RECT designed = windowRect();
+  const int ppi = TestPPI();
+  const int other = ppi * 3 / 2;
+
+  RECT suggested{designed.left + 10, designed.top + 20, designed.right + 30, designed.bottom + 40};
+  SendMessageA(Form(), WM_DPICHANGED, MAKEWPARAM(other, other),
+               reinterpret_cast<LPARAM>(&suggested));
+  expectLayoutAt(other);
+  EXPECT_TRUE(sameRect(windowRect(), suggested));
+
+  RECT back = designed;
+  SendMessageA(Form(), WM_DPICHANGED, MAKEWPARAM(ppi, ppi), reinterpret_cast<LPARAM>(&back));
+  expectLayoutAt(ppi);
+  EXPECT_TRUE(sameRect(windowRect(), designed));
+  EXPECT_EQ(form.ClientWidth(), Scaled(710));
+  EXPECT_EQ(form.ClientHeight(), Scaled(589));
+}
+
+// The icon of the caption and the taskbar in the size the system gives small icons at the
+// window's density, loaded anew after a move to another.
+TEST_F(Win32WindowTest, TheSmallIconHasTheSizeOfTheDensity) {
+  Application->Initialize();
+  TForm form(nullptr);
+  const auto smallIconSide = [&] {
+    const auto icon =
+        reinterpret_cast<HICON>(SendMessageA(form.Handle(), WM_GETICON, ICON_SMALL, 0));
+    ICONINFO info{};
+    if (icon == nullptr || !GetIconInfo(icon, &info)) return 0;
+    BITMAP picture{};
+    GetObjectA(info.hbmColor, sizeof picture, &picture);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return static_cast<int>(picture.bmWidth);
+  };
+  EXPECT_EQ(smallIconSide(), GetSystemMetricsForDpi(SM_CXSMICON, static_cast<UINT>(TestPPI())));
+  EXPECT_EQ(smallIconSide(), ScaledTo(TestPPI(), 16));
+  const int other = TestPPI() * 3 / 2;
+  RECT suggested{0, 0, 400, 300};
+  SendMessageA(form.Handle(), WM_DPICHANGED, MAKEWPARAM(other, other),
+               reinterpret_cast<LPARAM>(&suggested));
+  EXPECT_EQ(smallIconSide(), GetSystemMetricsForDpi(SM_CXSMICON, static_cast<UINT>(other)));
 }
 
 TEST_F(Win32WindowTest, MenuBarIsAWin32MenuWithTheDesignedEntries) {

@@ -34,7 +34,6 @@ constexpr auto kHang = 30s;
 using quillon::test::Shown;
 using quillon::test::ShownBox;
 using vcl::testing::ModalScript;
-using vcl::testing::ServeEventsFor;
 using vcl::testing::ServeEventsUntil;
 
 long long MsSince(Clock::time_point start) {
@@ -63,9 +62,15 @@ TEST(TimerTest, StartsEnabledWithAOneSecondInterval) {
   EXPECT_EQ(timer.Interval(), 1000u);
 }
 
+// A timer that ran while disabled would tick before a reference of twice its interval started
+// after it; a timer ticks no earlier than a whole interval after its enabling. Times are
+// checked only by order and from below, which load cannot change.
 TEST(TimerTest, FirstTickComesAWholeIntervalAfterEnabling) {
   CountedTimer counted(200);
-  ServeEventsFor(50ms);
+  CountedTimer reference(400);
+  reference.timer.SetEnabled(true);
+  ASSERT_TRUE(ServeEventsUntil([&] { return !reference.ticks.empty(); }, kHang));
+  reference.timer.SetEnabled(false);
   EXPECT_TRUE(counted.ticks.empty()) << "a disabled timer ticked";
   const auto enabled = Clock::now();
   counted.timer.SetEnabled(true);
@@ -103,13 +108,16 @@ TEST(TimerTest, DisablingAndEnablingRestartsTheRhythm) {
             700);
 }
 
+// A tick left after disabling would come before a reference of a longer interval started then.
 TEST(TimerTest, DisablingStopsTheTicks) {
   CountedTimer counted(30);
+  CountedTimer reference(200);
   counted.timer.SetEnabled(true);
   ASSERT_TRUE(ServeEventsUntil([&] { return counted.ticks.size() >= 2; }, kHang));
   counted.timer.SetEnabled(false);
   const size_t ticks = counted.ticks.size();
-  ServeEventsFor(200ms);
+  reference.timer.SetEnabled(true);
+  ASSERT_TRUE(ServeEventsUntil([&] { return !reference.ticks.empty(); }, kHang));
   EXPECT_EQ(counted.ticks.size(), ticks);
   EXPECT_FALSE(counted.timer.Enabled());
 }

@@ -14,21 +14,42 @@ set(QUILLON_DESKTOP_LOCK RESOURCE_LOCK wine_desktop)
 if(QUILLON_BUILD_UI)
   # The widget layer's and the main window's suites, unchanged from the Qt build: the same
   # suites keep the two backends one layer. Their windows need a display (xvfb-run).
-  quillon_add_test(vcl_test SOURCES vcl_test.cpp LIBS quillon_vcl
+  quillon_add_test(vcl_test SOURCES vcl_test.cpp LIBS quillon_vcl_testing
                    PROPERTIES ${QUILLON_DESKTOP_LOCK})
-  quillon_add_test(vcl_suggest_test SOURCES vcl_suggest_test.cpp LIBS quillon_vcl
+  quillon_add_test(vcl_suggest_test SOURCES vcl_suggest_test.cpp LIBS quillon_vcl_testing
                    PROPERTIES ${QUILLON_DESKTOP_LOCK})
   quillon_add_test(ui_test SOURCES ui_test.cpp
-                   LIBS quillon_ui quillon_ui_icon quillon_line_38400
+                   LIBS quillon_ui quillon_ui_icon quillon_line_38400 quillon_vcl_testing
                    PROPERTIES ${QUILLON_DESKTOP_LOCK})
   # What only the Windows build promises: the window is made of real Win32 windows.
   # The data view's window as automation tools, screen readers and the keyboard see it.
   quillon_add_test(memoview_win32_test SOURCES memoview_win32_test.cpp
-                   LIBS quillon_vcl oleacc ole32 oleaut32 uuid
+                   LIBS quillon_vcl_testing oleacc ole32 oleaut32 uuid
                    PROPERTIES ${QUILLON_DESKTOP_LOCK})
+  # Its UI Automation element and Text pattern, called directly and through UI Automation's
+  # client; the backend's own headers declare them.
+  quillon_add_test(memouia_win32_test SOURCES memouia_win32_test.cpp
+                   LIBS quillon_vcl quillon_uiautomationcore ole32 oleaut32 uuid
+                   PROPERTIES ${QUILLON_DESKTOP_LOCK})
+  target_include_directories(memouia_win32_test PRIVATE ${PROJECT_SOURCE_DIR}/platform/vcl/win32)
   quillon_add_test(ui_win32_test SOURCES ui_win32_test.cpp
                    LIBS quillon_ui quillon_ui_icon quillon_line_38400
                    PROPERTIES ${QUILLON_DESKTOP_LOCK})
+
+  # The main window's suites again in a prefix of twice the density (200 %, LogPixels 192),
+  # made by scripts/wine-run.sh on first use, with a desktop of its own: the window and every
+  # control at twice their designed size, the font and the data view's rows twice as high. The
+  # suites read the density they expect from QUILLON_TEST_PPI. The prefixes share the display
+  # and its clipboard, which Wine takes in from the display when another program sets it: they
+  # hold the same lock as the other suites with windows.
+  set(QUILLON_HIGH_DPI 192)
+  set(QUILLON_HIGH_DPI_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix-${QUILLON_HIGH_DPI}dpi)
+  foreach(suite ui_test ui_win32_test)
+    add_test(NAME ${suite}_${QUILLON_HIGH_DPI}dpi COMMAND ${suite})
+    set_tests_properties(${suite}_${QUILLON_HIGH_DPI}dpi PROPERTIES TIMEOUT 300
+      ${QUILLON_DESKTOP_LOCK}
+      ENVIRONMENT "QUILLON_WINEPREFIX=${QUILLON_HIGH_DPI_PREFIX};QUILLON_WINE_DPI=${QUILLON_HIGH_DPI};QUILLON_TEST_PPI=${QUILLON_HIGH_DPI}")
+  endforeach()
 endif()
 
 # The serial operations against the Linux virtual board, mapped into the Wine prefix as a COM
@@ -74,7 +95,7 @@ if(QUILLON_BUILD_UI)
   target_include_directories(e2e_wine_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
                              ${PROJECT_SOURCE_DIR}/tools)
   target_link_libraries(e2e_wine_test PRIVATE quillon_ui quillon_ui_icon quillon_line_38400
-                        GTest::gtest GTest::gtest_main)
+                        quillon_vcl_testing GTest::gtest GTest::gtest_main)
   target_compile_definitions(e2e_wine_test PRIVATE ${QUILLON_BOARD_COUNTS})
   if(QUILLON_BOARD)
     quillon_add_board_test(e2e_wine_echo e2e_wine_test "\\\\.\\COM14"

@@ -1,7 +1,20 @@
-// What controls do alike on every window system: the lists of children and of tab stops.
+// What controls do alike on every window system: binding to the backend's peer, and the lists
+// of children and of tab stops.
 #include "Controls.h"
 
 #include <algorithm>
+
+#include "internal/Peer.h"
+
+TControl::TControl(TComponent* AOwner, std::unique_ptr<vcl::internal::Peer> peer)
+    : TComponent(AOwner), peer_(std::move(peer)) {
+  peer_->Bind(this);
+}
+
+TControl::~TControl() {
+  // The owner destroys its components before its own window, so a parent still stands here.
+  if (parent_ != nullptr) parent_->RemoveControl(this);
+}
 
 int TWinControl::TabOrder() const {
   if (Parent() == nullptr) return -1;

@@ -1,8 +1,10 @@
 // What forms and the application object do alike on every window system: the title rule, the
-// text of the error box, the font's properties and the reporting of escaped errors.
+// text of the error box, the font's properties, the program's run from the main form's showing
+// to the end, and the reporting of escaped errors.
 #include "Forms.h"
 
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 
 #include "ModalHook.h"
@@ -13,6 +15,20 @@ namespace {
 
 constexpr char kUnknownExceptionText[] = "Unknown exception";
 constexpr char kOkCaption[] = "OK";
+
+// value * to / from rounded to the nearest integer, halves away from zero, as MulDiv rounds.
+int Scaled(int value, int to, int from) {
+  return static_cast<int>(std::lround(static_cast<double>(value) * to / from));
+}
+
+void ScaleChildren(TWinControl& parent, int to, int from) {
+  for (int i = 0; i < parent.ControlCount(); ++i) {
+    TControl* control = parent.Controls(i);
+    control->SetBounds(Scaled(control->Left(), to, from), Scaled(control->Top(), to, from),
+                       Scaled(control->Width(), to, from), Scaled(control->Height(), to, from));
+    if (auto* win = dynamic_cast<TWinControl*>(control)) ScaleChildren(*win, to, from);
+  }
+}
 
 }  // namespace
 
@@ -59,6 +75,21 @@ void TForm::SetClientHeight(int height) {
   ApplyClientSize();
 }
 
+// The controls are placed first and the font applied after, so that an auto-sized label takes
+// its size from its caption in the new font.
+void TForm::ScaleForPPI(int ppi) {
+  if (ppi <= 0 || ppi == ppi_) return;
+  ScaleChildren(*this, ppi, ppi_);
+  clientWidth_ = Scaled(clientWidth_, ppi, ppi_);
+  clientHeight_ = Scaled(clientHeight_, ppi, ppi_);
+  font_.height_ = Scaled(font_.height_, ppi, ppi_);
+  ppi_ = ppi;
+  ApplyFont();
+  ApplyClientSize();
+}
+
+void TForm::Created() { ScaleForPPI(vcl::internal::MonitorPPIOf(*this)); }
+
 void TForm::SetMenu(TMainMenu* menu) {
   if (menu_ == menu) return;
   if (menu_ != nullptr) menu_->host_ = nullptr;
@@ -90,6 +121,20 @@ TApplication::TApplication()
 TApplication::~TApplication() {
   DestroyComponents();
   if (Application == this) Application = nullptr;
+}
+
+void TApplication::Run() {
+  if (mainForm_ != nullptr) vcl::internal::ShowMainForm(*mainForm_);
+  if (!terminated_) vcl::internal::RunMessageLoop(*this);
+  terminated_ = true;
+  // The program ends: the forms and their controls go, which stops their timers.
+  mainForm_ = nullptr;
+  DestroyComponents();
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  vcl::internal::EndMessageLoop();
 }
 
 // ---- TApplication: escaped errors ----

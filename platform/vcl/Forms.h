@@ -28,6 +28,10 @@ class TFont {
 // A top-level window. Its client area lies below the menu bar and holds the controls at fixed
 // pixel positions; the window can be resized, the controls keep their places. The client area
 // is painted in the button-face colour of the palette.
+//
+// A form is described in pixels at 96 pixels per inch. Made by CreateForm it is scaled to the
+// density of its monitor, and scaled again when Windows moves it to a monitor of another
+// density; Qt scales on its own, so there the form stays at 96.
 class TForm : public TWinControl, private vcl::MenuHost {
  public:
   explicit TForm(TComponent* AOwner);
@@ -49,10 +53,18 @@ class TForm : public TWinControl, private vcl::MenuHost {
   // Closes the window; closing the application's main form terminates the application.
   void Close();
 
+  // The pixels per inch the form is laid out for: 96 until it is scaled.
+  int CurrentPPI() const { return ppi_; }
+  // Scales the controls' places and sizes, the client size and the font's height from
+  // CurrentPPI to ppi (rounded to the nearest pixel), then makes the window that size.
+  void ScaleForPPI(int ppi);
+
  private:
+  friend class TApplication;
   // vcl::MenuHost
   void MenuChanged() override { ShowMenuBar(); }
   void MenuGone() override { SetMenu(nullptr); }
+  void Created();
   void ShowMenuBar();
   void ApplyFont();
   void ApplyClientSize();
@@ -61,6 +73,7 @@ class TForm : public TWinControl, private vcl::MenuHost {
   TMainMenu* menu_ = nullptr;
   int clientWidth_;
   int clientHeight_;
+  int ppi_ = 96;  // a form is described at 96 pixels per inch
 };
 
 // The picture of the application icon, as loaded.
@@ -86,10 +99,12 @@ class TApplication : public TComponent {
   // whatever the value (on Linux every top-level window is its own entry).
   bool MainFormOnTaskBar = false;
 
-  // Creates a form owned by the application; the first one created becomes the main form.
+  // Creates a form owned by the application and scales it to its monitor; the first one
+  // created becomes the main form.
   template <class Form>
   void CreateForm(Form*& reference) {
     reference = new Form(this);
+    reference->Created();
     if (mainForm_ == nullptr) mainForm_ = reference;
   }
   TForm* MainForm() const { return mainForm_; }

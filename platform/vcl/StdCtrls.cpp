@@ -23,6 +23,13 @@ void TLabel::SetBounds(int left, int top, int width, int height) {
 
 // ---- TMemo ----
 
+TScrollStyle TMemo::ScrollBars() const {
+  const vcl::internal::ShownScrollBars shown = vcl::internal::ScrollBarsOf(*this);
+  if (shown.horizontal && shown.vertical) return TScrollStyle::ssBoth;
+  if (shown.horizontal) return TScrollStyle::ssHorizontal;
+  return shown.vertical ? TScrollStyle::ssVertical : TScrollStyle::ssNone;
+}
+
 void TMemo::SetScrollBars(TScrollStyle scrollBars) {
   const bool horizontal =
       scrollBars == TScrollStyle::ssHorizontal || scrollBars == TScrollStyle::ssBoth;

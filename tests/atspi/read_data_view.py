@@ -15,25 +15,16 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
 import pyatspi
-from gi.repository import GLib
 
-HANG_DEADLINE = 30.0  # seconds; only a hang reaches it
+from session import (button, check, field_at, find, main_window, report, start, stop, wait_for,
+                     window_place)
+
 SENT = bytes((i * 37 + 11) & 0xFF for i in range(100))  # three whole lines and four bytes more
 DIGITS_PER_GROUP = 8
 DIGITS_PER_LINE = 64
 GROUP_SEPARATOR = "   "
-
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAILED: " + what, file=sys.stderr)
-    return condition
 
 
 def hex_dump(data):
@@ -53,53 +44,6 @@ def hex_dump(data):
     return lines
 
 
-def serve_events():
-    context = GLib.MainContext.default()
-    while context.iteration(False):
-        pass
-
-
-program_process = None
-
-
-def wait_for(what, probe):
-    """Polls probe (serving AT-SPI events between polls) until it returns a true value."""
-    end = time.monotonic() + HANG_DEADLINE
-    while True:
-        if program_process is not None and program_process.poll() is not None:
-            raise SystemExit("the program ended (%d) before %s" % (program_process.returncode, what))
-        serve_events()
-        try:
-            value = probe()
-        except Exception:  # the tree is still being built: ask again
-            value = None
-        if value:
-            return value
-        if time.monotonic() > end:
-            raise SystemExit("gave up waiting for " + what)
-        time.sleep(0.01)
-
-
-def descendants(node):
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is None:
-            continue
-        yield child
-        yield from descendants(child)
-
-
-def find(root, predicate):
-    return next((node for node in descendants(root) if predicate(node)), None)
-
-
-def window_place(node):
-    """Where node stands in its parent, the window's client area: the form's coordinates."""
-    extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    parent = node.parent.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    return (extents.x - parent.x, extents.y - parent.y)
-
-
 def main():
     program, board_program = sys.argv[1], sys.argv[2]
     with tempfile.TemporaryDirectory() as folder:
@@ -109,22 +53,15 @@ def main():
         board = subprocess.Popen([board_program, "--send-file", sent_file, "--wait-open"],
                                  stdout=subprocess.PIPE, text=True)
         device = board.stdout.readline().strip()
-        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
-        global program_process
-        program_process = subprocess.Popen([program], env=env)
+        start(program)
         try:
             run(device)
         finally:
-            program_process.terminate()
-            program_process.wait()
+            stop()
             board.terminate()
             board.wait()
-    if failures:
-        print("%d check(s) failed" % len(failures), file=sys.stderr)
-        return 1
-    print("AT-SPI read the data view: %d characters, caret and extents as drawn"
-          % len(expected_text))
-    return 0
+    return report("AT-SPI read the data view: %d characters, caret and extents as drawn"
+                  % len(expected_text))
 
 
 inserted = []
@@ -139,24 +76,16 @@ expected_text = ""
 
 def run(device):
     global expected_text
-    desktop = pyatspi.Registry.getDesktop(0)
-    app = wait_for("the program on the accessibility bus",
-                   lambda: find_app(desktop))
-    frame = wait_for("the main window", lambda: find(app, lambda n: n.getRole() == pyatspi.ROLE_FRAME))
+    _, frame = main_window()
     check(frame.name == "Quillon v0.1", "window caption: %r" % frame.name)
-
-    def text_at(place):
-        return find(frame, lambda n: n.getRole() == pyatspi.ROLE_TEXT and window_place(n) == place)
 
     memo = wait_for("the data view", lambda: find(
         frame, lambda n: n.getRole() == pyatspi.ROLE_TEXT and
         n.getState().contains(pyatspi.STATE_MULTI_LINE)))
-    port = wait_for("the COM port field", lambda: text_at((68, 75)))
-    status = wait_for("the status line", lambda: text_at((0, 568)))
-    connect = wait_for("Connect", lambda: find(
-        frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Connect"))
-    receive = wait_for("Receive", lambda: find(
-        frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Receive"))
+    port = wait_for("the COM port field", lambda: field_at(frame, (68, 75)))
+    status = wait_for("the status line", lambda: field_at(frame, (0, 568)))
+    connect = wait_for("Connect", lambda: button(frame, "Connect"))
+    receive = wait_for("Receive", lambda: button(frame, "Receive"))
 
     # The data view: role "text" with Text and EditableText, at Memo1's place.
     interfaces = memo.get_interfaces()
@@ -212,7 +141,10 @@ def run(device):
     view = memo.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     first = before
     cells = [memo_text.getCharacterExtents(first + column, pyatspi.DESKTOP_COORDS) for column in range(9)]
-    below = memo_text.getCharacterExtents(first + len(hex_dump(SENT)[0]) + 1, pyatspi.DESKTOP_COORDS)
+    first_line = hex_dump(SENT)[0]
+    # The line's last character that is not a blank: the line's last row, wherever it wraps.
+    last = memo_text.getCharacterExtents(first + len(first_line.rstrip()) - 1, pyatspi.DESKTOP_COORDS)
+    below = memo_text.getCharacterExtents(first + len(first_line) + 1, pyatspi.DESKTOP_COORDS)
     x, y, width, height = cells[0]
     print("first received character: x=%d y=%d width=%d height=%d; data view at %d,%d %dx%d"
           % (x, y, width, height, view.x, view.y, view.width, view.height))
@@ -222,19 +154,12 @@ def run(device):
     for previous, cell in zip(cells, cells[1:]):
         check(abs(cell[0] - (previous[0] + previous[2])) <= 1 and cell[1] == previous[1],
               "cell %r does not follow %r" % (cell, previous))
-    check(below[1] == y + height and below[0] == x, "next line's first cell %r" % (below,))
+    check(below[1] == last[1] + height and below[0] == x,
+          "next line's first cell %r after the line's last %r" % (below, last))
     for column, cell in enumerate(cells):
         middle = memo_text.getOffsetAtPoint(cell[0] + cell[2] // 2, cell[1] + cell[3] // 2,
                                             pyatspi.DESKTOP_COORDS)
         check(middle == first + column, "offset at the middle of column %d: %d" % (column, middle))
-
-
-def find_app(desktop):
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is not None and app.name.lower().startswith("quillon"):
-            return app
-    return None
 
 
 if __name__ == "__main__":

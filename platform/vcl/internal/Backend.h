@@ -3,6 +3,8 @@
 
 #include <string>
 
+class TApplication;
+class TForm;
 class TMemo;
 
 namespace vcl::internal {
@@ -12,8 +14,29 @@ class MemoEditor;
 // The full path of the running program's executable; empty when the system does not tell.
 std::string ExecutablePath();
 
+// The pixels per inch of the monitor that form is on, as the toolkit wants forms laid out for it.
+int MonitorPPIOf(const TForm& form);
+
+// Shows the main form as the program was started (on Windows maximised or minimised when
+// started so), before the message loop runs.
+void ShowMainForm(TForm& form);
+
+// Serves events until application.Terminated(); returns at once when it already is.
+void RunMessageLoop(const TApplication& application);
+
+// Makes the running message loop, and any modal loop inside it, see that the application is
+// terminated; outside a loop this does nothing.
+void EndMessageLoop();
+
 // Shows or hides the memo's scroll bars.
 void ShowScrollBars(TMemo& memo, bool horizontal, bool vertical);
+
+// Whether the memo shows its horizontal and its vertical scroll bar.
+struct ShownScrollBars {
+  bool horizontal = false;
+  bool vertical = false;
+};
+ShownScrollBars ScrollBarsOf(const TMemo& memo);
 
 // The editing core that holds the memo's text and that its view draws.
 MemoEditor& EditorOf(const TMemo& memo);

@@ -240,8 +240,10 @@ int MemoLayout::Width(int block, int from, int to) const { return Width(Measure(
 
 const std::vector<int>& MemoLayout::RowStarts(int block) const { return LayoutOf(block).starts; }
 
-// Rows break after the blanks that end a word, or anywhere in a word longer than a row; blanks
-// at a row's end hang past the edge.
+// Rows break as a multi-line edit control breaks them. Of the characters from a row's start that
+// fit in the width, the control keeps the last one for the next row; the row ends before the last
+// word that starts among the rest, or, where none does, after them: inside a word wider than a
+// row, or inside a run of blanks that reaches past the edge.
 std::vector<int> MemoLayout::Wrap(int block, const BlockMeasure& measure) const {
   std::vector<int> starts{0};
   if (!wordWrap_) return starts;
@@ -249,22 +251,19 @@ std::vector<int> MemoLayout::Wrap(int block, const BlockMeasure& measure) const 
   if (length == 0 || Width(measure, 0, length) <= width_) return starts;
   std::string scratch;
   const std::u16string text = ToUtf16(lines_.BlockView(block, scratch));
-  // The last column up to which the text from start fits: one character at least.
-  const auto fit = [&](int start) {
-    return std::max(start + 1, LastWithin(measure, start, start, length - 1, width_));
+  const auto startsWord = [&](int column) {
+    return IsBlank(text[static_cast<size_t>(column) - 1]) &&
+           !IsBlank(text[static_cast<size_t>(column)]);
   };
   for (int start = 0; Width(measure, start, length) > width_;) {
-    int end = PairStart(text, fit(start));
-    if (end == start) end = start + 2;
-    if (end >= length) break;
-    int next = end;
-    if (IsBlank(text[static_cast<size_t>(end)])) {
-      while (next < length && IsBlank(text[static_cast<size_t>(next)])) ++next;
-    } else {
-      while (next > start && !IsBlank(text[static_cast<size_t>(next) - 1])) --next;
-      if (next == start) next = end;
-    }
-    if (next >= length) break;
+    // One character at least, and a surrogate pair whole.
+    const int fit = LastWithin(measure, start, start, length - 1, width_);
+    int kept = PairStart(text, std::max(start + 1, fit - 1));
+    if (kept == start) kept = start + 2;
+    if (kept >= length) break;
+    int next = kept;
+    while (next > start && !startsWord(next)) --next;
+    if (next == start) next = kept;
     starts.push_back(next);
     start = next;
   }

@@ -27,16 +27,6 @@ TWinControl* WinControlFromHandle(void* handle) {
 
 // ---- TControl ----
 
-TControl::TControl(TComponent* AOwner, std::unique_ptr<vcl::internal::Peer> peer)
-    : TComponent(AOwner), peer_(std::move(peer)) {
-  peer_->Bind(this);
-}
-
-TControl::~TControl() {
-  // The owner destroys its components before its own widget, so a parent still stands here.
-  if (parent_ != nullptr) parent_->RemoveControl(this);
-}
-
 int TControl::Left() const { return peer_->Widget()->x(); }
 int TControl::Top() const { return peer_->Widget()->y(); }
 int TControl::Width() const { return peer_->Widget()->width(); }

@@ -1,5 +1,6 @@
 #include "Forms.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QCloseEvent>
@@ -23,6 +24,8 @@
 #include "Resources.h"
 #include "internal/AppStyle.h"
 #include "internal/Backend.h"
+#include "internal/EditAccessible.h"
+#include "internal/MemoAccessible.h"
 #include "internal/MenuPeer.h"
 #include "internal/Peer.h"
 
@@ -43,6 +46,9 @@ std::string vcl::internal::ExecutablePath() {
   const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
   return error ? std::string() : path.string();
 }
+
+// Qt lays widgets out in device-independent pixels and scales them to each screen itself.
+int vcl::internal::MonitorPPIOf(const TForm& /*form*/) { return 96; }
 
 namespace {
 
@@ -167,6 +173,12 @@ void EnsureQtApplication() {
   QApplication::setStyle(NewApplicationStyle());
   // Closing the main form terminates the application; no other window ends the program.
   QApplication::setQuitOnLastWindowClosed(false);
+  // Every one-line field, ours and those of Qt's dialogs, and the data view read through our own
+  // interfaces (see EditAccessible.h, MemoAccessible.h). Installed before the first widget: Qt
+  // keeps the first interface it makes for a widget, and with a reader listening it makes one for
+  // every widget as soon as the widget tells of a change.
+  QAccessible::installFactory(EditAccessibleFactory);
+  QAccessible::installFactory(MemoAccessibleFactory);
 }
 
 }  // namespace vcl::internal
@@ -269,20 +281,13 @@ void TApplication::Initialize() {
   if (!picture.isNull()) QApplication::setWindowIcon(QIcon(QPixmap::fromImage(picture)));
 }
 
-void TApplication::Run() {
-  if (mainForm_ != nullptr) mainForm_->Show();
-  if (!terminated_) QApplication::exec();
-  terminated_ = true;
-  // The program ends: the forms and their controls go, which stops their timers.
-  mainForm_ = nullptr;
-  DestroyComponents();
-}
+// Linux passes no show command to a program: the main form appears normally.
+void vcl::internal::ShowMainForm(TForm& form) { form.Show(); }
 
-void TApplication::Terminate() {
-  terminated_ = true;
-  // Ends the main loop and any modal loop inside it; outside a loop this does nothing.
-  QCoreApplication::exit(0);
-}
+void vcl::internal::RunMessageLoop(const TApplication& /*application*/) { QApplication::exec(); }
+
+// Ends the main loop and any modal loop inside it; outside a loop this does nothing.
+void vcl::internal::EndMessageLoop() { QCoreApplication::exit(0); }
 
 void TApplication::ProcessMessages() {
   vcl::internal::EnsureQtApplication();

@@ -224,16 +224,13 @@ TMemo::~TMemo() { delete Lines; }
 
 void TMemo::SetText(const std::string& text) { ViewOf(*this)->SetText(text); }
 
-TScrollStyle TMemo::ScrollBars() const {
-  const MemoView* view = ViewOf(*this);
-  const bool horizontal = view->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
-  const bool vertical = view->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
-  if (horizontal && vertical) return TScrollStyle::ssBoth;
-  if (horizontal) return TScrollStyle::ssHorizontal;
-  return vertical ? TScrollStyle::ssVertical : TScrollStyle::ssNone;
-}
-
 namespace vcl::internal {
+
+ShownScrollBars ScrollBarsOf(const TMemo& memo) {
+  const MemoView* view = ViewOf(memo);
+  return {view->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn,
+          view->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn};
+}
 
 void ShowScrollBars(TMemo& memo, bool horizontal, bool vertical) {
   MemoView* view = ViewOf(memo);

@@ -72,9 +72,4 @@ inline bool ServeEventsUntil(const std::function<bool()>& done, std::chrono::mil
   return done();
 }
 
-// Serves events for the whole of duration.
-inline void ServeEventsFor(std::chrono::milliseconds duration) {
-  ServeEventsUntil([] { return false; }, duration);
-}
-
 }  // namespace vcl::testing

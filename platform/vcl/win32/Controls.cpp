@@ -21,16 +21,6 @@ bool HasStyle(HWND window, LONG style) { return (GetWindowLongA(window, GWL_STYL
 
 // ---- TControl ----
 
-TControl::TControl(TComponent* AOwner, std::unique_ptr<vcl::internal::Peer> peer)
-    : TComponent(AOwner), peer_(std::move(peer)) {
-  peer_->Bind(this);
-}
-
-TControl::~TControl() {
-  // The owner destroys its components before its own window, so a parent still stands here.
-  if (parent_ != nullptr) parent_->RemoveControl(this);
-}
-
 int TControl::Left() const { return BoundsOf(peer_->Window()).left; }
 int TControl::Top() const { return BoundsOf(peer_->Window()).top; }
 int TControl::Width() const {

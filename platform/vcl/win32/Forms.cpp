@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "internal/Backend.h"
+#include "internal/Dpi.h"
 #include "internal/MenuPeer.h"
 #include "internal/Peer.h"
 
@@ -22,15 +23,24 @@ constexpr int kDefaultClientWidth = 320;
 constexpr int kDefaultClientHeight = 240;
 constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
-// The program's icon from its resources, in both sizes a window shows; none without MAINICON.
-struct AppIcons {
-  HICON bigIcon = nullptr;
-  HICON smallIcon = nullptr;
-};
+// The program's icon from its resources in its largest picture; none without MAINICON.
+HICON& BigIcon() {
+  static HICON icon = nullptr;
+  return icon;
+}
 
-AppIcons& Icons() {
-  static AppIcons icons;
-  return icons;
+// The icon of the caption and the taskbar, in the size the system wants at ppi, instead of the
+// one the window had (loaded for it alone); none when the program has no icon or ppi is 0.
+void SetSmallIcon(HWND window, int ppi) {
+  HICON icon = nullptr;
+  if (BigIcon() != nullptr && ppi > 0) {
+    const int side = vcl::internal::SystemMetricForPPI(SM_CXSMICON, ppi);
+    icon = static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), kMainIconResource, IMAGE_ICON,
+                                         side, side, LR_DEFAULTCOLOR));
+  }
+  const auto old = reinterpret_cast<HICON>(
+      SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
+  if (old != nullptr) DestroyIcon(old);
 }
 
 // Every form's peer: the top-level window, whose client area holds the controls.
@@ -78,6 +88,8 @@ std::string vcl::internal::ExecutablePath() {
   return std::string(path.data(), length);
 }
 
+int vcl::internal::MonitorPPIOf(const TForm& form) { return MonitorPPI(form.Peer().Window()); }
+
 // ---- TForm ----
 
 TForm::TForm(TComponent* AOwner)
@@ -85,19 +97,36 @@ TForm::TForm(TComponent* AOwner)
       clientWidth_(kDefaultClientWidth),
       clientHeight_(kDefaultClientHeight) {
   const HWND window = Peer().Window();
-  if (Icons().bigIcon != nullptr) {
-    SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Icons().bigIcon));
-    SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Icons().smallIcon));
+  if (BigIcon() != nullptr) {
+    SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(BigIcon()));
+    SetSmallIcon(window, vcl::internal::MonitorPPI(window));
   }
   font_.changed_ = [this] { ApplyFont(); };
   ApplyFont();
   ApplyClientSize();
-  // Closing hides a form; closing the main form terminates the application.
-  Peer().message = [this](UINT message, WPARAM, LPARAM) {
-    if (message != WM_CLOSE) return false;
-    ShowWindow(Peer().Window(), SW_HIDE);
-    if (Application != nullptr && Application->MainForm() == this) Application->Terminate();
-    return true;
+  Peer().message = [this](UINT message, WPARAM wParam, LPARAM lParam) {
+    const HWND form = Peer().Window();
+    switch (message) {
+      case WM_CLOSE:
+        // Closing hides a form; closing the main form terminates the application.
+        ShowWindow(form, SW_HIDE);
+        if (Application != nullptr && Application->MainForm() == this) Application->Terminate();
+        return true;
+      case WM_DPICHANGED: {
+        // Moved to a monitor of another density: laid out for it, at the place Windows
+        // suggests, which keeps the window under the pointer that drags it.
+        const int ppi = LOWORD(wParam);
+        ScaleForPPI(ppi);
+        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(form, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        if (BigIcon() != nullptr) SetSmallIcon(form, ppi);
+        return true;
+      }
+      default:
+        return false;
+    }
   };
 }
 
@@ -105,6 +134,7 @@ TForm::~TForm() {
   // Controls and menus go before the window that holds them, the font after them.
   DestroyComponents();
   SetMenu(nullptr);
+  SetSmallIcon(Peer().Window(), 0);
   const HFONT font = Peer().Font();
   Peer().SetFont(nullptr);
   DeleteObject(font);
@@ -199,6 +229,7 @@ void TForm::ApplyClientSize() {
 // ---- TApplication ----
 
 void TApplication::Initialize() {
+  vcl::internal::DeclareDpiAwareness();
   // The standard controls in the version the manifest asks for (visual styles).
   INITCOMMONCONTROLSEX controls{};
   controls.dwSize = sizeof controls;
@@ -206,41 +237,30 @@ void TApplication::Initialize() {
   InitCommonControlsEx(&controls);
   const HINSTANCE instance = GetModuleHandleA(nullptr);
   // Asked for no size, LoadImageA gives the icon file's first picture, its largest (64 pixels);
-  // the small icon comes in the system's size.
-  Icons().bigIcon = static_cast<HICON>(
+  // each form loads the small icon in the size of its monitor.
+  BigIcon() = static_cast<HICON>(
       LoadImageA(instance, kMainIconResource, IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR));
-  Icons().smallIcon = static_cast<HICON>(
-      LoadImageA(instance, kMainIconResource, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                 GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
 }
 
-void TApplication::Run() {
-  if (mainForm_ != nullptr) {
-    const int show = StartupShowCommand();
-    // Maximised or minimised as started; the controls keep their places either way.
-    if (show == SW_SHOWMAXIMIZED || show == SW_SHOWMINNOACTIVE) {
-      ShowWindow(mainForm_->Handle(), show);
-    }
-    mainForm_->Show();
-  }
+void vcl::internal::ShowMainForm(TForm& form) {
+  const int show = StartupShowCommand();
+  // Maximised or minimised as started; the controls keep their places either way.
+  if (show == SW_SHOWMAXIMIZED || show == SW_SHOWMINNOACTIVE) ShowWindow(form.Handle(), show);
+  form.Show();
+}
+
+void vcl::internal::RunMessageLoop(const TApplication& application) {
   MSG message{};
-  while (!terminated_) {
+  while (!application.Terminated()) {
     // 0 is WM_QUIT, -1 a failure: either ends the loop.
     const BOOL got = GetMessageA(&message, nullptr, 0, 0);
     if (got == 0 || got == -1) break;
     Serve(message);
   }
-  terminated_ = true;
-  // The program ends: the forms and their controls go, which stops their timers.
-  mainForm_ = nullptr;
-  DestroyComponents();
 }
 
 // The loop sees the flag after the message that wakes it.
-void TApplication::Terminate() {
-  terminated_ = true;
-  PostMessageA(nullptr, WM_NULL, 0, 0);
-}
+void vcl::internal::EndMessageLoop() { PostMessageA(nullptr, WM_NULL, 0, 0); }
 
 void TApplication::ProcessMessages() {
   MSG message{};
@@ -252,7 +272,7 @@ void TApplication::ProcessMessages() {
 
 TIcon TApplication::Icon() const {
   ICONINFO info{};
-  if (Icons().bigIcon == nullptr || !GetIconInfo(Icons().bigIcon, &info)) return {};
+  if (BigIcon() == nullptr || !GetIconInfo(BigIcon(), &info)) return {};
   BITMAP picture{};
   GetObjectA(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof picture, &picture);
   if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);

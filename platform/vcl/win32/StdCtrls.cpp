@@ -397,16 +397,12 @@ TMemo::~TMemo() { delete Lines; }
 
 void TMemo::SetText(const std::string& text) { ViewOf(*this).Editor().SetText(text); }
 
-TScrollStyle TMemo::ScrollBars() const {
-  const LONG style = GetWindowLongA(WindowOf(*this), GWL_STYLE);
-  const bool horizontal = (style & WS_HSCROLL) != 0;
-  const bool vertical = (style & WS_VSCROLL) != 0;
-  if (horizontal && vertical) return TScrollStyle::ssBoth;
-  if (horizontal) return TScrollStyle::ssHorizontal;
-  return vertical ? TScrollStyle::ssVertical : TScrollStyle::ssNone;
-}
-
 namespace vcl::internal {
+
+ShownScrollBars ScrollBarsOf(const TMemo& memo) {
+  const LONG style = GetWindowLongA(WindowOf(memo), GWL_STYLE);
+  return {(style & WS_HSCROLL) != 0, (style & WS_VSCROLL) != 0};
+}
 
 void ShowScrollBars(TMemo& memo, bool horizontal, bool vertical) {
   ShowScrollBar(WindowOf(memo), SB_HORZ, horizontal ? TRUE : FALSE);

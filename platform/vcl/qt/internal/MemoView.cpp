@@ -59,9 +59,6 @@ bool MeasureByGlyphs(const QTextLayout& layout, const QTextLine& line, std::vect
 }  // namespace
 
 MemoView::MemoView() : editor_(*this, *this, *this) {
-  // Before the first query for the view's interface, which Qt keeps once made.
-  [[maybe_unused]] static const bool accessible =
-      (QAccessible::installFactory(MemoAccessibleFactory), true);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
   viewport()->setCursor(Qt::IBeamCursor);

@@ -1,8 +1,10 @@
 #include "internal/MemoAccessible.h"
 
-#include <atomic>
 #include <string>
 #include <vector>
+
+#include "internal/ComObject.h"
+#include "internal/MemoUiaSite.h"
 
 namespace vcl::internal {
 namespace {
@@ -56,7 +58,7 @@ HRESULT NoString(BSTR* out) {
 
 bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
 
-class MemoAccessible final : public IAccessible {
+class MemoAccessible final : public ComObject<IAccessible> {
  public:
   explicit MemoAccessible(HWND window) : window_(window) {}
 
@@ -70,12 +72,6 @@ class MemoAccessible final : public IAccessible {
     }
     *object = nullptr;
     return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
   }
 
   // ---- IDispatch: MSAA clients call the interface directly ----
@@ -107,20 +103,24 @@ class MemoAccessible final : public IAccessible {
     if (child != nullptr) *child = nullptr;
     return E_INVALIDARG;
   }
-  // The label just before the window in the z-order, as for an edit control.
   HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
     if (!IsSelf(child)) return E_INVALIDARG;
-    const HWND label = GetWindow(window_, GW_HWNDPREV);
-    char className[16] = {};
-    if (label == nullptr || GetClassNameA(label, className, sizeof className) == 0 ||
-        lstrcmpiA(className, "Static") != 0) {
-      return NoString(name);
-    }
-    return ReturnString(Wide(WithoutMnemonics(TextOf(label))), name);
+    const std::optional<std::wstring> label = MemoLabelOf(window_);
+    return label ? ReturnString(*label, name) : NoString(name);
   }
+  // The text in sight, its line breaks as "\r\n": the whole text of a view of a million lines
+  // would be copied for every client that asks. (UI Automation's Text pattern reads the rest.)
   HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
     if (!IsSelf(child)) return E_INVALIDARG;
-    return ReturnString(Wide(TextOf(window_)), value);
+    const std::optional<MemoUiaSite> site = MemoUiaSite::Of(window_);
+    if (!site) return ReturnString({}, value);
+    const auto [start, end] = site->Visible();
+    std::wstring text;
+    for (const char16_t unit : site->Text(start, end)) {
+      if (unit == u'\n') text += L'\r';
+      text += static_cast<wchar_t>(unit);
+    }
+    return ReturnString(text, value);
   }
   HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT, BSTR* text) override {
     return NoString(text);
@@ -215,11 +215,20 @@ class MemoAccessible final : public IAccessible {
 
  private:
   HWND window_;
-  std::atomic<ULONG> references_{1};
 };
 
 }  // namespace
 
 IAccessible* NewMemoAccessible(HWND window) { return new MemoAccessible(window); }
+
+std::optional<std::wstring> MemoLabelOf(HWND window) {
+  const HWND label = GetWindow(window, GW_HWNDPREV);
+  char className[16] = {};
+  if (label == nullptr || GetClassNameA(label, className, sizeof className) == 0 ||
+      lstrcmpiA(className, "Static") != 0) {
+    return std::nullopt;
+  }
+  return Wide(WithoutMnemonics(TextOf(label)));
+}
 
 }  // namespace vcl::internal

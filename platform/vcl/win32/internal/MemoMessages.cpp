@@ -80,10 +80,15 @@ bool MemoView::OnEditMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     case EM_SETSEL:
       result = SetSelection(static_cast<int>(wParam), static_cast<int>(lParam));
       return true;
-    case EM_REPLACESEL:
-      editor_.Type(TextOf(text));
+    case EM_REPLACESEL: {
+      // The program's replacement, made in a read-only control too, marks the text modified
+      // when it changes it.
+      const std::string replacement = TextOf(text);
+      if (editor_.HasSelection() || !replacement.empty()) modified_ = true;
+      editor_.Type(replacement);
       if (wParam == FALSE) editor_.ForgetUndo();
       return true;
+    }
     case EM_LINEFROMCHAR: {
       // -1: the row of the selection's start, or of the caret.
       const int offset = static_cast<int>(wParam);
@@ -208,11 +213,13 @@ std::string MemoView::RowText(RowPlace row) {
   return text.substr(start, ByteOffsetOf(text, to) - start);
 }
 
-// -1: the characters of the rows that the selection touches, less the selected ones.
+// -1: the characters of the rows that the selection touches, less the selected ones. An offset
+// past the end stands for the last row, as the edit control answers (although its documentation
+// says 0).
 LRESULT MemoView::LineLength(int offset) {
   if (offset != -1) {
-    if (offset < 0 || offset > EditLength()) return 0;
-    const ViewPlace place = PlaceOfEditOffset(offset);
+    if (offset < 0) return 0;
+    const ViewPlace place = PlaceOfEditOffset(std::min(offset, EditLength()));
     const auto [from, to] = Layout().RowSpan({place.block, Layout().RowOf(place)});
     return to - from;
   }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "internal/ByteText.h"
+#include "internal/Dpi.h"
 #include "internal/MemoAccessible.h"
 
 namespace vcl::internal {
@@ -16,7 +17,6 @@ namespace {
 
 constexpr char kClassName[] = "QuillonMemo";
 constexpr char kViewProperty[] = "QuillonMemoView";
-constexpr int kCaretWidth = 1;
 // A multi-line edit control's limit when it is given none: no practical limit.
 constexpr unsigned kNoTextLimit = 0x7FFFFFFE;
 
@@ -72,6 +72,10 @@ MemoView::~MemoView() {
   if (offscreenBitmap_ != nullptr) DeleteObject(offscreenBitmap_);
 }
 
+MemoView* MemoView::Of(HWND window) {
+  return static_cast<MemoView*>(GetPropA(window, kViewProperty));
+}
+
 LRESULT CALLBACK MemoView::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* view = static_cast<MemoView*>(GetPropA(window, kViewProperty));
   if (view == nullptr) return DefWindowProcA(window, message, wParam, lParam);
@@ -106,9 +110,10 @@ LRESULT MemoView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return DLGC_WANTCHARS | DLGC_WANTARROWS | (tab ? 0 : DLGC_WANTALLKEYS);
     }
     case WM_SETFOCUS:
-      CreateCaret(window_, nullptr, kCaretWidth, Layout().Metrics().rowHeight);
+      CreateCaret(window_, nullptr, caretWidth_, Layout().Metrics().rowHeight);
       UpdateCaret();
       ShowCaret(window_);
+      uia_.Raise(uia::kFocusChangedEventId);
       return 0;
     case WM_KILLFOCUS:
       DestroyCaret();
@@ -158,6 +163,9 @@ LRESULT MemoView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_GETOBJECT:
       return GetObject(wParam, lParam);
+    case WM_DESTROY:
+      uia_.WindowGoing();
+      break;
     default:
       break;
   }
@@ -231,8 +239,10 @@ void MemoView::Removing(int64_t, int64_t) {}
 
 void MemoView::Inserted(int64_t, int64_t) {
   Redraw();
-  // An edit's value changed (a removal comes with its insertion, perhaps empty).
+  // An edit's value changed (a removal comes with its insertion, perhaps empty). Lines added
+  // while updates are held arrive here once, when the hold ends.
   NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
+  uia_.Raise(uia::kTextChangedEventId);
 }
 
 void MemoView::RowsForgotten(int, int) {}
@@ -240,6 +250,7 @@ void MemoView::RowsForgotten(int, int) {}
 void MemoView::CaretMoved(ViewPlace, bool hadSelection) {
   if (hadSelection || editor_.HasSelection()) Redraw();
   UpdateCaret();
+  uia_.Raise(uia::kTextSelectionChangedEventId);
 }
 
 void MemoView::ViewMoved() {
@@ -250,7 +261,12 @@ void MemoView::ViewMoved() {
 
 // ---- the surface ----
 
+// A form scaled to another density gives its controls a font scaled alike: the margins and the
+// caret follow it here.
 void MemoView::SetFont(HFONT font, bool redraw) {
+  const int ppi = LayoutPPI(window_);
+  const auto scaled = [ppi](int value) { return MulDiv(value, ppi, kDesignPPI); };
+  caretWidth_ = scaled(kCaretWidth);
   font_ = font != nullptr ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
   SelectObject(measuring_, font_);
   TEXTMETRICA metrics{};
@@ -260,11 +276,12 @@ void MemoView::SetFont(HFONT font, bool redraw) {
   CPINFO codePage{};
   singleByte_ = GetCPInfo(CP_ACP, &codePage) && codePage.MaxCharSize == 1 &&
                 GetCharWidth32A(measuring_, 0, 255, byteWidths_.data());
-  Layout().SetMetrics({rowHeight, kTopMargin, kSideMargin});
+  Layout().SetMetrics({rowHeight, scaled(kTopMargin), scaled(kSideMargin)});
   Layout().Remeasure();
   SyncPage();
+  SyncScrollBars();
   if (GetFocus() == window_) {
-    CreateCaret(window_, nullptr, kCaretWidth, rowHeight);
+    CreateCaret(window_, nullptr, caretWidth_, rowHeight);
     UpdateCaret();
     ShowCaret(window_);
   }
@@ -663,8 +680,9 @@ void MemoView::EnableMenuItems(HMENU menu) const {
 // ---- assistive technology ----
 
 // An object of our own: the system's proxy for an edit control would serve as well on Windows,
-// but Wine has none.
+// but Wine has none. UI Automation asks for its root object; OBJID_CLIENT keeps the MSAA object.
 LRESULT MemoView::GetObject(WPARAM flags, LPARAM object) {
+  if (LRESULT result = 0; uia_.Answer(flags, object, result)) return result;
   if (static_cast<LONG>(object) != static_cast<LONG>(OBJID_CLIENT)) {
     return DefWindowProcA(window_, WM_GETOBJECT, flags, object);
   }

@@ -11,18 +11,22 @@
 
 #include "Win32Api.h"
 #include "internal/MemoEditor.h"
+#include "internal/MemoUia.h"
 
 namespace vcl::internal {
 
 // Win32's side of the data view: measuring blocks and drawing runs in the window's font
 // (WM_SETFONT), the system caret, keys, the mouse, the input method, the clipboard (CF_TEXT),
 // scroll bars when the window has WS_HSCROLL or WS_VSCROLL, the context menu, and what assistive
-// technology and automation tools read: the edit control's messages (WM_GETTEXT, EM_*) and an MSAA
-// object.
+// technology and automation tools read: the edit control's messages (WM_GETTEXT, EM_*), an MSAA
+// object and a UI Automation element with the Text pattern (MemoUia.h, which reads the view's
+// layout through MemoUiaSite).
 //
 // The edit messages count as an edit control does: a line break is "\r\n", two characters, and
 // their "lines" are the rows as laid out.
 class MemoView : private MemoSurface, private MemoClipboard, private MemoObserver {
+  friend class MemoUiaSite;
+
  public:
   // The window class, registered on first use.
   static const char* ClassName();
@@ -34,14 +38,19 @@ class MemoView : private MemoSurface, private MemoClipboard, private MemoObserve
 
   MemoEditor& Editor() { return editor_; }
   const MemoEditor& Editor() const { return editor_; }
+  // The view of window; null for a window that is not a live view's.
+  static MemoView* Of(HWND window);
+  MemoUiaRoot& Uia() { return uia_; }
 
   // After the window's scroll bars were shown or hidden.
   void ScrollBarsChanged();
 
  private:
-  // Where the first row starts in the client area.
+  // Where the first row starts in the client area, and the caret's width, at 96 pixels per
+  // inch; scaled with the font to the density the form is laid out for.
   static constexpr int kTopMargin = 1;
   static constexpr int kSideMargin = 2;
+  static constexpr int kCaretWidth = 1;
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -115,8 +124,8 @@ class MemoView : private MemoSurface, private MemoClipboard, private MemoObserve
   HGDIOBJ offscreenDefault_ = nullptr;  // the bitmap the DC came with
   HBITMAP offscreenBitmap_ = nullptr;
   SIZE offscreenSize_{};
-  int rowHeight_ = 1;
   int averageChar_ = 1;
+  int caretWidth_ = kCaretWidth;
   // The advance of each byte in the font, where the ANSI code page has a character a byte.
   bool singleByte_ = false;
   std::array<int, 256> byteWidths_{};
@@ -124,6 +133,7 @@ class MemoView : private MemoSurface, private MemoClipboard, private MemoObserve
   bool readOnly_ = false;
   bool modified_ = false;
   unsigned limit_;
+  MemoUiaRoot uia_{window_};
 };
 
 }  // namespace vcl::internal

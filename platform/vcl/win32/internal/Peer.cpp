@@ -5,6 +5,7 @@
 
 #include "Controls.h"
 #include "Menus.h"
+#include "internal/Dpi.h"
 #include "internal/MenuPeer.h"
 
 namespace vcl::internal {
@@ -58,6 +59,8 @@ std::string WindowText(HWND window) {
 
 const char* WindowClassName() {
   static const ATOM registered = [] {
+    // Every window of the layer is made after this class is: the first is laid out per monitor.
+    DeclareDpiAwareness();
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = WindowProc;

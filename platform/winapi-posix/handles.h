@@ -6,7 +6,7 @@
 #include "Win32Comm.h"
 #include "posixio.h"
 
-namespace quillon::win32 {
+namespace quillon::winapi_posix {
 
 // What one CreateFileA produced. The descriptor never leaves this layer.
 struct HandleObject {
@@ -35,4 +35,4 @@ HandleObject* FindTerminal(HANDLE handle);
 // ERROR_INVALID_HANDLE.
 std::unique_ptr<HandleObject> TakeHandle(HANDLE handle);
 
-}  // namespace quillon::win32
+}  // namespace quillon::winapi_posix

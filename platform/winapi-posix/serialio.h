@@ -3,7 +3,7 @@
 
 #include "Win32Comm.h"
 
-namespace quillon::win32 {
+namespace quillon::winapi_posix {
 
 // Reads up to `count` bytes from the non-blocking terminal fd under the COMMTIMEOUTS rules.
 // TRUE with what arrived (possibly 0) when the bytes are in or a time-out ended the read;
@@ -15,4 +15,4 @@ BOOL ReadTerminal(int fd, BYTE* buffer, DWORD count, const COMMTIMEOUTS& timeout
 BOOL WriteTerminal(int fd, const BYTE* buffer, DWORD count, const COMMTIMEOUTS& timeouts,
                    DWORD& done);
 
-}  // namespace quillon::win32
+}  // namespace quillon::winapi_posix

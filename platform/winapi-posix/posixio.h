@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace quillon::win32 {
+namespace quillon::winapi_posix {
 
 // Owns one file descriptor and closes it when destroyed.
 class UniqueFd {
@@ -68,4 +68,4 @@ int ReadFull(int fd, void* buffer, std::size_t count, std::size_t& done) noexcep
 // Writes all `count` bytes; `done` holds what went out even on failure.
 int WriteFull(int fd, const void* buffer, std::size_t count, std::size_t& done) noexcept;
 
-}  // namespace quillon::win32
+}  // namespace quillon::winapi_posix

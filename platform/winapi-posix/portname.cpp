@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
-namespace quillon::win32 {
+namespace quillon::winapi_posix {
 
 namespace {
 
@@ -38,4 +38,4 @@ std::string PortDevicePath(std::string_view name) {
   return std::string(kSerialDevicePrefix) + std::to_string(number - 1);
 }
 
-}  // namespace quillon::win32
+}  // namespace quillon::winapi_posix

@@ -6,7 +6,7 @@
 
 #include "lasterror.h"
 
-namespace quillon::win32 {
+namespace quillon::winapi_posix {
 
 namespace {
 
@@ -78,4 +78,4 @@ std::unique_ptr<HandleObject> TakeHandle(HANDLE handle) {
   return std::move(Table()[static_cast<std::size_t>(slot)]);
 }
 
-}  // namespace quillon::win32
+}  // namespace quillon::winapi_posix

@@ -378,7 +378,7 @@ TEST(PortDevicePathTest, MapsComNamesAndPassesOtherNames) {
       {"firmware.bin", "firmware.bin"},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(quillon::win32::PortDevicePath(row.name), row.path) << "name " << row.name;
+    EXPECT_EQ(quillon::winapi_posix::PortDevicePath(row.name), row.path) << "name " << row.name;
   }
 }
 

@@ -7,7 +7,7 @@
 
 #include "Win32Comm.h"
 
-namespace quillon::win32 {
+namespace quillon::winapi_posix {
 
 // Reported in XonLim and XoffLim: Linux keeps its flow-control thresholds inside the driver,
 // so these only tell the program something plausible.
@@ -30,4 +30,4 @@ bool ApplyDcbToTermios(const DCB& dcb, termios& settings);
 // True when `actual` holds every member ApplyDcbToTermios sets in `wanted`.
 bool SameLineSettings(const termios& wanted, const termios& actual);
 
-}  // namespace quillon::win32
+}  // namespace quillon::winapi_posix

@@ -53,7 +53,7 @@ std::string LastErrorText(DWORD error) {
   return std::to_string(error) + ": unknown error";
 }
 
-namespace quillon::win32 {
+namespace quillon::winapi_posix {
 
 DWORD LastErrorFromErrno(int err) {
   switch (err) {
@@ -108,4 +108,4 @@ BOOL Fail(DWORD error) {
 
 BOOL FailWithErrno(int err) { return Fail(LastErrorFromErrno(err)); }
 
-}  // namespace quillon::win32
+}  // namespace quillon::winapi_posix

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <climits>
 
-namespace quillon::win32 {
+namespace quillon::winapi_posix {
 
 namespace {
 
@@ -116,4 +116,4 @@ int WriteFull(int fd, const void* buffer, std::size_t count, std::size_t& done) 
   return 0;
 }
 
-}  // namespace quillon::win32
+}  // namespace quillon::winapi_posix

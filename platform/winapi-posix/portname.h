@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-namespace quillon::win32 {
+namespace quillon::winapi_posix {
 
 // "COMn" and "\\.\COMn" (n >= 1, any letter case) name /dev/ttyS<n-1>; any other name is
 // returned as the path it already is.
 std::string PortDevicePath(std::string_view name);
 
-}  // namespace quillon::win32
+}  // namespace quillon::winapi_posix

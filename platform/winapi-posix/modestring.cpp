@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace quillon::win32 {
+namespace quillon::winapi_posix {
 
 namespace {
 
@@ -264,4 +264,4 @@ bool ParseModeString(std::string_view text, DCB& dcb) {
   return true;
 }
 
-}  // namespace quillon::win32
+}  // namespace quillon::winapi_posix

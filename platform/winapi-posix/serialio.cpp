@@ -8,7 +8,7 @@
 #include "lasterror.h"
 #include "posixio.h"
 
-namespace quillon::win32 {
+namespace quillon::winapi_posix {
 
 namespace {
 
@@ -111,4 +111,4 @@ BOOL WriteTerminal(int fd, const BYTE* buffer, DWORD count, const COMMTIMEOUTS& 
   return TRUE;
 }
 
-}  // namespace quillon::win32
+}  // namespace quillon::winapi_posix

@@ -6,7 +6,7 @@
 
 #include "Win32Comm.h"
 
-namespace quillon::win32 {
+namespace quillon::winapi_posix {
 
 // Parses a mode string and sets the DCB members it names, plus those the grammar sets on its
 // own (flow control off unless named; 2 stop bits at 110 baud unless named). Two forms, not
@@ -19,4 +19,4 @@ namespace quillon::win32 {
 // Returns false, with the DCB byte-for-byte unchanged, for a malformed string.
 bool ParseModeString(std::string_view text, DCB& dcb);
 
-}  // namespace quillon::win32
+}  // namespace quillon::winapi_posix

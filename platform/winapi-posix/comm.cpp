@@ -12,10 +12,10 @@
 #include "lasterror.h"
 #include "modestring.h"
 
-using quillon::win32::Fail;
-using quillon::win32::FailWithErrno;
-using quillon::win32::FindTerminal;
-using quillon::win32::HandleObject;
+using quillon::winapi_posix::Fail;
+using quillon::winapi_posix::FailWithErrno;
+using quillon::winapi_posix::FindTerminal;
+using quillon::winapi_posix::HandleObject;
 
 namespace {
 
@@ -58,7 +58,7 @@ BOOL GetCommState(HANDLE file, LPDCB dcb) {
   if (dcb == nullptr) return Fail(ERROR_INVALID_PARAMETER);
   termios settings{};
   if (tcgetattr(port->fd.Get(), &settings) != 0) return FailWithErrno(errno);
-  DCB state = quillon::win32::DcbOfTermios(settings);
+  DCB state = quillon::winapi_posix::DcbOfTermios(settings);
   state.fDtrControl = port->dtrControl;
   if (state.fRtsControl != RTS_CONTROL_HANDSHAKE) state.fRtsControl = port->rtsControl;
   *dcb = state;
@@ -68,7 +68,7 @@ BOOL GetCommState(HANDLE file, LPDCB dcb) {
 // Parses a mode string into the DCB; a malformed string fails and leaves the DCB unchanged.
 BOOL BuildCommDCBA(LPCSTR def, LPDCB dcb) {
   if (def == nullptr || dcb == nullptr) return Fail(ERROR_INVALID_PARAMETER);
-  if (!quillon::win32::ParseModeString(def, *dcb)) return Fail(ERROR_INVALID_PARAMETER);
+  if (!quillon::winapi_posix::ParseModeString(def, *dcb)) return Fail(ERROR_INVALID_PARAMETER);
   return TRUE;
 }
 
@@ -82,11 +82,11 @@ BOOL SetCommState(HANDLE file, LPDCB dcb) {
   termios before{};
   if (tcgetattr(fd, &before) != 0) return FailWithErrno(errno);
   termios wanted = before;
-  if (!quillon::win32::ApplyDcbToTermios(*dcb, wanted)) return Fail(ERROR_INVALID_PARAMETER);
+  if (!quillon::winapi_posix::ApplyDcbToTermios(*dcb, wanted)) return Fail(ERROR_INVALID_PARAMETER);
   if (tcsetattr(fd, TCSANOW, &wanted) != 0) return FailWithErrno(errno);
   termios actual{};
   if (tcgetattr(fd, &actual) != 0) return FailWithErrno(errno);
-  if (!quillon::win32::SameLineSettings(wanted, actual)) {
+  if (!quillon::winapi_posix::SameLineSettings(wanted, actual)) {
     // Put the line back as it was; if even that fails, the refusal below is still the news.
     tcsetattr(fd, TCSANOW, &before);
     return Fail(ERROR_INVALID_PARAMETER);

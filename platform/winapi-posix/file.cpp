@@ -16,11 +16,11 @@
 #include "portname.h"
 #include "serialio.h"
 
-using quillon::win32::Fail;
-using quillon::win32::FailWithErrno;
-using quillon::win32::FindHandle;
-using quillon::win32::HandleObject;
-using quillon::win32::UniqueFd;
+using quillon::winapi_posix::Fail;
+using quillon::winapi_posix::FailWithErrno;
+using quillon::winapi_posix::FindHandle;
+using quillon::winapi_posix::HandleObject;
+using quillon::winapi_posix::UniqueFd;
 
 namespace {
 
@@ -61,7 +61,7 @@ struct OpenedFile {
 // fifo without a reader or a socket, refused like any fifo, or a device node with no device.
 std::optional<OpenedFile> OpenPath(const std::string& path, int flags, DWORD disposition) {
   const auto open = [&](int extra) {
-    return quillon::win32::OpenRetry(path.c_str(), flags | extra, kNewFileMode);
+    return quillon::winapi_posix::OpenRetry(path.c_str(), flags | extra, kNewFileMode);
   };
   OpenedFile opened;
   int fd = -1;
@@ -146,10 +146,10 @@ HANDLE Register(UniqueFd fd, bool terminal) {
   auto object = std::make_unique<HandleObject>();
   object->fd = std::move(fd);
   object->isTerminal = terminal;
-  const HANDLE handle = quillon::win32::AddHandle(std::move(object));
+  const HANDLE handle = quillon::winapi_posix::AddHandle(std::move(object));
   if (handle == INVALID_HANDLE_VALUE || !terminal || ioctl(raw, TIOCEXCL) == 0) return handle;
   const int err = errno;
-  quillon::win32::TakeHandle(handle);  // closes the descriptor
+  quillon::winapi_posix::TakeHandle(handle);  // closes the descriptor
   return FailOpenWithErrno(err);
 }
 
@@ -181,7 +181,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
   if (creationDisposition == TRUNCATE_EXISTING && !(desiredAccess & GENERIC_WRITE)) {
     return FailOpen(ERROR_INVALID_PARAMETER);
   }
-  const std::string path = quillon::win32::PortDevicePath(fileName);
+  const std::string path = quillon::winapi_posix::PortDevicePath(fileName);
   std::optional<OpenedFile> opened =
       OpenPath(path, AccessFlags(desiredAccess) | kOpenFlags, creationDisposition);
   if (!opened) return INVALID_HANDLE_VALUE;
@@ -209,11 +209,11 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,
   }
   auto* bytes = static_cast<BYTE*>(buffer);
   if (object->isTerminal) {
-    return quillon::win32::ReadTerminal(object->fd.Get(), bytes, bytesToRead, object->timeouts,
-                                        *bytesRead);
+    return quillon::winapi_posix::ReadTerminal(object->fd.Get(), bytes, bytesToRead,
+                                               object->timeouts, *bytesRead);
   }
   std::size_t done = 0;
-  const int result = quillon::win32::ReadFull(object->fd.Get(), bytes, bytesToRead, done);
+  const int result = quillon::winapi_posix::ReadFull(object->fd.Get(), bytes, bytesToRead, done);
   *bytesRead = static_cast<DWORD>(done);
   return result == 0 ? TRUE : FailWithErrno(errno);
 }
@@ -231,11 +231,11 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWri
   }
   const auto* bytes = static_cast<const BYTE*>(buffer);
   if (object->isTerminal) {
-    return quillon::win32::WriteTerminal(object->fd.Get(), bytes, bytesToWrite, object->timeouts,
-                                         *bytesWritten);
+    return quillon::winapi_posix::WriteTerminal(object->fd.Get(), bytes, bytesToWrite,
+                                                object->timeouts, *bytesWritten);
   }
   std::size_t done = 0;
-  const int result = quillon::win32::WriteFull(object->fd.Get(), bytes, bytesToWrite, done);
+  const int result = quillon::winapi_posix::WriteFull(object->fd.Get(), bytes, bytesToWrite, done);
   *bytesWritten = static_cast<DWORD>(done);
   return result == 0 ? TRUE : FailWithErrno(errno);
 }
@@ -243,7 +243,7 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWri
 // Closes the handle; its value is then invalid (ERROR_INVALID_HANDLE) until reused. A terminal
 // gets TIOCNXCL first, because the device outlives this descriptor when others hold it.
 BOOL CloseHandle(HANDLE object) {
-  std::unique_ptr<HandleObject> closing = quillon::win32::TakeHandle(object);
+  std::unique_ptr<HandleObject> closing = quillon::winapi_posix::TakeHandle(object);
   if (!closing) return FALSE;
   // Result ignored on purpose: a hung-up line refuses every ioctl, and the close must go on.
   if (closing->isTerminal) ioctl(closing->fd.Get(), TIOCNXCL);

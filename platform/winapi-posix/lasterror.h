@@ -3,7 +3,7 @@
 
 #include "Win32Api.h"
 
-namespace quillon::win32 {
+namespace quillon::winapi_posix {
 
 // The last-error value that stands for errno value `err`; the one place errno is translated.
 DWORD LastErrorFromErrno(int err);
@@ -14,4 +14,4 @@ BOOL Fail(DWORD error);
 // Sets the translation of `err` as the last error and returns FALSE.
 BOOL FailWithErrno(int err);
 
-}  // namespace quillon::win32
+}  // namespace quillon::winapi_posix

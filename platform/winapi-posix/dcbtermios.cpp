@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace quillon::win32 {
+namespace quillon::winapi_posix {
 
 namespace {
 
@@ -199,4 +199,4 @@ bool SameLineSettings(const termios& wanted, const termios& actual) {
          cfgetospeed(&wanted) == cfgetospeed(&actual);
 }
 
-}  // namespace quillon::win32
+}  // namespace quillon::winapi_posix

@@ -1,0 +1,67 @@
+// What UI Automation's provider reads of the data view and asks it to do, in character offsets
+// as assistive technology counts them (UTF-16 units, one for each line break): the lines of the
+// text, its text, the rows in sight with their rectangles, the point under a character, the
+// caret and the selection, scrolling. The one place that reads the editor's layout of the rows;
+// the provider sees nothing else of the view.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Win32Api.h"
+
+namespace vcl::internal {
+
+class MemoView;
+
+class MemoUiaSite {
+ public:
+  // The data view of window; none once the window or its view is gone.
+  static std::optional<MemoUiaSite> Of(HWND window);
+
+  HWND Window() const;
+  bool ReadOnly() const;
+
+  // ---- the text ----
+  int64_t Length() const;
+  int64_t LineCount() const;
+  // The line that holds offset, its line break included; the last line at or past the end.
+  int64_t LineOf(int64_t offset) const;
+  int64_t LineStart(int64_t line) const;
+  // The line's characters, its line break left out.
+  int64_t LineLength(int64_t line) const;
+  std::u16string LineText(int64_t line) const;
+  // The text from start up to end, a line break as "\n": only the lines it touches are read.
+  std::u16string Text(int64_t start, int64_t end) const;
+
+  // ---- the rows in sight ----
+  int RowsInSight() const;
+  // The line of the first row in sight.
+  int64_t TopLine() const;
+  // From the start of the first row in sight to the end of the last one.
+  std::pair<int64_t, int64_t> Visible() const;
+  // One rectangle on the screen for each row in sight that the text from start up to end
+  // covers, from its first covered character to its last, within the client area.
+  std::vector<RECT> RowRectangles(int64_t start, int64_t end) const;
+  // The place between characters nearest a point on the screen.
+  int64_t OffsetAt(POINT screen) const;
+  // The window's client area on the screen.
+  RECT ClientOnScreen() const;
+
+  // ---- the caret, the selection, scrolling ----
+  int64_t Anchor() const;
+  int64_t Caret() const;
+  void Select(int64_t anchor, int64_t caret);
+  // Scrolls the least that brings offset's row into sight, or puts it at the top (toTop) or
+  // at the bottom of the rows in sight.
+  void ScrollIntoView(int64_t offset, bool toTop);
+
+ private:
+  explicit MemoUiaSite(MemoView& view) : view_(&view) {}
+  MemoView* view_;
+};
+
+}  // namespace vcl::internal
