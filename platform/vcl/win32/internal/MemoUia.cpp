@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "internal/ByteText.h"
 #include "internal/ComObject.h"
 #include "internal/MemoAccessible.h"
 #include "internal/MemoUiaSite.h"
@@ -30,10 +31,6 @@ using uia::TextUnit;
 // 2f8d61b0c7a3}, known to this file only.
 constexpr IID kMemoRangeId = {
     0xa7c1e6f2, 0x3b0d, 0x4e59, {0x9c, 0x4e, 0x2f, 0x8d, 0x61, 0xb0, 0xc7, 0xa3}};
-
-bool IsBlank(char16_t unit) { return unit == u' ' || unit == u'\t'; }
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit < 0xE000; }
 
 // ---- the units' boundaries ----
 
@@ -81,9 +78,8 @@ int64_t UnitStart(const MemoUiaSite& site, TextUnit unit, int64_t offset) {
       if (offset == length) return offset;
       const LinePlace place = PlaceOf(site, offset);
       if (place.column == 0 || place.column >= site.LineLength(place.line)) return offset;
-      const std::u16string text = site.LineText(place.line);
-      const auto at = static_cast<size_t>(place.column);
-      return IsLowSurrogate(text[at]) && IsHighSurrogate(text[at - 1]) ? offset - 1 : offset;
+      const auto column = static_cast<int>(place.column);
+      return place.start + PairStart(site.LineText(place.line), column);
     }
     case uia::TextUnit_Word: {
       const LinePlace place = PlaceOf(site, offset);
@@ -112,9 +108,9 @@ int64_t NextBoundary(const MemoUiaSite& site, TextUnit unit, int64_t offset) {
       const LinePlace place = PlaceOf(site, offset);
       const int64_t lineLength = site.LineLength(place.line);
       if (place.column + 1 >= lineLength) return offset + 1;
-      const std::u16string text = site.LineText(place.line);
-      const auto at = static_cast<size_t>(place.column);
-      return IsHighSurrogate(text[at]) && IsLowSurrogate(text[at + 1]) ? offset + 2 : offset + 1;
+      // The next column inside a surrogate pair that starts here: the pair is one character.
+      const auto column = static_cast<int>(place.column);
+      return PairStart(site.LineText(place.line), column + 1) == column ? offset + 2 : offset + 1;
     }
     case uia::TextUnit_Word: {
       const LinePlace place = PlaceOf(site, offset);
