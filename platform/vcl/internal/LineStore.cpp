@@ -163,7 +163,16 @@ bool LineStore::Fits(const Chunk& chunk, const Encoded& line) {
          (chunk.Size() < kChunkLines && chunk.bytes.size() + line.bytes.size() <= kChunkBytes);
 }
 
+// A chunk's storage is taken at once for as many lines as its first, so that a chunk of like
+// lines (a dump's) is filled without growing and sealed without moving: no block the heap handed
+// out on the way is left between the chunks that stay.
 void LineStore::Put(Chunk& chunk, const Encoded& line) {
+  if (chunk.Size() == 0) {
+    chunk.bytes.reserve(std::min(kChunkBytes, line.bytes.size() * kChunkLines));
+    chunk.ends.reserve(kChunkLines);
+    chunk.kinds.reserve(kChunkLines);
+    chunk.starts.reserve(kChunkLines);
+  }
   chunk.bytes += line.bytes;
   chunk.ends.push_back(
       static_cast<std::uint16_t>(std::min<size_t>(chunk.bytes.size(), UINT16_MAX)));
