@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "internal/ByteText.h"
 #include "internal/MemoEditor.h"
@@ -15,9 +17,11 @@ namespace quillon::test {
 class FixedAdvances : public vcl::internal::MemoSurface {
  public:
   explicit FixedAdvances(int glyph) : glyph_(glyph) {}
-  void MeasureBlock(int block, vcl::internal::BlockMeasure& out) override {
+  void MeasureBlock(int block, std::string_view bytes, vcl::internal::BlockMeasure& out) override {
     ++calls;
-    const std::u16string text = vcl::internal::ToUtf16(editor->Lines().Block(block));
+    // The layout gives the block's own text.
+    if (bytes != editor->Lines().Block(block)) throw std::logic_error("not the block's text");
+    const std::u16string text = vcl::internal::ToUtf16(bytes);
     out.x.assign(1, 0);
     for (const char16_t unit : text) {
       const int advance = unit == u'W' ? wide * glyph_ : glyph_;

@@ -121,6 +121,7 @@ LineStore::Encoded LineStore::Encode(std::string_view text) {
   };
   gaps_.clear();
   std::string packed;
+  packed.reserve(text.size() / 2);
   unsigned spaces = 0;
   for (size_t i = 0; i < text.size();) {
     if (text[i] == ' ') {
@@ -146,14 +147,17 @@ LineStore::Encoded LineStore::Encode(std::string_view text) {
 void LineStore::Decode(const Chunk& chunk, int line, std::string& out) const {
   const Spacing& spacing = spacings_[chunk.kinds[static_cast<size_t>(line)] - 1u];
   const std::string_view bytes = chunk.Kept(line);
-  out.reserve(out.size() + spacing.length);
+  // The length is known: the text is written in place, with no check of room a character.
+  const size_t from = out.size();
+  out.resize(from + spacing.length);
+  char* at = out.data() + from;
   for (size_t pair = 0; pair < bytes.size(); ++pair) {
-    out.append(static_cast<unsigned char>(spacing.gaps[pair]), ' ');
+    at = std::fill_n(at, static_cast<unsigned char>(spacing.gaps[pair]), ' ');
     const auto byte = static_cast<unsigned char>(bytes[pair]);
-    out += kHexDigits[byte >> 4];
-    out += kHexDigits[byte & 0x0F];
+    *at++ = kHexDigits[byte >> 4];
+    *at++ = kHexDigits[byte & 0x0F];
   }
-  out.append(static_cast<unsigned char>(spacing.gaps.back()), ' ');
+  std::fill_n(at, static_cast<unsigned char>(spacing.gaps.back()), ' ');
 }
 
 // ---- chunks ----

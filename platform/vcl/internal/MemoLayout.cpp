@@ -15,6 +15,12 @@ constexpr size_t kMostBlocksKept = 256;
 // A notch of the wheel.
 constexpr int kWheelNotch = 120;
 
+// Nearest, halves away from zero, as std::lround, without a call of the C library: the wrap asks
+// for widths many times a block.
+int Rounded(double value) {
+  return static_cast<int>(value < 0 ? value - 0.5 : value + 0.5);
+}
+
 }  // namespace
 
 // The last column from low up to high whose distance from start is at most width; low when none
@@ -218,8 +224,9 @@ MemoLayout::BlockLayout& MemoLayout::LayoutOf(int block) const {
   // Past the bound, the blocks out of sight go: a walk over many blocks keeps no more.
   if (blocks_.size() >= kMostBlocksKept) KeepRowsOf(top_.block, top_.block + pageRows_ + 1);
   BlockLayout& layout = blocks_[block];
-  surface_.MeasureBlock(block, layout.measure);
-  layout.starts = Wrap(block, layout.measure);
+  const std::string_view text = lines_.BlockView(block, text_);
+  surface_.MeasureBlock(block, text, layout.measure);
+  Wrap(block, text, layout.measure, layout.starts);
   widest_ = std::max(widest_, static_cast<int>(std::ceil(layout.measure.width)));
   return layout;
 }
@@ -229,11 +236,10 @@ const BlockMeasure& MemoLayout::Measure(int block) const { return LayoutOf(block
 // The whole block is as wide as the surface says; a part, the distance between its ends.
 int MemoLayout::Width(const BlockMeasure& measure, int from, int to) {
   const int units = static_cast<int>(measure.x.size()) - 1;
-  if (from == 0 && to == units) return static_cast<int>(std::lround(measure.width));
+  if (from == 0 && to == units) return Rounded(measure.width);
   from = std::clamp(from, 0, units);
   to = std::clamp(to, 0, units);
-  return static_cast<int>(
-      std::lround(measure.x[static_cast<size_t>(to)] - measure.x[static_cast<size_t>(from)]));
+  return Rounded(measure.x[static_cast<size_t>(to)] - measure.x[static_cast<size_t>(from)]);
 }
 
 int MemoLayout::Width(int block, int from, int to) const { return Width(Measure(block), from, to); }
@@ -244,13 +250,16 @@ const std::vector<int>& MemoLayout::RowStarts(int block) const { return LayoutOf
 // fit in the width, the control keeps the last one for the next row; the row ends before the last
 // word that starts among the rest, or, where none does, after them: inside a word wider than a
 // row, or inside a run of blanks that reaches past the edge.
-std::vector<int> MemoLayout::Wrap(int block, const BlockMeasure& measure) const {
-  std::vector<int> starts{0};
-  if (!wordWrap_) return starts;
+void MemoLayout::Wrap(int block, std::string_view bytes, const BlockMeasure& measure,
+                      std::vector<int>& starts) const {
+  starts.assign(1, 0);
+  if (!wordWrap_) return;
   const int length = lines_.BlockLength(block);
-  if (length == 0 || Width(measure, 0, length) <= width_) return starts;
-  std::string scratch;
-  const std::u16string text = ToUtf16(lines_.BlockView(block, scratch));
+  if (length == 0 || Width(measure, 0, length) <= width_) return;
+  units_.resize(bytes.size());
+  const std::u16string_view text(units_.data(),
+                                 static_cast<size_t>(WriteUtf16(bytes, units_.data()) -
+                                                     units_.data()));
   const auto startsWord = [&](int column) {
     return IsBlank(text[static_cast<size_t>(column) - 1]) &&
            !IsBlank(text[static_cast<size_t>(column)]);
@@ -267,7 +276,6 @@ std::vector<int> MemoLayout::Wrap(int block, const BlockMeasure& measure) const 
     starts.push_back(next);
     start = next;
   }
-  return starts;
 }
 
 int MemoLayout::RowOf(ViewPlace place) const {
@@ -340,9 +348,10 @@ int MemoLayout::CountRows(int block) const {
   if (const auto found = blocks_.find(block); found != blocks_.end()) {
     return static_cast<int>(found->second.starts.size());
   }
-  BlockMeasure measure;
-  surface_.MeasureBlock(block, measure);
-  return static_cast<int>(Wrap(block, measure).size());
+  const std::string_view text = lines_.BlockView(block, text_);
+  surface_.MeasureBlock(block, text, counting_.measure);
+  Wrap(block, text, counting_.measure, counting_.starts);
+  return static_cast<int>(counting_.starts.size());
 }
 
 void MemoLayout::CountUpTo(int block) const {

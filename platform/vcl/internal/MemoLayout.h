@@ -7,6 +7,8 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -39,11 +41,12 @@ struct BlockMeasure {
   double width = 0;
 };
 
-// What a backend does for the layout: measures a block in the view's font in one call.
+// What a backend does for the layout: measures a block in the view's font in one call. text is
+// the block's text as the lines hold it, read once for the measure and the wrap.
 class MemoSurface {
  public:
   virtual ~MemoSurface() = default;
-  virtual void MeasureBlock(int block, BlockMeasure& out) = 0;
+  virtual void MeasureBlock(int block, std::string_view text, BlockMeasure& out) = 0;
 };
 
 // What the backend hears of the layout and of the editor above it, each told once it is made
@@ -225,7 +228,9 @@ class MemoLayout {
   BlockLayout& LayoutOf(int block) const;
   static int Width(const BlockMeasure& measure, int from, int to);
   static int LastWithin(const BlockMeasure& measure, int start, int low, int high, int width);
-  std::vector<int> Wrap(int block, const BlockMeasure& measure) const;
+  // The columns at which block's rows start, into starts.
+  void Wrap(int block, std::string_view text, const BlockMeasure& measure,
+            std::vector<int>& starts) const;
   // The rows of block, measured without keeping them for a block not kept.
   int CountRows(int block) const;
   void CountUpTo(int block) const;
@@ -240,6 +245,11 @@ class MemoLayout {
   ViewMetrics metrics_;
   // Caches of what the text and the page decide: kept while they hold.
   mutable std::unordered_map<int, BlockLayout> blocks_;
+  // Room for a block's text, its UTF-16 units and a measure and rows not kept, used again from
+  // block to block, so that counting the rows of many blocks allocates nothing a block.
+  mutable std::string text_;
+  mutable std::u16string units_;
+  mutable BlockLayout counting_;
   mutable RowIndex index_;
   bool countAsTheyCome_ = false;
   int width_ = 1;

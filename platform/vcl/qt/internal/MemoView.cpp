@@ -90,7 +90,7 @@ QString MemoView::SelectedText() const { return ToQ(editor_.SelectedText()); }
 // The layout that measures a block on one line is kept to draw it when it takes one row. A
 // layout in rows, or one with the input method's text, measures another text: the block is laid
 // out on one line of its own for the question.
-void MemoView::MeasureBlock(int block, BlockMeasure& out) {
+void MemoView::MeasureBlock(int block, std::string_view, BlockMeasure& out) {
   Shaped& entry = layouts_[block];
   if (!entry.layout) {
     entry.layout = LayOutOnOneLine(block);

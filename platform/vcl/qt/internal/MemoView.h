@@ -74,7 +74,7 @@ class MemoView : public QAbstractScrollArea,
 
   // MemoSurface: the block's text laid out on one line, which becomes the block's layout when
   // the block takes one row.
-  void MeasureBlock(int block, BlockMeasure& out) override;
+  void MeasureBlock(int block, std::string_view text, BlockMeasure& out) override;
   // MemoClipboard
   std::string ClipboardText() const override;
   void SetClipboardText(const std::string& text) override;

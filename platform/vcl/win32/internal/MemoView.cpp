@@ -5,6 +5,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <numeric>
 #include <stdexcept>
 #include <utility>
 
@@ -177,11 +178,10 @@ LRESULT MemoView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 // In a single-byte code page a run's width is the sum of its bytes' advances, which the view
 // also gives ExtTextOutA, so that what is drawn stands where it was measured; else one call of
 // GDI measures the whole block. Both units of a surrogate pair stand at their first byte.
-void MemoView::MeasureBlock(int block, BlockMeasure& out) {
-  std::string scratch;
-  const std::string_view text = editor_.Lines().BlockView(block, scratch);
+void MemoView::MeasureBlock(int block, std::string_view text, BlockMeasure& out) {
   const int bytes = static_cast<int>(text.size());
-  std::vector<int> x(static_cast<size_t>(bytes) + 1, 0);
+  std::vector<int>& x = byteX_;
+  x.assign(static_cast<size_t>(bytes) + 1, 0);
   if (singleByte_) {
     for (size_t i = 0; i < text.size(); ++i) {
       x[i + 1] = x[i] + byteWidths_[static_cast<unsigned char>(text[i])];
@@ -367,16 +367,24 @@ void MemoView::PaintRows(HDC dc, const RECT& client) {
   FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
   SetTextColor(dc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
   SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-  std::string text;
+  std::string scratch;
+  std::string_view text;
   std::vector<int> bytes;
+  std::vector<int> advances;
   int block = -1;
   for (const RowInSight& row : Layout().RowsInSight(editor_.Selected())) {
     if (row.row.block != block) {
       block = row.row.block;
-      text = editor_.Lines().Block(block);
-      bytes = ByteOfEachUnit(text);
+      text = editor_.Lines().BlockView(block, scratch);
+      if (static_cast<size_t>(editor_.Lines().BlockLength(block)) == text.size()) {
+        // A unit a byte.
+        bytes.resize(text.size() + 1);
+        std::iota(bytes.begin(), bytes.end(), 0);
+      } else {
+        bytes = ByteOfEachUnit(text);
+      }
     }
-    PaintRow(dc, row, text, bytes, Layout().Measure(block), enabled, client);
+    PaintRow(dc, row, text, bytes, Layout().Measure(block), enabled, client, advances);
   }
 }
 
@@ -384,14 +392,13 @@ void MemoView::PaintRows(HDC dc, const RECT& client) {
 // fills its cell as it draws.
 void MemoView::PaintRow(HDC dc, const RowInSight& row, std::string_view text,
                         const std::vector<int>& bytes, const BlockMeasure& measure, bool enabled,
-                        const RECT& client) {
+                        const RECT& client, std::vector<int>& advances) {
   const auto x = [&](int column) {
     return static_cast<int>(measure.x[static_cast<size_t>(column)]);
   };
   const int left = row.x - x(row.start);
   const int rowHeight = Layout().Metrics().rowHeight;
   const std::array<int, 4> runs{row.start, row.selectedFrom, row.selectedTo, row.end};
-  std::vector<int> advances;
   for (int run = 0; run < 3; ++run) {
     const int start = runs[run];
     const int end = runs[run + 1];

@@ -58,7 +58,7 @@ class MemoView : private MemoSurface, private MemoClipboard, private MemoObserve
   bool OnEditMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
   // MemoSurface: one GDI call a block, or the sum of its bytes' advances.
-  void MeasureBlock(int block, BlockMeasure& out) override;
+  void MeasureBlock(int block, std::string_view text, BlockMeasure& out) override;
   // MemoClipboard
   std::string ClipboardText() const override;
   void SetClipboardText(const std::string& text) override;
@@ -77,8 +77,10 @@ class MemoView : private MemoSurface, private MemoClipboard, private MemoObserve
   void Paint();
   void PaintRows(HDC dc, const RECT& client);
   // One row of block's text in up to three runs, the middle one selected.
+  // bytes: where each unit of the text starts; advances: room for the advances of a run.
   void PaintRow(HDC dc, const RowInSight& row, std::string_view text, const std::vector<int>& bytes,
-                const BlockMeasure& measure, bool enabled, const RECT& client);
+                const BlockMeasure& measure, bool enabled, const RECT& client,
+                std::vector<int>& advances);
   // Where the caret is drawn; none when its row is out of sight.
   std::optional<POINT> CaretPoint();
   void UpdateCaret();
@@ -129,6 +131,8 @@ class MemoView : private MemoSurface, private MemoClipboard, private MemoObserve
   // The advance of each byte in the font, where the ANSI code page has a character a byte.
   bool singleByte_ = false;
   std::array<int, 256> byteWidths_{};
+  // The x of each byte of the block measured last, kept to be filled again.
+  std::vector<int> byteX_;
   bool syncing_ = false;
   bool readOnly_ = false;
   bool modified_ = false;
