@@ -17,9 +17,7 @@ constexpr int kWheelNotch = 120;
 
 // Nearest, halves away from zero, as std::lround, without a call of the C library: the wrap asks
 // for widths many times a block.
-int Rounded(double value) {
-  return static_cast<int>(value < 0 ? value - 0.5 : value + 0.5);
-}
+int Rounded(double value) { return static_cast<int>(value < 0 ? value - 0.5 : value + 0.5); }
 
 }  // namespace
 
@@ -257,9 +255,8 @@ void MemoLayout::Wrap(int block, std::string_view bytes, const BlockMeasure& mea
   const int length = lines_.BlockLength(block);
   if (length == 0 || Width(measure, 0, length) <= width_) return;
   units_.resize(bytes.size());
-  const std::u16string_view text(units_.data(),
-                                 static_cast<size_t>(WriteUtf16(bytes, units_.data()) -
-                                                     units_.data()));
+  const std::u16string_view text(
+      units_.data(), static_cast<size_t>(WriteUtf16(bytes, units_.data()) - units_.data()));
   const auto startsWord = [&](int column) {
     return IsBlank(text[static_cast<size_t>(column) - 1]) &&
            !IsBlank(text[static_cast<size_t>(column)]);
