@@ -29,9 +29,13 @@
 // (the backend's MemoUia.h), --uia-calls times, each call timed; the figures are the median, the
 // 95th percentile and the slowest call.
 //
+// Before the first size, ticks run unmeasured for --warmup-ms of wall time.
+//
 // Usage: ui_bench_win32 [--sizes N[,N...]] [--question-sizes N[,N...]] [--rounds R]
-//                       [--round-ms MS] [--resident-ticks T] [--uia-lines N] [--uia-calls C]
+//                       [--round-ms MS] [--warmup-ms MS] [--resident-ticks T] [--uia-lines N]
+//                       [--uia-calls C]
 // Defaults: sizes 10000,100000,1000000, question sizes 1000000,10000000, 7 rounds of 1000 ms,
+// 3000 ms of warm-up,
 // 160 resident ticks (0: none), 1000000 lines and 200 calls for UI Automation (0 lines: none).
 // Prints one figure a line. Exits 1 when the view does not hold exactly the lines appended, or
 // a Text pattern call does not answer what the view holds.
@@ -74,6 +78,7 @@ struct Options {
   int residentTicks = 160;
   int uiaLines = 1'000'000;
   int uiaCalls = 200;
+  double warmupMs = 3000;
 };
 
 const std::vector<std::string>& TickLines() {
@@ -232,6 +237,23 @@ bool MeasureRowQuestions(int size) {
   }
   if (!ok) std::cout << "FAILED: " << name << ": the answers disagree" << std::endl;
   return ok;
+}
+
+// Ticks, unmeasured, until warmupMs have passed: a process under Wine shares the machine with
+// the services Wine starts beside it for its first seconds, and its first paints fill the caches
+// of fonts and glyphs. Prints what the ticks cost, for comparison.
+void WarmUp(double warmupMs) {
+  if (warmupMs <= 0) return;
+  const auto form = ShownForm();
+  const double start = WallMs();
+  const double cpuStart = ProcessCpuMs();
+  int ticks = 0;
+  for (; WallMs() - start < warmupMs; ++ticks) {
+    if (form->Memo1->Lines->Count() > 100'000) form->ClearDataView();
+    ReceiveTick(*form);
+  }
+  Figure("warm-up: " + std::to_string(ticks) + " ticks, tick CPU ms (process)",
+         (ProcessCpuMs() - cpuStart) / ticks, "");
 }
 
 struct SizeFigures {
@@ -454,6 +476,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         options.residentTicks = std::stoi(value);
       } else if (arg == "--uia-lines") {
         options.uiaLines = std::stoi(value);
+      } else if (arg == "--warmup-ms") {
+        options.warmupMs = std::stod(value);
       } else if (arg == "--uia-calls") {
         options.uiaCalls = std::stoi(value);
       } else {
@@ -465,8 +489,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   }
   const bool sizesValid =
       std::all_of(options.sizes.begin(), options.sizes.end(), [](int size) { return size >= 2; });
-  return sizesValid && options.rounds > 0 && options.roundMs > 0 && options.residentTicks >= 0 &&
-         options.uiaLines >= 0 && options.uiaCalls > 0;
+  return sizesValid && options.rounds > 0 && options.roundMs > 0 && options.warmupMs >= 0 &&
+         options.residentTicks >= 0 && options.uiaLines >= 0 && options.uiaCalls > 0;
 }
 
 int Run(const Options& options) {
@@ -478,6 +502,7 @@ int Run(const Options& options) {
   Figure("thread CPU clock step", quillon::bench::ThreadCpuStepMs(), " ms");
   if (options.residentTicks > 0) ok = MeasureResident(options.residentTicks) && ok;
   for (const int size : options.questionSizes) ok = MeasureRowQuestions(size) && ok;
+  if (!options.sizes.empty()) WarmUp(options.warmupMs);
   std::vector<SizeFigures> figures(options.sizes.size());
   for (size_t i = 0; i < options.sizes.size(); ++i) {
     ok = MeasureSize(options.sizes[i], options, figures[i]) && ok;
@@ -498,9 +523,10 @@ int Run(const Options& options) {
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
-    std::cerr << "usage: ui_bench_win32 [--sizes N[,N...]] [--question-sizes N[,N...]] "
-                 "[--rounds R] [--round-ms MS] [--resident-ticks T] [--uia-lines N] "
-                 "[--uia-calls C]\n";
+    std::cerr
+        << "usage: ui_bench_win32 [--sizes N[,N...]] [--question-sizes N[,N...]] "
+           "[--rounds R] [--round-ms MS] [--warmup-ms MS] [--resident-ticks T] [--uia-lines N] "
+           "[--uia-calls C]\n";
     return 2;
   }
   try {

@@ -39,7 +39,9 @@ const char* MemoView::ClassName() {
   static const ATOM registered = [] {
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.style = CS_DBLCLKS;
+    // A DC of its own keeps the font selected from one paint to the next: selecting it into a
+    // fresh DC every paint costs more than drawing a row.
+    windowClass.style = CS_DBLCLKS | CS_OWNDC;
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.hCursor = LoadCursorA(nullptr, IDC_IBEAM);
@@ -66,11 +68,10 @@ MemoView::~MemoView() {
   RemovePropA(window_, kViewProperty);
   if (GetFocus() == window_) DestroyCaret();
   DeleteDC(measuring_);
-  if (offscreen_ != nullptr) {
-    SelectObject(offscreen_, offscreenDefault_);
-    DeleteDC(offscreen_);
-  }
-  if (offscreenBitmap_ != nullptr) DeleteObject(offscreenBitmap_);
+  // The window's owner deletes the font once the window is gone: it is not left selected.
+  const HDC own = GetDC(window_);
+  SelectObject(own, GetStockObject(SYSTEM_FONT));
+  ReleaseDC(window_, own);
 }
 
 MemoView* MemoView::Of(HWND window) {
@@ -269,6 +270,9 @@ void MemoView::SetFont(HFONT font, bool redraw) {
   caretWidth_ = scaled(kCaretWidth);
   font_ = font != nullptr ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
   SelectObject(measuring_, font_);
+  const HDC own = GetDC(window_);
+  SelectObject(own, font_);
+  ReleaseDC(window_, own);
   TEXTMETRICA metrics{};
   GetTextMetricsA(measuring_, &metrics);
   const int rowHeight = std::max(1, static_cast<int>(metrics.tmHeight));
@@ -328,35 +332,16 @@ void MemoView::Redraw() const { InvalidateRect(window_, nullptr, FALSE); }
 
 // ---- painting ----
 
-// Drawn off screen and copied at once, so that the rows do not flicker as they are filled. The
-// bitmap is kept from one paint to the next and made anew only when the client area grows past it.
+// Drawn straight into the window, as the system's edit control draws, each pixel once: a run of
+// text fills its cell as it draws, the rest of its row and what lies above, below and left of
+// the rows are filled beside it, so nothing flickers and no bitmap of the window is copied.
 void MemoView::Paint() {
   PAINTSTRUCT paint{};
-  const HDC screen = BeginPaint(window_, &paint);
+  const HDC dc = BeginPaint(window_, &paint);
   RECT client{};
   GetClientRect(window_, &client);
-  const SIZE needed{std::max(1L, client.right - client.left),
-                    std::max(1L, client.bottom - client.top)};
-  if (offscreen_ == nullptr) {
-    offscreen_ = CreateCompatibleDC(screen);
-    offscreenDefault_ = GetCurrentObject(offscreen_, OBJ_BITMAP);
-  }
-  if (offscreenBitmap_ == nullptr || needed.cx > offscreenSize_.cx ||
-      needed.cy > offscreenSize_.cy) {
-    SelectObject(offscreen_, offscreenDefault_);
-    if (offscreenBitmap_ != nullptr) DeleteObject(offscreenBitmap_);
-    offscreenSize_ = needed;
-    offscreenBitmap_ = CreateCompatibleBitmap(screen, needed.cx, needed.cy);
-    SelectObject(offscreen_, offscreenBitmap_);
-  }
-  // The font goes back out of the DC after, so that the window's owner may delete it.
-  const HGDIOBJ oldFont = SelectObject(offscreen_, font_);
   const int widestBefore = Layout().Widest();
-  PaintRows(offscreen_, client);
-  BitBlt(screen, paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right - paint.rcPaint.left,
-         paint.rcPaint.bottom - paint.rcPaint.top, offscreen_, paint.rcPaint.left,
-         paint.rcPaint.top, SRCCOPY);
-  SelectObject(offscreen_, oldFont);
+  PaintRows(dc, client);
   EndPaint(window_, &paint);
   // The horizontal bar reaches as far as the widest row drawn.
   if (Layout().Widest() != widestBefore && !editor_.WordWrap()) SyncScrollBars();
@@ -364,15 +349,28 @@ void MemoView::Paint() {
 
 void MemoView::PaintRows(HDC dc, const RECT& client) {
   const bool enabled = IsWindowEnabled(window_) != FALSE;
-  FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+  const HBRUSH background = GetSysColorBrush(COLOR_WINDOW);
   SetTextColor(dc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
   SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+  const int rowHeight = Layout().Metrics().rowHeight;
+  const std::vector<RowInSight> rows = Layout().RowsInSight(editor_.Selected());
+  const LONG top = rows.empty() ? client.bottom : std::max(client.top, LONG{rows.front().y});
+  const LONG bottom = rows.empty() ? client.bottom : rows.back().y + rowHeight;
+  const LONG left =
+      rows.empty() ? client.left : std::clamp(LONG{rows.front().x}, client.left, client.right);
+  const auto fill = [&](LONG fromX, LONG fromY, LONG toX, LONG toY) {
+    const RECT area{fromX, fromY, toX, toY};
+    if (fromX < toX && fromY < toY) FillRect(dc, &area, background);
+  };
+  fill(client.left, client.top, client.right, top);
+  fill(client.left, top, left, bottom);
+  fill(client.left, bottom, client.right, client.bottom);
   std::string scratch;
   std::string_view text;
   std::vector<int> bytes;
   std::vector<int> advances;
   int block = -1;
-  for (const RowInSight& row : Layout().RowsInSight(editor_.Selected())) {
+  for (const RowInSight& row : rows) {
     if (row.row.block != block) {
       block = row.row.block;
       text = editor_.Lines().BlockView(block, scratch);
@@ -384,12 +382,13 @@ void MemoView::PaintRows(HDC dc, const RECT& client) {
         bytes = ByteOfEachUnit(text);
       }
     }
-    PaintRow(dc, row, text, bytes, Layout().Measure(block), enabled, client, advances);
+    PaintRow(dc, row, text, bytes, Layout().Measure(block), enabled,
+             RECT{left, client.top, client.right, client.bottom}, advances);
   }
 }
 
 // A row in up to three runs: before the selection, in it, after it; one ExtTextOutA each, which
-// fills its cell as it draws.
+// fills its cell as it draws. The last run that is not selected fills on to the right edge.
 void MemoView::PaintRow(HDC dc, const RowInSight& row, std::string_view text,
                         const std::vector<int>& bytes, const BlockMeasure& measure, bool enabled,
                         const RECT& client, std::vector<int>& advances) {
@@ -399,13 +398,16 @@ void MemoView::PaintRow(HDC dc, const RowInSight& row, std::string_view text,
   const int left = row.x - x(row.start);
   const int rowHeight = Layout().Metrics().rowHeight;
   const std::array<int, 4> runs{row.start, row.selectedFrom, row.selectedTo, row.end};
+  LONG filledTo = client.left;
   for (int run = 0; run < 3; ++run) {
     const int start = runs[run];
     const int end = runs[run + 1];
     if (start >= end) continue;
     const bool highlighted = run == 1 && enabled;
+    const bool last = end == row.end && !highlighted;
     RECT cell{std::max(client.left, static_cast<LONG>(left + x(start))), row.y,
-              std::min(client.right, static_cast<LONG>(left + x(end))), row.y + rowHeight};
+              last ? client.right : std::min(client.right, static_cast<LONG>(left + x(end))),
+              row.y + rowHeight};
     if (cell.left >= cell.right) continue;
     const COLORREF oldText =
         highlighted ? SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT)) : CLR_INVALID;
@@ -426,6 +428,11 @@ void MemoView::PaintRow(HDC dc, const RowInSight& row, std::string_view text,
       SetTextColor(dc, oldText);
       SetBkColor(dc, oldBack);
     }
+    filledTo = cell.right;
+  }
+  if (filledTo < client.right) {
+    const RECT rest{std::max(filledTo, client.left), row.y, client.right, row.y + rowHeight};
+    FillRect(dc, &rest, GetSysColorBrush(COLOR_WINDOW));
   }
 }
 

@@ -77,7 +77,8 @@ class MemoView : private MemoSurface, private MemoClipboard, private MemoObserve
   void Paint();
   void PaintRows(HDC dc, const RECT& client);
   // One row of block's text in up to three runs, the middle one selected.
-  // bytes: where each unit of the text starts; advances: room for the advances of a run.
+  // bytes: where each unit of the text starts; advances: room for the advances of a run. Fills
+  // the row from its text to the right edge of client too.
   void PaintRow(HDC dc, const RowInSight& row, std::string_view text, const std::vector<int>& bytes,
                 const BlockMeasure& measure, bool enabled, const RECT& client,
                 std::vector<int>& advances);
@@ -121,11 +122,6 @@ class MemoView : private MemoSurface, private MemoClipboard, private MemoObserve
   MemoEditor editor_;
   HFONT font_ = nullptr;
   HDC measuring_ = nullptr;  // a memory DC with the font selected
-  // What Paint draws into before it copies to the screen, kept between paints.
-  HDC offscreen_ = nullptr;
-  HGDIOBJ offscreenDefault_ = nullptr;  // the bitmap the DC came with
-  HBITMAP offscreenBitmap_ = nullptr;
-  SIZE offscreenSize_{};
   int averageChar_ = 1;
   int caretWidth_ = kCaretWidth;
   // The advance of each byte in the font, where the ANSI code page has a character a byte.
