@@ -1,6 +1,7 @@
 #include "LineStore.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 
 #include "ByteText.h"
@@ -19,11 +20,17 @@ constexpr unsigned kMostSpacesInARow = UINT8_MAX;
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-int DigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+// The value of each upper-case hexadecimal digit, -1 for every other byte.
+constexpr std::array<signed char, 256> kDigitValues = [] {
+  std::array<signed char, 256> values{};
+  values.fill(-1);
+  for (int digit = 0; digit < 16; ++digit) {
+    values[static_cast<unsigned char>(kHexDigits[digit])] = static_cast<signed char>(digit);
+  }
+  return values;
+}();
+
+int DigitValue(char c) { return kDigitValues[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
@@ -119,9 +126,11 @@ LineStore::Encoded LineStore::Encode(std::string_view text) {
   const auto asBytes = [&] {
     return Encoded{kBytes, std::string(text), static_cast<std::uint32_t>(Utf16Length(text))};
   };
-  gaps_.clear();
-  std::string packed;
-  packed.reserve(text.size() / 2);
+  // At most a pair for two characters and a gap before each pair and after the last: both are
+  // written in place and cut to what was found.
+  gaps_.resize(text.size() / 2 + 1);
+  std::string packed(text.size() / 2, '\0');
+  size_t pairs = 0;
   unsigned spaces = 0;
   for (size_t i = 0; i < text.size();) {
     if (text[i] == ' ') {
@@ -132,13 +141,15 @@ LineStore::Encoded LineStore::Encode(std::string_view text) {
     const int high = DigitValue(text[i]);
     const int low = i + 1 < text.size() ? DigitValue(text[i + 1]) : -1;
     if (high < 0 || low < 0) return asBytes();
-    gaps_ += static_cast<char>(spaces);
-    packed += static_cast<char>(high << 4 | low);
+    gaps_[pairs] = static_cast<char>(spaces);
+    packed[pairs++] = static_cast<char>(high << 4 | low);
     spaces = 0;
     i += 2;
   }
-  if (packed.empty()) return asBytes();
-  gaps_ += static_cast<char>(spaces);
+  if (pairs == 0) return asBytes();
+  gaps_[pairs] = static_cast<char>(spaces);
+  gaps_.resize(pairs + 1);
+  packed.resize(pairs);
   const Kind kind = KindOf(gaps_);
   if (kind == kBytes) return asBytes();
   return {kind, std::move(packed), static_cast<std::uint32_t>(text.size())};
