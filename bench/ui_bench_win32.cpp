@@ -268,9 +268,16 @@ bool MeasureSize(int size, const Options& options, SizeFigures& figures) {
   const int tickLines = static_cast<int>(TickLines().size());
   // At small sizes a tenth is less than a tick: then one tick between fills.
   const int limit = std::max(size + size / 10, size + tickLines);
+  const long residentBefore = quillon::bench::ProcessMemoryNow().residentKb;
   const double fillStart = WallMs();
   int held = Fill(*form, size);
   Figure(name + ": filled in", (WallMs() - fillStart) / 1000.0, " s");
+  // What the fill kept, over the lines it put: the heap may hand out again what an earlier size
+  // freed, so this counts from below; the resident figure above counts every page.
+  Figure(name + ": working set growth per line filled",
+         static_cast<double>(quillon::bench::ProcessMemoryNow().residentKb - residentBefore) *
+             1024.0 / held,
+         " B");
   ReceiveTick(*form);  // the first tick at this size lays out what the fill left
   held += tickLines;
 
