@@ -178,6 +178,26 @@ bool MeasureResident(int ticks) {
   return HoldsTicks(*form, before + expected, "resident");
 }
 
+// What a resize costs the questions about rows: Memo1 made kNarrowerBy pixels narrower, then the
+// first EM_GETLINECOUNT and EM_LINEFROMCHAR of the last character after it timed.
+template <typename Ask>
+bool MeasureQuestionsAfterResize(HWND memo, const std::string& name, const Ask& ask) {
+  constexpr int kNarrowerBy = 40;
+  RECT outer{};
+  GetWindowRect(memo, &outer);
+  double start = WallMs();
+  SetWindowPos(memo, nullptr, 0, 0, outer.right - outer.left - kNarrowerBy,
+               outer.bottom - outer.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Figure(name + ": resize ms", WallMs() - start, "");
+  double ms = 0;
+  const LRESULT rows = ask(EM_GETLINECOUNT, 0, ms);
+  Figure(name + ": first EM_GETLINECOUNT after a resize ms", ms, "");
+  const LRESULT length = SendMessageA(memo, WM_GETTEXTLENGTH, 0, 0);
+  const LRESULT lastRow = ask(EM_LINEFROMCHAR, static_cast<WPARAM>(length - 1), ms);
+  Figure(name + ": first EM_LINEFROMCHAR of the last character after a resize ms", ms, "");
+  return lastRow == rows - 2;
+}
+
 // The edit messages that ask about rows, as a screen reader or an automation tool sends them to
 // the data view, timed in-process on a view just filled: the first of each (the first question
 // after filling included), then the median of many at random offsets. Each answer is checked
@@ -230,6 +250,7 @@ bool MeasureRowQuestions(int size) {
     }
     Figure(name + ": " + question.name + " ms (median of 2000)", Median(times), "");
   }
+  ok = MeasureQuestionsAfterResize(memo, name, ask) && ok;
   if (!ok) std::cout << "FAILED: " << name << ": the answers disagree" << std::endl;
   return ok;
 }
