@@ -57,6 +57,7 @@
 #include "StdCtrls.h"
 #include "Unit1.h"
 #include "internal/MemoUia.h"
+#include "internal/MemoView.h"
 
 namespace {
 
@@ -178,8 +179,24 @@ bool MeasureResident(int ticks) {
   return HoldsTicks(*form, before + expected, "resident");
 }
 
+// Serves the messages until the view's rows are all counted at its width; the wall time taken.
+double ServeUntilRowsCounted(HWND memo) {
+  const vcl::internal::MemoLayout& layout = vcl::internal::MemoView::Of(memo)->Editor().Layout();
+  const double start = WallMs();
+  MSG message{};
+  while (layout.HasStaleRows()) {
+    if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      DispatchMessageA(&message);
+    } else {
+      WaitMessage();
+    }
+  }
+  return WallMs() - start;
+}
+
 // What a resize costs the questions about rows: Memo1 made kNarrowerBy pixels narrower, then the
-// first EM_GETLINECOUNT and EM_LINEFROMCHAR of the last character after it timed.
+// first EM_GETLINECOUNT and EM_LINEFROMCHAR of the last character after it timed, and the wall
+// time the message loop takes to count the rows again at the new width.
 template <typename Ask>
 bool MeasureQuestionsAfterResize(HWND memo, const std::string& name, const Ask& ask) {
   constexpr int kNarrowerBy = 40;
@@ -195,7 +212,14 @@ bool MeasureQuestionsAfterResize(HWND memo, const std::string& name, const Ask& 
   const LRESULT length = SendMessageA(memo, WM_GETTEXTLENGTH, 0, 0);
   const LRESULT lastRow = ask(EM_LINEFROMCHAR, static_cast<WPARAM>(length - 1), ms);
   Figure(name + ": first EM_LINEFROMCHAR of the last character after a resize ms", ms, "");
-  return lastRow == rows - 2;
+  Figure(name + ": rows counted again, the messages served, in", ServeUntilRowsCounted(memo) / 1000,
+         " s");
+  const LRESULT counted = SendMessageA(memo, EM_GETLINECOUNT, 0, 0);
+  std::printf("%s: %ld rows before the resize, %ld when counted again\n", name.c_str(),
+              static_cast<long>(rows), static_cast<long>(counted));
+  // Until then the rows of a block are those counted before, the row in it the new one.
+  return lastRow > 0 &&
+         SendMessageA(memo, EM_LINEFROMCHAR, static_cast<WPARAM>(length - 1), 0) == counted - 2;
 }
 
 // The edit messages that ask about rows, as a screen reader or an automation tool sends them to
