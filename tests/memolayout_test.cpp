@@ -151,7 +151,13 @@ TEST(RowIndexTest, AlikeLinesCostOneRunAndAppendsCountOnlyTheNewLines) {
 constexpr int kLongText = 20 * MemoLayout::kStaleBlocksCountedAtOnce;
 const std::string kWide = "WWW WW";
 
-void FillLongText(View& view) {
+// A third of the text counted again when a change comes in the middle of it.
+constexpr int kFrontier = kLongText / 3;
+
+// Fills the view with the long text, its rows counted as they come or lazily, and asks for the
+// rows, so that they are all counted; their number.
+int64_t FillLongText(View& view, bool asTheyCome) {
+  view.layout().CountRowsAsTheyCome(asTheyCome);
   view.editor.HoldUpdates();
   for (int i = 0; i < kLongText; ++i) {
     view.editor.AddLine(i % 3 == 0   ? kShort
@@ -160,6 +166,7 @@ void FillLongText(View& view) {
                                      : kThreeRows);
   }
   view.editor.ReleaseUpdates();
+  return view.layout().RowCount();
 }
 
 // Counts the stale rows again to the end, in slices as a backend does; false if they never end.
@@ -197,9 +204,7 @@ TEST_P(StaleRowsTest, NoQuestionWalksTheTextAndTheRowsEndCountedAfresh) {
   for (const bool asTheyCome : {false, true}) {
     SCOPED_TRACE(asTheyCome ? "counted as they come" : "lazily");
     View view(10, 4);
-    view.layout().CountRowsAsTheyCome(asTheyCome);
-    FillLongText(view);
-    const int64_t before = view.layout().RowCount();
+    const int64_t before = FillLongText(view, asTheyCome);
     GetParam().before(view);
     view.surface.calls = 0;
     view.observer.staleRowsLeft = 0;
@@ -230,20 +235,11 @@ INSTANTIATE_TEST_SUITE_P(
         RewrapCase{"Wider",       [](View& v) { v.Resize(40, 4); }},
         RewrapCase{"WiderGlyphs", [](View& v) { v.surface.wide = 3; v.layout().Remeasure(); }},
         RewrapCase{"WiderWhileCountingNarrower", [](View& v) { v.Resize(40, 4); },
-                   [](View& v) { v.Resize(6, 4); v.layout().CountStaleRows(kLongText / 3); }}),
+                   [](View& v) { v.Resize(6, 4); v.layout().CountStaleRows(kFrontier); }}),
     quillon::test::CaseName());
 // clang-format on
 
-// A third of the text counted again when the change comes.
-constexpr int kFrontier = kLongText / 3;
-
-struct WhileStaleCase {
-  std::string name;
-  void (*change)(View&);
-};
-void PrintTo(const WhileStaleCase& c, std::ostream* os) { *os << c.name; }
-
-class ChangeWhileStaleTest : public ::testing::TestWithParam<WhileStaleCase> {};
+class ChangeWhileStaleTest : public ::testing::TestWithParam<IndexCase> {};
 
 // Before the frontier the answers are exact; every row index finds a row before and after the
 // change; once counted again, the index is the one counted afresh.
@@ -251,9 +247,7 @@ TEST_P(ChangeWhileStaleTest, KeepsTheIndexConsistent) {
   for (const bool asTheyCome : {false, true}) {
     SCOPED_TRACE(asTheyCome ? "counted as they come" : "lazily");
     View view(10, 4);
-    view.layout().CountRowsAsTheyCome(asTheyCome);
-    FillLongText(view);
-    view.layout().RowCount();
+    FillLongText(view, asTheyCome);
     view.Resize(6, 4);
     ASSERT_TRUE(view.layout().CountStaleRows(kFrontier));
     const std::vector<int64_t> afresh = view.RowsCountedAfresh();
@@ -274,23 +268,23 @@ TEST_P(ChangeWhileStaleTest, KeepsTheIndexConsistent) {
 INSTANTIATE_TEST_SUITE_P(
     Changes, ChangeWhileStaleTest,
     ::testing::Values(
-        WhileStaleCase{"Nothing",                   [](View&) {}},
-        WhileStaleCase{"Appends",                   [](View& v) { for (int i = 0; i < 7; ++i) v.editor.AddLine(i % 2 ? kThreeRows : kShort); }},
-        WhileStaleCase{"AppendsInAHold",            [](View& v) { v.editor.HoldUpdates(); for (int i = 0; i < 70; ++i) v.editor.AddLine(kTwoRows); v.editor.ReleaseUpdates(); }},
-        WhileStaleCase{"TypingBeforeTheFrontier",   [](View& v) { v.editor.MoveCaret({10, 3}, false); v.editor.Type(" more words here"); }},
-        WhileStaleCase{"SplittingBeforeTheFrontier", [](View& v) { v.editor.MoveCaret({kFrontier - 1, 5}, false); v.editor.Type("\n" + kThreeRows + "\n\n"); }},
-        WhileStaleCase{"JoiningBeforeTheFrontier",  [](View& v) { v.editor.Select({4, 2}, {kFrontier, 0}); v.editor.Delete(); }},
-        WhileStaleCase{"JoiningAcrossTheFrontier",  [](View& v) { v.editor.Select({kFrontier - 60, 2}, {kFrontier + 131, 1}); v.editor.Delete(); }},
-        WhileStaleCase{"SplittingAtTheFrontier",    [](View& v) { v.editor.MoveCaret({kFrontier, 1}, false); v.editor.Type("\n\n"); }},
-        WhileStaleCase{"TypingAfterTheFrontier",    [](View& v) { v.editor.MoveCaret({kLongText - 100, 1}, false); v.editor.Type("\n" + kThreeRows + "\n"); }},
-        WhileStaleCase{"JoiningAfterTheFrontier",   [](View& v) { v.editor.Select({kFrontier + 60, 2}, {kLongText - 7, 1}); v.editor.Delete(); }},
-        WhileStaleCase{"ASecondResize",             [](View& v) { v.Resize(40, 4); }},
-        WhileStaleCase{"ASecondResizeCountedInPart", [](View& v) { v.Resize(40, 4); v.layout().CountStaleRows(kFrontier / 2); v.Resize(8, 4); }},
-        WhileStaleCase{"AFontChange",               [](View& v) { v.surface.wide = 3; v.layout().Remeasure(); }},
-        WhileStaleCase{"WithoutWordWrap",           [](View& v) { v.layout().SetWordWrap(false); }},
-        WhileStaleCase{"WordWrapOffAndOn",          [](View& v) { v.layout().SetWordWrap(false); v.layout().SetWordWrap(true); }},
-        WhileStaleCase{"NewText",                   [](View& v) { v.editor.SetText(kThreeRows + "\n" + kShort); }},
-        WhileStaleCase{"Cleared",                   [](View& v) { v.editor.SetText(""); }}),
+        IndexCase{"Nothing",                   [](View&) {}},
+        IndexCase{"Appends",                   [](View& v) { for (int i = 0; i < 7; ++i) v.editor.AddLine(i % 2 ? kThreeRows : kShort); }},
+        IndexCase{"AppendsInAHold",            [](View& v) { v.editor.HoldUpdates(); for (int i = 0; i < 70; ++i) v.editor.AddLine(kTwoRows); v.editor.ReleaseUpdates(); }},
+        IndexCase{"TypingBeforeTheFrontier",   [](View& v) { v.editor.MoveCaret({10, 3}, false); v.editor.Type(" more words here"); }},
+        IndexCase{"SplittingBeforeTheFrontier", [](View& v) { v.editor.MoveCaret({kFrontier - 1, 5}, false); v.editor.Type("\n" + kThreeRows + "\n\n"); }},
+        IndexCase{"JoiningBeforeTheFrontier",  [](View& v) { v.editor.Select({4, 2}, {kFrontier, 0}); v.editor.Delete(); }},
+        IndexCase{"JoiningAcrossTheFrontier",  [](View& v) { v.editor.Select({kFrontier - 60, 2}, {kFrontier + 131, 1}); v.editor.Delete(); }},
+        IndexCase{"SplittingAtTheFrontier",    [](View& v) { v.editor.MoveCaret({kFrontier, 1}, false); v.editor.Type("\n\n"); }},
+        IndexCase{"TypingAfterTheFrontier",    [](View& v) { v.editor.MoveCaret({kLongText - 100, 1}, false); v.editor.Type("\n" + kThreeRows + "\n"); }},
+        IndexCase{"JoiningAfterTheFrontier",   [](View& v) { v.editor.Select({kFrontier + 60, 2}, {kLongText - 7, 1}); v.editor.Delete(); }},
+        IndexCase{"ASecondResize",             [](View& v) { v.Resize(40, 4); }},
+        IndexCase{"ASecondResizeCountedInPart", [](View& v) { v.Resize(40, 4); v.layout().CountStaleRows(kFrontier / 2); v.Resize(8, 4); }},
+        IndexCase{"AFontChange",               [](View& v) { v.surface.wide = 3; v.layout().Remeasure(); }},
+        IndexCase{"WithoutWordWrap",           [](View& v) { v.layout().SetWordWrap(false); }},
+        IndexCase{"WordWrapOffAndOn",          [](View& v) { v.layout().SetWordWrap(false); v.layout().SetWordWrap(true); }},
+        IndexCase{"NewText",                   [](View& v) { v.editor.SetText(kThreeRows + "\n" + kShort); }},
+        IndexCase{"Cleared",                   [](View& v) { v.editor.SetText(""); }}),
     quillon::test::CaseName());
 // clang-format on
 
