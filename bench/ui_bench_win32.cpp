@@ -20,7 +20,8 @@
 // bytes) over --resident-ticks ticks, each painted, per line they appended.
 //
 // The edit messages that ask about rows are timed too, in-process, on views of --question-sizes
-// lines just filled: the first question after the fill, then the median of many.
+// lines just filled: the first question after the fill, then the median of many; then the first
+// after a resize of the view, and the wall time the message loop takes to count the rows again.
 //
 // Then what a screen reader's calls of UI Automation's Text pattern cost on a view of --uia-lines
 // lines, as its reading of a key press makes them: GetSelection, a line around the caret
@@ -179,19 +180,28 @@ bool MeasureResident(int ticks) {
   return HoldsTicks(*form, before + expected, "resident");
 }
 
-// Serves the messages until the view's rows are all counted at its width; the wall time taken.
-double ServeUntilRowsCounted(HWND memo) {
+struct ServedTimes {
+  double wallMs = 0;
+  double longestMessageMs = 0;  // the longest the loop waited for a message to be served
+};
+
+// Serves the messages until the view's rows are all counted at its width.
+ServedTimes ServeUntilRowsCounted(HWND memo) {
   const vcl::internal::MemoLayout& layout = vcl::internal::MemoView::Of(memo)->Editor().Layout();
+  ServedTimes times;
   const double start = WallMs();
   MSG message{};
   while (layout.HasStaleRows()) {
     if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      const double served = WallMs();
       DispatchMessageA(&message);
+      times.longestMessageMs = std::max(times.longestMessageMs, WallMs() - served);
     } else {
       WaitMessage();
     }
   }
-  return WallMs() - start;
+  times.wallMs = WallMs() - start;
+  return times;
 }
 
 // What a resize costs the questions about rows: Memo1 made kNarrowerBy pixels narrower, then the
@@ -212,8 +222,9 @@ bool MeasureQuestionsAfterResize(HWND memo, const std::string& name, const Ask& 
   const LRESULT length = SendMessageA(memo, WM_GETTEXTLENGTH, 0, 0);
   const LRESULT lastRow = ask(EM_LINEFROMCHAR, static_cast<WPARAM>(length - 1), ms);
   Figure(name + ": first EM_LINEFROMCHAR of the last character after a resize ms", ms, "");
-  Figure(name + ": rows counted again, the messages served, in", ServeUntilRowsCounted(memo) / 1000,
-         " s");
+  const ServedTimes served = ServeUntilRowsCounted(memo);
+  Figure(name + ": rows counted again, the messages served, in", served.wallMs / 1000, " s");
+  Figure(name + ": the longest message served meanwhile ms", served.longestMessageMs, "");
   const LRESULT counted = SendMessageA(memo, EM_GETLINECOUNT, 0, 0);
   std::printf("%s: %ld rows before the resize, %ld when counted again\n", name.c_str(),
               static_cast<long>(rows), static_cast<long>(counted));
