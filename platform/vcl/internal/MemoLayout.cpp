@@ -206,7 +206,8 @@ void MemoLayout::SetPage(int width, int rows) {
   top_.row = std::min(top_.row, RowsOf(top_.block) - 1);
 }
 
-// Without word wrap the row index is not kept (a block is a row): it is counted anew.
+// Without word wrap the row index is not kept (a block is a row), so turned on or off it is
+// counted anew, not kept as stale counts.
 void MemoLayout::SetWordWrap(bool wordWrap) {
   wordWrap_ = wordWrap;
   shift_ = 0;
