@@ -20,7 +20,8 @@
 // bytes) over --resident-ticks ticks, each painted, per line they appended.
 //
 // The edit messages that ask about rows are timed too, in-process, on views of --question-sizes
-// lines just filled: the first question after the fill, then the median of many.
+// lines just filled: the first question after the fill, then the median of many; then the first
+// after a resize of the view, and the wall time the message loop takes to count the rows again.
 //
 // Then what a screen reader's calls of UI Automation's Text pattern cost on a view of --uia-lines
 // lines, as its reading of a key press makes them: GetSelection, a line around the caret
@@ -61,6 +62,7 @@
 #include "StdCtrls.h"
 #include "Unit1.h"
 #include "internal/MemoUia.h"
+#include "internal/MemoView.h"
 
 namespace {
 
@@ -183,6 +185,59 @@ bool MeasureResident(int ticks) {
   return HoldsTicks(*form, before + expected, "resident");
 }
 
+struct ServedTimes {
+  double wallMs = 0;
+  double longestMessageMs = 0;  // the longest the loop waited for a message to be served
+};
+
+// Serves the messages until the view's rows are all counted at its width.
+ServedTimes ServeUntilRowsCounted(HWND memo) {
+  const vcl::internal::MemoLayout& layout = vcl::internal::MemoView::Of(memo)->Editor().Layout();
+  ServedTimes times;
+  const double start = WallMs();
+  MSG message{};
+  while (layout.HasStaleRows()) {
+    if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      const double served = WallMs();
+      DispatchMessageA(&message);
+      times.longestMessageMs = std::max(times.longestMessageMs, WallMs() - served);
+    } else {
+      WaitMessage();
+    }
+  }
+  times.wallMs = WallMs() - start;
+  return times;
+}
+
+// What a resize costs the questions about rows: Memo1 made kNarrowerBy pixels narrower, then the
+// first EM_GETLINECOUNT and EM_LINEFROMCHAR of the last character after it timed, and the wall
+// time the message loop takes to count the rows again at the new width.
+template <typename Ask>
+bool MeasureQuestionsAfterResize(HWND memo, const std::string& name, const Ask& ask) {
+  constexpr int kNarrowerBy = 40;
+  RECT outer{};
+  GetWindowRect(memo, &outer);
+  double start = WallMs();
+  SetWindowPos(memo, nullptr, 0, 0, outer.right - outer.left - kNarrowerBy,
+               outer.bottom - outer.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Figure(name + ": resize ms", WallMs() - start, "");
+  double ms = 0;
+  const LRESULT rows = ask(EM_GETLINECOUNT, 0, ms);
+  Figure(name + ": first EM_GETLINECOUNT after a resize ms", ms, "");
+  const LRESULT length = SendMessageA(memo, WM_GETTEXTLENGTH, 0, 0);
+  const LRESULT lastRow = ask(EM_LINEFROMCHAR, static_cast<WPARAM>(length - 1), ms);
+  Figure(name + ": first EM_LINEFROMCHAR of the last character after a resize ms", ms, "");
+  const ServedTimes served = ServeUntilRowsCounted(memo);
+  Figure(name + ": rows counted again, the messages served, in", served.wallMs / 1000, " s");
+  Figure(name + ": the longest message served meanwhile ms", served.longestMessageMs, "");
+  const LRESULT counted = SendMessageA(memo, EM_GETLINECOUNT, 0, 0);
+  std::printf("%s: %ld rows before the resize, %ld when counted again\n", name.c_str(),
+              static_cast<long>(rows), static_cast<long>(counted));
+  // Until then the rows of a block are those counted before, the row in it the new one.
+  return lastRow > 0 &&
+         SendMessageA(memo, EM_LINEFROMCHAR, static_cast<WPARAM>(length - 1), 0) == counted - 2;
+}
+
 // The edit messages that ask about rows, as a screen reader or an automation tool sends them to
 // the data view, timed in-process on a view just filled: the first of each (the first question
 // after filling included), then the median of many at random offsets. Each answer is checked
@@ -235,6 +290,7 @@ bool MeasureRowQuestions(int size) {
     }
     Figure(name + ": " + question.name + " ms (median of 2000)", Median(times), "");
   }
+  ok = MeasureQuestionsAfterResize(memo, name, ask) && ok;
   if (!ok) std::cout << "FAILED: " << name << ": the answers disagree" << std::endl;
   return ok;
 }

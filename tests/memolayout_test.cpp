@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,19 @@ struct View {
     }
     return before;
   }
+  // The index's answers are those of the rows counted block by block, and the row of every
+  // index is the one it counts.
+  void ExpectTheIndexCountedAfresh(const std::string& trace) {
+    SCOPED_TRACE(trace);
+    const std::vector<int64_t> afresh = RowsCountedAfresh();
+    EXPECT_EQ(RowsOfTheIndex(), afresh);
+    for (int block = 0; block < editor.Lines().BlockCount(); ++block) {
+      for (int row = 0; row < afresh[block + 1] - afresh[block]; ++row) {
+        EXPECT_EQ(layout().RowAtIndex(afresh[block] + row), (RowPlace{block, row}));
+      }
+    }
+    EXPECT_FALSE(layout().RowAtIndex(afresh.back()).has_value());
+  }
   quillon::test::FixedAdvances surface{kGlyph};
   quillon::test::StringClipboard clipboard;
   quillon::test::SilentObserver observer;
@@ -93,14 +107,7 @@ TEST_P(RowIndexTest, AgreesWithRowsCountedAfresh) {
     }
     view.layout().RowCount();
     GetParam().change(view);
-    const std::vector<int64_t> afresh = view.RowsCountedAfresh();
-    EXPECT_EQ(view.RowsOfTheIndex(), afresh) << (asTheyCome ? "counted as they come" : "lazily");
-    for (int block = 0; block < view.editor.Lines().BlockCount(); ++block) {
-      for (int row = 0; row < afresh[block + 1] - afresh[block]; ++row) {
-        EXPECT_EQ(view.layout().RowAtIndex(afresh[block] + row), (RowPlace{block, row}));
-      }
-    }
-    EXPECT_FALSE(view.layout().RowAtIndex(afresh.back()).has_value());
+    view.ExpectTheIndexCountedAfresh(asTheyCome ? "counted as they come" : "lazily");
   }
 }
 
@@ -136,6 +143,150 @@ TEST(RowIndexTest, AlikeLinesCostOneRunAndAppendsCountOnlyTheNewLines) {
   view.editor.AddLine(kTwoRows);
   EXPECT_LE(view.surface.calls, 3) << "the new line, counted and shown, and the empty last block";
 }
+
+// ---- counting again after a change of width or font ----
+
+// A text long enough that a change of width or font leaves its rows stale, in lines of one, two
+// and three rows ten glyphs wide, and of one row that a wider 'W' makes three.
+constexpr int kLongText = 20 * MemoLayout::kStaleBlocksCountedAtOnce;
+const std::string kWide = "WWW WW";
+
+// A third of the text counted again when a change comes in the middle of it.
+constexpr int kFrontier = kLongText / 3;
+
+// Fills the view with the long text, its rows counted as they come or lazily, and asks for the
+// rows, so that they are all counted; their number.
+int64_t FillLongText(View& view, bool asTheyCome) {
+  view.layout().CountRowsAsTheyCome(asTheyCome);
+  view.editor.HoldUpdates();
+  for (int i = 0; i < kLongText; ++i) {
+    view.editor.AddLine(i % 3 == 0   ? kShort
+                        : i % 5 == 1 ? kTwoRows
+                        : i % 7 == 2 ? kWide
+                                     : kThreeRows);
+  }
+  view.editor.ReleaseUpdates();
+  return view.layout().RowCount();
+}
+
+// Counts the stale rows again to the end, in slices as a backend does; false if they never end.
+bool CountStaleRowsToTheEnd(MemoLayout& layout) {
+  for (int slice = 0; slice <= kLongText; ++slice) {
+    if (!layout.CountStaleRows(100)) return true;
+  }
+  return false;
+}
+
+// Every row index below the count finds a row that its block has.
+void ExpectEveryIndexFindsARow(View& view) {
+  const int64_t rows = view.layout().RowCount();
+  for (int64_t index = 0; index < rows; index += 7) {
+    const std::optional<RowPlace> place = view.layout().RowAtIndex(index);
+    ASSERT_TRUE(place.has_value()) << index;
+    ASSERT_LT(place->block, view.editor.Lines().BlockCount()) << index;
+    ASSERT_GE(place->row, 0) << index;
+    ASSERT_LT(place->row, view.layout().RowsOf(place->block)) << index;
+  }
+}
+
+struct RewrapCase {
+  std::string name;
+  void (*rewrap)(View&);
+  void (*before)(View&) = [](View&) {};  // what happens to the view first
+};
+void PrintTo(const RewrapCase& c, std::ostream* os) { *os << c.name; }
+
+class StaleRowsTest : public ::testing::TestWithParam<RewrapCase> {};
+
+// The questions after the change are answered from the stale counts, measuring what is in sight
+// only; counted again, the index is the one counted afresh.
+TEST_P(StaleRowsTest, NoQuestionWalksTheTextAndTheRowsEndCountedAfresh) {
+  for (const bool asTheyCome : {false, true}) {
+    SCOPED_TRACE(asTheyCome ? "counted as they come" : "lazily");
+    View view(10, 4);
+    const int64_t before = FillLongText(view, asTheyCome);
+    GetParam().before(view);
+    view.surface.calls = 0;
+    view.observer.staleRowsLeft = 0;
+    GetParam().rewrap(view);
+    EXPECT_TRUE(view.layout().HasStaleRows());
+    EXPECT_EQ(view.observer.staleRowsLeft, 1) << "the backend is told to count them";
+    EXPECT_EQ(view.layout().RowCount(), before) << "the counts of the first width, stale";
+    const int last = view.editor.Lines().BlockCount() - 1;
+    EXPECT_GT(view.layout().RowIndexOf(last), 0);
+    ASSERT_TRUE(view.layout().RowAtIndex(before - 1).has_value());
+    EXPECT_EQ(view.layout().RowAtIndex(before - 1)->block, last);
+    EXPECT_TRUE(view.layout().RowAtIndex(before / 2).has_value());
+    view.layout().RowsInSight(Selection{});
+    EXPECT_LE(view.surface.calls, 2 * 4) << "the blocks in sight and those asked about";
+    ExpectEveryIndexFindsARow(view);
+
+    ASSERT_TRUE(CountStaleRowsToTheEnd(view.layout()));
+    EXPECT_FALSE(view.layout().HasStaleRows());
+    view.ExpectTheIndexCountedAfresh("counted again");
+  }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Changes, StaleRowsTest,
+    ::testing::Values(
+        RewrapCase{"Narrower",    [](View& v) { v.Resize(6, 4); }},
+        RewrapCase{"Wider",       [](View& v) { v.Resize(40, 4); }},
+        RewrapCase{"WiderGlyphs", [](View& v) { v.surface.wide = 3; v.layout().Remeasure(); }},
+        RewrapCase{"WiderWhileCountingNarrower", [](View& v) { v.Resize(40, 4); },
+                   [](View& v) { v.Resize(6, 4); v.layout().CountStaleRows(kFrontier); }}),
+    quillon::test::CaseName());
+// clang-format on
+
+class ChangeWhileStaleTest : public ::testing::TestWithParam<IndexCase> {};
+
+// Before the frontier the answers are exact; every row index finds a row before and after the
+// change; once counted again, the index is the one counted afresh.
+TEST_P(ChangeWhileStaleTest, KeepsTheIndexConsistent) {
+  for (const bool asTheyCome : {false, true}) {
+    SCOPED_TRACE(asTheyCome ? "counted as they come" : "lazily");
+    View view(10, 4);
+    FillLongText(view, asTheyCome);
+    view.Resize(6, 4);
+    ASSERT_TRUE(view.layout().CountStaleRows(kFrontier));
+    const std::vector<int64_t> afresh = view.RowsCountedAfresh();
+    for (int block = 0; block <= kFrontier; block += 5) {
+      EXPECT_EQ(view.layout().RowIndexOf(block), afresh[block]) << block;
+    }
+    ExpectEveryIndexFindsARow(view);
+
+    GetParam().change(view);
+    view.layout().RowCount();
+    ExpectEveryIndexFindsARow(view);
+    ASSERT_TRUE(CountStaleRowsToTheEnd(view.layout()));
+    view.ExpectTheIndexCountedAfresh("counted again");
+  }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangeWhileStaleTest,
+    ::testing::Values(
+        IndexCase{"Nothing",                   [](View&) {}},
+        IndexCase{"Appends",                   [](View& v) { for (int i = 0; i < 7; ++i) v.editor.AddLine(i % 2 ? kThreeRows : kShort); }},
+        IndexCase{"AppendsInAHold",            [](View& v) { v.editor.HoldUpdates(); for (int i = 0; i < 70; ++i) v.editor.AddLine(kTwoRows); v.editor.ReleaseUpdates(); }},
+        IndexCase{"TypingBeforeTheFrontier",   [](View& v) { v.editor.MoveCaret({10, 3}, false); v.editor.Type(" more words here"); }},
+        IndexCase{"SplittingBeforeTheFrontier", [](View& v) { v.editor.MoveCaret({kFrontier - 1, 5}, false); v.editor.Type("\n" + kThreeRows + "\n\n"); }},
+        IndexCase{"JoiningBeforeTheFrontier",  [](View& v) { v.editor.Select({4, 2}, {kFrontier, 0}); v.editor.Delete(); }},
+        IndexCase{"JoiningAcrossTheFrontier",  [](View& v) { v.editor.Select({kFrontier - 60, 2}, {kFrontier + 131, 1}); v.editor.Delete(); }},
+        IndexCase{"SplittingAtTheFrontier",    [](View& v) { v.editor.MoveCaret({kFrontier, 1}, false); v.editor.Type("\n\n"); }},
+        IndexCase{"TypingAfterTheFrontier",    [](View& v) { v.editor.MoveCaret({kLongText - 100, 1}, false); v.editor.Type("\n" + kThreeRows + "\n"); }},
+        IndexCase{"JoiningAfterTheFrontier",   [](View& v) { v.editor.Select({kFrontier + 60, 2}, {kLongText - 7, 1}); v.editor.Delete(); }},
+        IndexCase{"ASecondResize",             [](View& v) { v.Resize(40, 4); }},
+        IndexCase{"ASecondResizeCountedInPart", [](View& v) { v.Resize(40, 4); v.layout().CountStaleRows(kFrontier / 2); v.Resize(8, 4); }},
+        IndexCase{"AFontChange",               [](View& v) { v.surface.wide = 3; v.layout().Remeasure(); }},
+        IndexCase{"WithoutWordWrap",           [](View& v) { v.layout().SetWordWrap(false); }},
+        IndexCase{"WordWrapOffAndOn",          [](View& v) { v.layout().SetWordWrap(false); v.layout().SetWordWrap(true); }},
+        IndexCase{"NewText",                   [](View& v) { v.editor.SetText(kThreeRows + "\n" + kShort); }},
+        IndexCase{"Cleared",                   [](View& v) { v.editor.SetText(""); }}),
+    quillon::test::CaseName());
+// clang-format on
 
 // ---- points and places ----
 

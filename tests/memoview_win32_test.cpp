@@ -347,6 +347,31 @@ TEST_F(MemoViewTest, AddedLinesAreCountedAtOnce) {
   EXPECT_EQ(lengthOfRow(rows + 101), 0);
 }
 
+// A resize answers at once with the rows counted at the width before, and the message loop
+// counts them again: then they are the rows at the new width.
+TEST_F(MemoViewTest, AResizeCountsTheRowsAgainFromTheMessageLoop) {
+  constexpr int kLines = 2000;  // more than a resize counts again at once
+  const std::string line = kWord + " " + kWord;
+  std::string text = line;
+  for (int i = 1; i < kLines; ++i) text += "\n" + line;
+  memo_->SetText(text);
+  ASSERT_EQ(Send(EM_GETLINECOUNT), 2 * kLines) << "two rows a line";
+  RECT outer{};
+  GetWindowRect(Memo(), &outer);
+  SetWindowPos(Memo(), nullptr, 0, 0, 3 * (outer.right - outer.left), outer.bottom - outer.top,
+               SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_EQ(Send(EM_GETLINECOUNT), 2 * kLines) << "the rows counted before, until counted again";
+  const auto length = static_cast<int>(Send(WM_GETTEXTLENGTH));
+  const int lastLine = length - static_cast<int>(line.size());
+  EXPECT_EQ(Send(EM_LINEFROMCHAR, static_cast<WPARAM>(lastLine)), 2 * kLines - 2)
+      << "the rows before the last line as counted before";
+  EXPECT_TRUE(vcl::testing::ServeEventsUntil([&] { return Send(EM_GETLINECOUNT) == kLines; },
+                                             kHangDeadline))
+      << "a row a line";
+  EXPECT_EQ(Send(EM_LINEFROMCHAR, static_cast<WPARAM>(length - 1)), kLines - 1);
+  EXPECT_EQ(Send(EM_LINEINDEX, kLines - 1), lastLine);
+}
+
 // ---- word wrap, as the system's edit control wraps ----
 
 // The starts of the rows of a text without line breaks, as EM_LINEINDEX gives them.

@@ -1,5 +1,6 @@
 // What the data view's core asks of a backend, played without one: a surface whose glyphs have
-// fixed advances, a clipboard that is a string, and an observer that hears nothing.
+// fixed advances, a clipboard that is a string, and an observer that hears nothing but counts
+// the calls to count stale rows again.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +52,8 @@ class SilentObserver : public vcl::internal::MemoObserver {
   void RowsForgotten(int, int) override {}
   void CaretMoved(vcl::internal::ViewPlace, bool) override {}
   void ViewMoved() override {}
+  void StaleRowsLeft() override { ++staleRowsLeft; }
+  int staleRowsLeft = 0;
 };
 
 }  // namespace quillon::test

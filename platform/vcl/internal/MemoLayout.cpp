@@ -129,6 +129,57 @@ void RowIndex::Replace(int first, int oldEnd, const std::vector<int>& counts) {
   }
 }
 
+// ---- the rows counted again ----
+
+// Past the frontier: the rows before it, and the stale rows from it up to block.
+int64_t RowCounts::Before(int block) const {
+  const int frontier = fresh_.Counted();
+  if (!HasStale() || block <= frontier) return fresh_.Before(block);
+  return fresh_.Rows() + stale_.Before(block) - stale_.Before(frontier);
+}
+
+RowPlace RowCounts::At(int64_t index) const {
+  if (!HasStale() || index < fresh_.Rows()) return fresh_.At(index);
+  return stale_.At(index - fresh_.Rows() + stale_.Before(fresh_.Counted()));
+}
+
+void RowCounts::Add(int rows) { (HasStale() ? stale_ : fresh_).Add(rows); }
+
+void RowCounts::Recount(int rows) {
+  fresh_.Add(rows);
+  DropStaleWhenReached();
+}
+
+// A change before the frontier moves the stale counts after it as it moves their blocks; one
+// that reaches past the frontier counts its new blocks afresh, so the frontier follows them.
+void RowCounts::Replace(int first, int oldEnd, const std::vector<int>& counts) {
+  if (!HasStale()) {
+    fresh_.Replace(first, oldEnd, counts);
+    return;
+  }
+  if (first < fresh_.Counted()) fresh_.Replace(first, oldEnd, counts);
+  stale_.Replace(first, oldEnd, counts);
+  DropStaleWhenReached();
+}
+
+// Stale counts still waiting keep standing for every block (those before the frontier hold
+// counts of an earlier width too), so a change while counting again only moves the frontier
+// back.
+void RowCounts::Restale() {
+  if (!HasStale()) stale_ = std::move(fresh_);
+  fresh_ = RowIndex{};
+  DropStaleWhenReached();
+}
+
+void RowCounts::Clear() {
+  fresh_.Clear();
+  stale_.Clear();
+}
+
+void RowCounts::DropStaleWhenReached() {
+  if (!HasStale()) stale_ = RowIndex{};
+}
+
 // ---- the layout ----
 
 MemoLayout::MemoLayout(const MemoLines& lines, MemoSurface& surface, MemoObserver& observer)
@@ -151,26 +202,26 @@ void MemoLayout::SetPage(int width, int rows) {
   height_ = metrics_.topMargin + pageRows_ * metrics_.rowHeight;
   if (width == width_) return;
   width_ = width;
-  ForgetAll();
+  Rewrap();
   top_.row = std::min(top_.row, RowsOf(top_.block) - 1);
 }
 
+// Without word wrap the row index is not kept (a block is a row), so turned on or off it is
+// counted anew, not kept as stale counts.
 void MemoLayout::SetWordWrap(bool wordWrap) {
   wordWrap_ = wordWrap;
   shift_ = 0;
+  index_.Clear();
   Remeasure();
   observer_.ViewMoved();
 }
 
 void MemoLayout::Remeasure() {
-  ForgetAll();
+  Rewrap();
   top_.row = 0;
   widest_ = 0;
 }
 
-// The one place that decides what is forgotten: the measures and rows kept for the blocks from
-// first on (they are kept by block, and a change moves the later blocks), and the row index
-// from first on when the whole page changed.
 // The one place that decides what a change forgets: the measures and rows kept for the blocks
 // it touched, and for every later block when it moved them, as they are kept by block; the rows
 // counted for the index up to the change, and after it when the blocks it made are counted too.
@@ -188,6 +239,20 @@ void MemoLayout::Forget(int first, int end) {
 void MemoLayout::ForgetAll() {
   Forget(0, MemoObserver::kToTheEnd);
   index_.Clear();
+}
+
+// A short text is counted again at once; a longer one keeps its rows as stale counts, counted
+// again by CountStaleRows, so that no question after the change waits for a walk over the text.
+// The blocks in sight are measured again when drawn, so what is drawn is exact.
+void MemoLayout::Rewrap() {
+  Forget(0, MemoObserver::kToTheEnd);
+  if (!wordWrap_) return;
+  index_.Restale();
+  if (index_.Counted() - index_.Frontier() <= kStaleBlocksCountedAtOnce) {
+    CountStaleRows(kStaleBlocksCountedAtOnce);
+  } else {
+    observer_.StaleRowsLeft();
+  }
 }
 
 void MemoLayout::TextChanged(int first, int oldEnd, int newEnd) {
@@ -375,7 +440,15 @@ std::optional<RowPlace> MemoLayout::RowAtIndex(int64_t index) const {
                                                                     blocks - index_.Counted())));
   }
   if (index >= index_.Rows()) return std::nullopt;
-  return index_.At(index);
+  RowPlace place = index_.At(index);
+  // A stale count may have more rows than the block has now.
+  if (place.block >= index_.Frontier()) place.row = std::min(place.row, CountRows(place.block) - 1);
+  return place;
+}
+
+bool MemoLayout::CountStaleRows(int blocks) {
+  for (; blocks > 0 && index_.HasStale(); --blocks) index_.Recount(CountRows(index_.Frontier()));
+  return index_.HasStale();
 }
 
 // ---- the view ----

@@ -65,6 +65,10 @@ class MemoObserver {
   virtual void CaretMoved(ViewPlace previous, bool hadSelection) = 0;
   // The top of the view or the horizontal shift may have moved.
   virtual void ViewMoved() = 0;
+  // Blocks keep the rows they had at an earlier width or font (MemoLayout::HasStaleRows): the
+  // backend calls MemoLayout::CountStaleRows from its event loop, a slice at a time, until it
+  // says that none are left. Told again by each change that leaves some.
+  virtual void StaleRowsLeft() {}
 };
 
 // The margins and the height of a row, in the surface's units.
@@ -127,8 +131,48 @@ class RowIndex {
   int64_t rows_ = 0;
 };
 
+// The rows before each block at the current width, and while a change of width or font is
+// being counted again, the rows that the blocks not counted again yet had before it: blocks are
+// counted afresh from the first up to Frontier(), and from there up to Counted() keep their
+// stale counts (a row or so off), so that every question is answered at once from both. The
+// stale counts are the earlier index itself, moved; they go once the frontier reaches them.
+class RowCounts {
+ public:
+  // Blocks with a count, fresh or stale, and those counted at the current width.
+  int Counted() const { return HasStale() ? stale_.Counted() : fresh_.Counted(); }
+  int Frontier() const { return fresh_.Counted(); }
+  bool HasStale() const { return stale_.Counted() > fresh_.Counted(); }
+  int64_t Rows() const { return Before(Counted()); }
+  // The rows before block, which is at most Counted(): exact up to the frontier.
+  int64_t Before(int block) const;
+  // The row of the given index (index < Rows()); past the frontier, the row may be beyond the
+  // block's rows at the current width.
+  RowPlace At(int64_t index) const;
+  // Counts the next block after Counted() (at the current width).
+  void Add(int rows);
+  // Counts the block at the frontier at the current width, in place of its stale count.
+  void Recount(int rows);
+  // As RowIndex::Replace; the stale counts past the change keep their blocks.
+  void Replace(int first, int oldEnd, const std::vector<int>& counts);
+  // The width or the font changed: every count becomes stale, and the frontier goes back to
+  // the first block.
+  void Restale();
+  void Clear();
+
+ private:
+  void DropStaleWhenReached();
+
+  RowIndex fresh_;
+  // Numbered as the text's blocks: those before the frontier are not read.
+  RowIndex stale_;
+};
+
 class MemoLayout {
  public:
+  // The most stale blocks that a change of width or font counts again at once, as a short text's
+  // are; beyond it, CountStaleRows counts them.
+  static constexpr int kStaleBlocksCountedAtOnce = 256;
+
   MemoLayout(const MemoLines& lines, MemoSurface& surface, MemoObserver& observer);
 
   // ---- the page and what it forgets ----
@@ -144,7 +188,8 @@ class MemoLayout {
   int ViewHeight() const { return height_; }
   bool WordWrap() const { return wordWrap_; }
   void SetWordWrap(bool wordWrap);
-  // Forgets every block's measures and rows, as when the font changes.
+  // Forgets every block's measures, as when the font changes; their rows are counted again as
+  // after a change of width.
   void Remeasure();
   // The blocks from first up to oldEnd are now those from first up to newEnd: their rows and
   // measures are forgotten, and those of every later block kept in sight.
@@ -184,6 +229,12 @@ class MemoLayout {
   int64_t RowCount() const { return RowIndexOf(lines_.BlockCount()); }
   // The row of the given index; none past the last.
   std::optional<RowPlace> RowAtIndex(int64_t index) const;
+  // After a change of width or font, the blocks not counted again yet answer the questions above
+  // with the rows they had before it (a row or so off), and the blocks before them exactly: no
+  // question walks the text. Whether such blocks are left; counts the next of them again, up to
+  // blocks of them, and tells whether some are still left.
+  bool HasStaleRows() const { return index_.HasStale(); }
+  bool CountStaleRows(int blocks);
 
   // ---- the view ----
   // The first row in sight, and, without word wrap, how far the view is shifted to the left.
@@ -236,6 +287,8 @@ class MemoLayout {
   void CountUpTo(int block) const;
   void Forget(int first, int end);
   void ForgetAll();
+  // Forgets every block's measures, and keeps their rows as stale counts.
+  void Rewrap();
   RowPlace LowestTop() const;
   RowPlace RowAtY(int y) const;
 
@@ -250,7 +303,7 @@ class MemoLayout {
   mutable std::string text_;
   mutable std::u16string units_;
   mutable BlockLayout counting_;
-  mutable RowIndex index_;
+  mutable RowCounts index_;
   bool countAsTheyCome_ = false;
   int width_ = 1;
   int pageRows_ = 1;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGlyphRun>
@@ -34,6 +35,11 @@ constexpr int kSideMargin = 4;
 // The most characters one accessibility event carries: a larger change is told in parts, so
 // that no message to the accessibility bus grows past what the bus takes.
 constexpr int kLongestAnnouncedText = 1 << 20;
+
+// How long a tick of counting stale rows again takes at most, so that the events that come
+// meanwhile wait no longer; the clock is read every kRecountStep blocks.
+constexpr qint64 kRecountSliceMs = 8;
+constexpr int kRecountStep = 64;
 
 // Rows that the editor broke are laid out by their number of characters, never by the width,
 // so that the layout's rows are the editor's.
@@ -177,6 +183,21 @@ void MemoView::ViewMoved() {
   KeepLayoutsOf(Layout().Top().block, Layout().Top().block + Layout().PageRows() + 1);
   SyncScrollBars();
   viewport()->update();
+}
+
+// A timer of no interval ticks once the events already queued are served.
+void MemoView::StaleRowsLeft() { recount_.start(0, this); }
+
+// The rows in sight were measured when drawn, the scroll bars count blocks and the text is the
+// same: counting again changes only the answers about rows, so no one is told. The layouts made
+// to measure the blocks counted are not kept.
+void MemoView::CountStaleRows() {
+  QElapsedTimer clock;
+  clock.start();
+  bool left = true;
+  while (left && !clock.hasExpired(kRecountSliceMs)) left = Layout().CountStaleRows(kRecountStep);
+  KeepLayoutsOf(Layout().Top().block, Layout().Top().block + Layout().PageRows() + 1);
+  if (!left) recount_.stop();
 }
 
 // ---- layout ----
@@ -395,6 +416,10 @@ void MemoView::RestartBlink() {
 }
 
 void MemoView::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == recount_.timerId()) {
+    CountStaleRows();
+    return;
+  }
   if (event->timerId() != blink_.timerId()) {
     QAbstractScrollArea::timerEvent(event);
     return;

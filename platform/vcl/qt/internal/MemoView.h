@@ -84,6 +84,9 @@ class MemoView : public QAbstractScrollArea,
   void RowsForgotten(int first, int end) override;
   void CaretMoved(ViewPlace previous, bool hadSelection) override;
   void ViewMoved() override;
+  // Starts the zero-interval timer whose ticks count the stale rows again, a slice each.
+  void StaleRowsLeft() override;
+  void CountStaleRows();
 
   // A layout of block's text in the view's font, not laid out yet, with the input method's text
   // at the caret when composing.
@@ -121,6 +124,7 @@ class MemoView : public QAbstractScrollArea,
   bool syncing_ = false;
   bool caretOn_ = false;
   QBasicTimer blink_;
+  QBasicTimer recount_;
   QString preedit_;  // the input method's text being composed, drawn at the caret
   int preeditCursor_ = 0;
   // The toolkit's layouts of the blocks in sight, which measure and draw them.

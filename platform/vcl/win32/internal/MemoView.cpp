@@ -33,6 +33,14 @@ constexpr MenuItem kMenu[] = {
 
 bool KeyDown(int key) { return GetKeyState(key) < 0; }
 
+// The timer whose ticks count stale rows again (MemoLayout::CountStaleRows), and how long a tick
+// counts: about the timer's period, so that an idle view counts without pausing, while input
+// and painting, which the message loop serves before a timer, wait a tick at most. The clock is
+// read every kRecountStep blocks.
+constexpr UINT_PTR kRecountTimer = 1;
+constexpr LONGLONG kRecountSliceMs = USER_TIMER_MINIMUM;
+constexpr int kRecountStep = 1024;
+
 }  // namespace
 
 const char* MemoView::ClassName() {
@@ -165,6 +173,10 @@ LRESULT MemoView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_GETOBJECT:
       return GetObject(wParam, lParam);
+    case WM_TIMER:
+      if (wParam != kRecountTimer) break;
+      CountStaleRows();
+      return 0;
     case WM_DESTROY:
       uia_.WindowGoing();
       break;
@@ -258,6 +270,26 @@ void MemoView::ViewMoved() {
   SyncScrollBars();
   Redraw();
   UpdateCaret();
+}
+
+// A timer rather than a posted message: the message loop serves input and painting first, and
+// a loop that serves what is queued (ProcessMessages) returns between ticks.
+void MemoView::StaleRowsLeft() { SetTimer(window_, kRecountTimer, USER_TIMER_MINIMUM, nullptr); }
+
+// The rows in sight were measured when drawn, the vertical bar counts blocks and the text is
+// the same: counting again changes only the answers about rows, so no one is told.
+void MemoView::CountStaleRows() {
+  LARGE_INTEGER frequency{};
+  LARGE_INTEGER start{};
+  LARGE_INTEGER now{};
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&start);
+  const LONGLONG slice = frequency.QuadPart * kRecountSliceMs / 1000;
+  while (Layout().CountStaleRows(kRecountStep)) {
+    QueryPerformanceCounter(&now);
+    if (now.QuadPart - start.QuadPart >= slice) return;
+  }
+  KillTimer(window_, kRecountTimer);
 }
 
 // ---- the surface ----

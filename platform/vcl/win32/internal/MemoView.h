@@ -68,6 +68,10 @@ class MemoView : private MemoSurface, private MemoClipboard, private MemoObserve
   void RowsForgotten(int first, int end) override;
   void CaretMoved(ViewPlace previous, bool hadSelection) override;
   void ViewMoved() override;
+  // Starts the timer whose slices count the stale rows again.
+  void StaleRowsLeft() override;
+  // One slice of counting again, a timer's tick; stops the timer once none are left.
+  void CountStaleRows();
 
   // ---- the surface ----
   void SetFont(HFONT font, bool redraw);
