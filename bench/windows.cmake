@@ -30,6 +30,7 @@ if(QUILLON_BUILD_TESTS)
   # (ctest --preset windows-bench runs them).
   add_test(NAME ui_bench_win32_smoke
            COMMAND ui_bench_win32 --sizes 1000,3000 --question-sizes 2000 --rounds 3 --round-ms 100
+                   --warmup-ms 100
                    --resident-ticks 8 --uia-lines 3000 --uia-calls 20)
   set_tests_properties(ui_bench_win32_smoke PROPERTIES TIMEOUT 300 RESOURCE_LOCK wine_desktop)
   add_test(NAME ui_bench_win32 COMMAND ui_bench_win32)
