@@ -14,6 +14,8 @@ namespace {
 constexpr size_t kMostBlocksKept = 256;
 // A notch of the wheel.
 constexpr int kWheelNotch = 120;
+// Blocks counted again between two readings of the clock.
+constexpr int kStaleBlocksBetweenClocks = 64;
 
 // Nearest, halves away from zero, as std::lround, without a call of the C library: the wrap asks
 // for widths many times a block.
@@ -449,6 +451,14 @@ std::optional<RowPlace> MemoLayout::RowAtIndex(int64_t index) const {
 bool MemoLayout::CountStaleRows(int blocks) {
   for (; blocks > 0 && index_.HasStale(); --blocks) index_.Recount(CountRows(index_.Frontier()));
   return index_.HasStale();
+}
+
+bool MemoLayout::CountStaleRowsFor(std::chrono::milliseconds slice) {
+  const auto end = std::chrono::steady_clock::now() + slice;
+  while (CountStaleRows(kStaleBlocksBetweenClocks)) {
+    if (std::chrono::steady_clock::now() >= end) return true;
+  }
+  return false;
 }
 
 // ---- the view ----

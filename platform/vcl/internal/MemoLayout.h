@@ -4,6 +4,7 @@
 // selected runs, and scrolling. A backend's surface measures a block and draws what this says.
 #pragma once
 
+#include <chrono>
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -235,6 +236,9 @@ class MemoLayout {
   // blocks of them, and tells whether some are still left.
   bool HasStaleRows() const { return index_.HasStale(); }
   bool CountStaleRows(int blocks);
+  // The same for about slice of wall time, a slice of a backend's event loop, so that the events
+  // that come meanwhile wait no longer.
+  bool CountStaleRowsFor(std::chrono::milliseconds slice);
 
   // ---- the view ----
   // The first row in sight, and, without word wrap, how far the view is shifted to the left.

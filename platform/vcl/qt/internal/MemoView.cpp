@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGlyphRun>
@@ -19,6 +18,7 @@
 #include <QTextLine>
 #include <QWheelEvent>
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <utility>
@@ -36,10 +36,8 @@ constexpr int kSideMargin = 4;
 // that no message to the accessibility bus grows past what the bus takes.
 constexpr int kLongestAnnouncedText = 1 << 20;
 
-// How long a tick of counting stale rows again takes at most, so that the events that come
-// meanwhile wait no longer; the clock is read every kRecountStep blocks.
-constexpr qint64 kRecountSliceMs = 8;
-constexpr int kRecountStep = 64;
+// How long a tick of counting stale rows again takes.
+constexpr std::chrono::milliseconds kRecountSlice{8};
 
 // Rows that the editor broke are laid out by their number of characters, never by the width,
 // so that the layout's rows are the editor's.
@@ -192,10 +190,7 @@ void MemoView::StaleRowsLeft() { recount_.start(0, this); }
 // same: counting again changes only the answers about rows, so no one is told. The layouts made
 // to measure the blocks counted are not kept.
 void MemoView::CountStaleRows() {
-  QElapsedTimer clock;
-  clock.start();
-  bool left = true;
-  while (left && !clock.hasExpired(kRecountSliceMs)) left = Layout().CountStaleRows(kRecountStep);
+  const bool left = Layout().CountStaleRowsFor(kRecountSlice);
   KeepLayoutsOf(Layout().Top().block, Layout().Top().block + Layout().PageRows() + 1);
   if (!left) recount_.stop();
 }

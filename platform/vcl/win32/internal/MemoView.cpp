@@ -5,6 +5,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <chrono>
 #include <numeric>
 #include <stdexcept>
 #include <utility>
@@ -33,13 +34,11 @@ constexpr MenuItem kMenu[] = {
 
 bool KeyDown(int key) { return GetKeyState(key) < 0; }
 
-// The timer whose ticks count stale rows again (MemoLayout::CountStaleRows), and how long a tick
-// counts: about the timer's period, so that an idle view counts without pausing, while input
-// and painting, which the message loop serves before a timer, wait a tick at most. The clock is
-// read every kRecountStep blocks.
+// The timer whose ticks count stale rows again (MemoLayout::CountStaleRowsFor), and how long a
+// tick counts: about the timer's period, so that an idle view counts without pausing, while
+// input and painting, which the message loop serves before a timer, wait a tick at most.
 constexpr UINT_PTR kRecountTimer = 1;
-constexpr LONGLONG kRecountSliceMs = USER_TIMER_MINIMUM;
-constexpr int kRecountStep = 1024;
+constexpr std::chrono::milliseconds kRecountSlice{USER_TIMER_MINIMUM};
 
 }  // namespace
 
@@ -47,9 +46,7 @@ const char* MemoView::ClassName() {
   static const ATOM registered = [] {
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    // A DC of its own keeps the font selected from one paint to the next: selecting it into a
-    // fresh DC every paint costs more than drawing a row.
-    windowClass.style = CS_DBLCLKS | CS_OWNDC;
+    windowClass.style = CS_DBLCLKS;
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.hCursor = LoadCursorA(nullptr, IDC_IBEAM);
@@ -76,10 +73,6 @@ MemoView::~MemoView() {
   RemovePropA(window_, kViewProperty);
   if (GetFocus() == window_) DestroyCaret();
   DeleteDC(measuring_);
-  // The window's owner deletes the font once the window is gone: it is not left selected.
-  const HDC own = GetDC(window_);
-  SelectObject(own, GetStockObject(SYSTEM_FONT));
-  ReleaseDC(window_, own);
 }
 
 MemoView* MemoView::Of(HWND window) {
@@ -279,17 +272,7 @@ void MemoView::StaleRowsLeft() { SetTimer(window_, kRecountTimer, USER_TIMER_MIN
 // The rows in sight were measured when drawn, the vertical bar counts blocks and the text is
 // the same: counting again changes only the answers about rows, so no one is told.
 void MemoView::CountStaleRows() {
-  LARGE_INTEGER frequency{};
-  LARGE_INTEGER start{};
-  LARGE_INTEGER now{};
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&start);
-  const LONGLONG slice = frequency.QuadPart * kRecountSliceMs / 1000;
-  while (Layout().CountStaleRows(kRecountStep)) {
-    QueryPerformanceCounter(&now);
-    if (now.QuadPart - start.QuadPart >= slice) return;
-  }
-  KillTimer(window_, kRecountTimer);
+  if (!Layout().CountStaleRowsFor(kRecountSlice)) KillTimer(window_, kRecountTimer);
 }
 
 // ---- the surface ----
@@ -302,9 +285,6 @@ void MemoView::SetFont(HFONT font, bool redraw) {
   caretWidth_ = scaled(kCaretWidth);
   font_ = font != nullptr ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
   SelectObject(measuring_, font_);
-  const HDC own = GetDC(window_);
-  SelectObject(own, font_);
-  ReleaseDC(window_, own);
   TEXTMETRICA metrics{};
   GetTextMetricsA(measuring_, &metrics);
   const int rowHeight = std::max(1, static_cast<int>(metrics.tmHeight));
@@ -372,8 +352,11 @@ void MemoView::Paint() {
   const HDC dc = BeginPaint(window_, &paint);
   RECT client{};
   GetClientRect(window_, &client);
+  // The font goes back out of the DC after, so that the window's owner may delete it.
+  const HGDIOBJ oldFont = SelectObject(dc, font_);
   const int widestBefore = Layout().Widest();
   PaintRows(dc, client);
+  SelectObject(dc, oldFont);
   EndPaint(window_, &paint);
   // The horizontal bar reaches as far as the widest row drawn.
   if (Layout().Widest() != widestBefore && !editor_.WordWrap()) SyncScrollBars();
