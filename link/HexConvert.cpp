@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "Diagnostics.h"
+#include "HexDigits.h"
 
 namespace quillon {
 namespace {
@@ -25,10 +26,9 @@ void TellReason(const char* failure, const std::string& path, DWORD error) {
 
 // The value of a hexadecimal digit, either case, or nothing for any other character.
 std::optional<BYTE> HexDigitValue(BYTE c) {
-  if (c >= '0' && c <= '9') return static_cast<BYTE>(c - '0');
-  if (c >= 'A' && c <= 'F') return static_cast<BYTE>(c - 'A' + 10);
-  if (c >= 'a' && c <= 'f') return static_cast<BYTE>(c - 'a' + 10);
-  return std::nullopt;
+  const int value = hex::ValueOf(static_cast<char>(c));
+  if (value < 0) return std::nullopt;
+  return static_cast<BYTE>(value);
 }
 
 bool IsSkipped(BYTE c) { return c == 0x0A || c == 0x0D || c == 0x20; }

@@ -1,16 +1,14 @@
 #include "HexDump.h"
 
-namespace quillon {
-namespace {
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-}  // namespace
+#include "HexDigits.h"
 
+namespace quillon {
 std::vector<std::string> RenderHexDump(const BYTE* bytes, int count) {
   std::string hex;
   hex.reserve(static_cast<size_t>(count) * 2);
   for (int i = 0; i < count; ++i) {
-    hex += kHexDigits[bytes[i] >> 4];
-    hex += kHexDigits[bytes[i] & 0x0F];
+    hex += hex::kDigits[bytes[i] >> 4];
+    hex += hex::kDigits[bytes[i] & 0x0F];
   }
 
   std::vector<std::string> lines;

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "ByteText.h"
+#include "HexDigits.h"
 
 namespace vcl::internal {
 namespace {
@@ -17,20 +18,6 @@ static_assert(kChunkBytes <= UINT16_MAX);
 // Patterns past this many are not kept: a line of yet another spacing is kept as its bytes.
 constexpr size_t kMostSpacings = UINT8_MAX;
 constexpr unsigned kMostSpacesInARow = UINT8_MAX;
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-// The value of each upper-case hexadecimal digit, -1 for every other byte.
-constexpr std::array<signed char, 256> kDigitValues = [] {
-  std::array<signed char, 256> values{};
-  values.fill(-1);
-  for (int digit = 0; digit < 16; ++digit) {
-    values[static_cast<unsigned char>(kHexDigits[digit])] = static_cast<signed char>(digit);
-  }
-  return values;
-}();
-
-int DigitValue(char c) { return kDigitValues[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
@@ -138,8 +125,8 @@ LineStore::Encoded LineStore::Encode(std::string_view text) {
       ++i;
       continue;
     }
-    const int high = DigitValue(text[i]);
-    const int low = i + 1 < text.size() ? DigitValue(text[i + 1]) : -1;
+    const int high = quillon::hex::WrittenValueOf(text[i]);
+    const int low = i + 1 < text.size() ? quillon::hex::WrittenValueOf(text[i + 1]) : -1;
     if (high < 0 || low < 0) return asBytes();
     gaps_[pairs] = static_cast<char>(spaces);
     packed[pairs++] = static_cast<char>(high << 4 | low);
@@ -165,8 +152,8 @@ void LineStore::Decode(const Chunk& chunk, int line, std::string& out) const {
   for (size_t pair = 0; pair < bytes.size(); ++pair) {
     at = std::fill_n(at, static_cast<unsigned char>(spacing.gaps[pair]), ' ');
     const auto byte = static_cast<unsigned char>(bytes[pair]);
-    *at++ = kHexDigits[byte >> 4];
-    *at++ = kHexDigits[byte & 0x0F];
+    *at++ = quillon::hex::kDigits[byte >> 4];
+    *at++ = quillon::hex::kDigits[byte & 0x0F];
   }
   std::fill_n(at, static_cast<unsigned char>(spacing.gaps.back()), ' ');
 }
