@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "internal/ByteText.h"
+#include "internal/MemoMenu.h"
 #include "support/CaseName.h"
 #include "support/MemoFakes.h"
 
@@ -161,6 +162,34 @@ TEST(MemoViewTest, ScrollingStopsWhereTheLastRowIsAtTheBottom) {
   EXPECT_EQ(bench.layout().Top(), (RowPlace{1, 0}));
   bench.layout().ScrollRows(-100);
   EXPECT_EQ(bench.layout().Top(), (RowPlace{0, 0}));
+}
+
+// A surface redraws and moves its scroll bars on the observer's word alone: every way of
+// scrolling tells it once, the scroll bar's included.
+TEST(MemoViewTest, EveryScrollTellsTheObserverOnce) {
+  Bench bench(20, 3);
+  bench.editor.SetText("0\n1\n2\n3\n4\n5");
+  struct Step {
+    const char* name;
+    void (*scroll)(vcl::internal::MemoLayout&);
+    RowPlace top;
+  };
+  const Step steps[] = {
+      {"scroll bar", [](vcl::internal::MemoLayout& l) { l.ScrollTo(2, 0); }, {2, 0}},
+      {"rows", [](vcl::internal::MemoLayout& l) { l.ScrollRows(1); }, {3, 0}},
+      {"wheel notch", [](vcl::internal::MemoLayout& l) { l.Wheel(120, 2); }, {1, 0}},
+      {"show a place",
+       [](vcl::internal::MemoLayout& l) {
+         l.ShowPlace({5, 0});
+       },
+       {3, 0}},
+  };
+  for (const Step& step : steps) {
+    const int before = bench.observer.viewMoves;
+    step.scroll(bench.layout());
+    EXPECT_EQ(bench.observer.viewMoves, before + 1) << step.name;
+    EXPECT_EQ(bench.layout().Top(), step.top) << step.name;
+  }
 }
 
 TEST(MemoViewTest, ShowingAPlaceMovesTheViewOnlyAsFarAsNeeded) {
@@ -425,5 +454,78 @@ TEST(MemoOffsetTest, OffsetsAndPlacesAgreeOverTheWholeText) {
   EXPECT_EQ(bench.editor.TextBetween(1, 6), "b\n\xF0\x9F\x98\x80x");
   EXPECT_EQ(bench.editor.TextBetween(0, bench.editor.CharacterCount()), text);
 }
+
+// ---- the context menu ----
+
+// The items are those of the system's edit control, in its order; each backend shows them.
+TEST(MemoMenuTest, OffersTheEditControlsItemsInItsOrder) {
+  std::vector<std::string> captions;
+  for (const vcl::internal::MemoMenuItem& item : vcl::internal::MemoMenu()) {
+    captions.push_back(item.caption ? item.caption : "-");
+  }
+  EXPECT_EQ(captions, (std::vector<std::string>{"&Undo", "-", "Cu&t", "&Copy", "&Paste", "&Delete",
+                                                "-", "Select &All"}));
+}
+
+struct MenuCase {
+  std::string name;
+  std::string text;  // the text; an edit of it is left to undo when typed is set
+  bool typed;
+  bool selection;  // the first character selected
+  vcl::internal::MemoMenuState state;
+  // Undo, Cut, Copy, Paste, Delete, Select All
+  std::vector<bool> enabled;
+};
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
+
+class MemoMenuCases : public ::testing::TestWithParam<MenuCase> {};
+
+TEST_P(MemoMenuCases, GreysWhatHasNothingToActOn) {
+  using vcl::internal::MemoCommand;
+  const MenuCase& c = GetParam();
+  Bench bench;
+  bench.editor.SetText(c.text);
+  if (c.typed) bench.editor.Type("z");
+  if (c.selection) bench.editor.Select({0, 0}, {0, 1});
+  std::vector<bool> enabled;
+  for (const MemoCommand command :
+       {MemoCommand::kUndo, MemoCommand::kCut, MemoCommand::kCopy, MemoCommand::kPaste,
+        MemoCommand::kDelete, MemoCommand::kSelectAll}) {
+    enabled.push_back(vcl::internal::MemoCommandEnabled(bench.editor, command, c.state));
+  }
+  EXPECT_EQ(enabled, c.enabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, MemoMenuCases,
+    ::testing::Values(
+        MenuCase{"EmptyText",
+                 "",
+                 false,
+                 false,
+                 {false, false},
+                 {false, false, false, false, false, false}},
+        MenuCase{"EmptyTextClipboardFull",
+                 "",
+                 false,
+                 false,
+                 {false, true},
+                 {false, false, false, true, false, false}},
+        MenuCase{"TextNothingSelected",
+                 "ab",
+                 false,
+                 false,
+                 {false, false},
+                 {false, false, false, false, false, true}},
+        MenuCase{"EditedAndSelected",
+                 "ab",
+                 true,
+                 true,
+                 {false, true},
+                 {true, true, true, true, true, true}},
+        // A read-only view lets the user copy and select, and nothing else.
+        MenuCase{
+            "ReadOnly", "ab", true, true, {true, true}, {false, false, true, false, false, true}}),
+    quillon::test::CaseName());
 
 }  // namespace

@@ -213,7 +213,7 @@ void MemoLayout::SetPage(int width, int rows) {
 void MemoLayout::SetWordWrap(bool wordWrap) {
   wordWrap_ = wordWrap;
   shift_ = 0;
-  index_.Clear();
+  cache_.index.Clear();
   Remeasure();
   observer_.ViewMoved();
 }
@@ -221,7 +221,7 @@ void MemoLayout::SetWordWrap(bool wordWrap) {
 void MemoLayout::Remeasure() {
   Rewrap();
   top_.row = 0;
-  widest_ = 0;
+  cache_.widest = 0;
 }
 
 // The one place that decides what a change forgets: the measures and rows kept for the blocks
@@ -229,9 +229,9 @@ void MemoLayout::Remeasure() {
 // counted for the index up to the change, and after it when the blocks it made are counted too.
 void MemoLayout::Forget(int first, int end) {
   if (end == first + 1) {
-    blocks_.erase(first);
+    cache_.blocks.erase(first);
   } else {
-    std::erase_if(blocks_, [&](const auto& entry) {
+    std::erase_if(cache_.blocks, [&](const auto& entry) {
       return entry.first >= first && (end == MemoObserver::kToTheEnd || entry.first < end);
     });
   }
@@ -240,7 +240,7 @@ void MemoLayout::Forget(int first, int end) {
 
 void MemoLayout::ForgetAll() {
   Forget(0, MemoObserver::kToTheEnd);
-  index_.Clear();
+  cache_.index.Clear();
 }
 
 // A short text is counted again at once; a longer one keeps its rows as stale counts, counted
@@ -249,8 +249,8 @@ void MemoLayout::ForgetAll() {
 void MemoLayout::Rewrap() {
   Forget(0, MemoObserver::kToTheEnd);
   if (!wordWrap_) return;
-  index_.Restale();
-  if (index_.Counted() - index_.Frontier() <= kStaleBlocksCountedAtOnce) {
+  cache_.index.Restale();
+  if (cache_.index.Counted() - cache_.index.Frontier() <= kStaleBlocksCountedAtOnce) {
     CountStaleRows(kStaleBlocksCountedAtOnce);
   } else {
     observer_.StaleRowsLeft();
@@ -260,39 +260,40 @@ void MemoLayout::Rewrap() {
 void MemoLayout::TextChanged(int first, int oldEnd, int newEnd) {
   const bool last = newEnd >= lines_.BlockCount();
   Forget(first, last ? oldEnd : MemoObserver::kToTheEnd);
-  if (!wordWrap_ || index_.Counted() < first) return;
+  if (!wordWrap_ || cache_.index.Counted() < first) return;
   std::vector<int> counts;
-  if (countAsTheyCome_ || oldEnd < index_.Counted()) {
+  if (countAsTheyCome_ || oldEnd < cache_.index.Counted()) {
     for (int block = first; block < newEnd; ++block) counts.push_back(CountRows(block));
   }
-  index_.Replace(first, oldEnd, counts);
+  cache_.index.Replace(first, oldEnd, counts);
 }
 
 void MemoLayout::TextReplaced() {
   ForgetAll();
   top_ = RowPlace{};
   shift_ = 0;
-  widest_ = 0;
+  cache_.widest = 0;
   if (countAsTheyCome_) CountUpTo(lines_.BlockCount());
 }
 
-void MemoLayout::KeepRowsOf(int first, int last) const {
-  std::erase_if(blocks_,
+void MemoLayout::Cache::EvictOutside(int first, int last) {
+  std::erase_if(blocks,
                 [&](const auto& entry) { return entry.first < first || entry.first > last; });
 }
 
 // ---- one block ----
 
 MemoLayout::BlockLayout& MemoLayout::LayoutOf(int block) const {
-  const auto found = blocks_.find(block);
-  if (found != blocks_.end()) return found->second;
+  const auto found = cache_.blocks.find(block);
+  if (found != cache_.blocks.end()) return found->second;
   // Past the bound, the blocks out of sight go: a walk over many blocks keeps no more.
-  if (blocks_.size() >= kMostBlocksKept) KeepRowsOf(top_.block, top_.block + pageRows_ + 1);
-  BlockLayout& layout = blocks_[block];
-  const std::string_view text = lines_.BlockView(block, text_);
+  if (cache_.blocks.size() >= kMostBlocksKept)
+    cache_.EvictOutside(top_.block, top_.block + pageRows_ + 1);
+  BlockLayout& layout = cache_.blocks[block];
+  const std::string_view text = lines_.BlockView(block, cache_.text);
   surface_.MeasureBlock(block, text, layout.measure);
   Wrap(block, text, layout.measure, layout.starts);
-  widest_ = std::max(widest_, static_cast<int>(std::ceil(layout.measure.width)));
+  cache_.widest = std::max(cache_.widest, static_cast<int>(std::ceil(layout.measure.width)));
   return layout;
 }
 
@@ -321,9 +322,10 @@ void MemoLayout::Wrap(int block, std::string_view bytes, const BlockMeasure& mea
   if (!wordWrap_) return;
   const int length = lines_.BlockLength(block);
   if (length == 0 || Width(measure, 0, length) <= width_) return;
-  units_.resize(bytes.size());
+  cache_.units.resize(bytes.size());
   const std::u16string_view text(
-      units_.data(), static_cast<size_t>(WriteUtf16(bytes, units_.data()) - units_.data()));
+      cache_.units.data(),
+      static_cast<size_t>(WriteUtf16(bytes, cache_.units.data()) - cache_.units.data()));
   const auto startsWord = [&](int column) {
     return IsBlank(text[static_cast<size_t>(column) - 1]) &&
            !IsBlank(text[static_cast<size_t>(column)]);
@@ -409,24 +411,24 @@ bool MemoLayout::RowDown(RowPlace& place) const {
 // it is in sight.
 int MemoLayout::CountRows(int block) const {
   if (!wordWrap_ || lines_.BlockLength(block) == 0) return 1;
-  if (const auto found = blocks_.find(block); found != blocks_.end()) {
+  if (const auto found = cache_.blocks.find(block); found != cache_.blocks.end()) {
     return static_cast<int>(found->second.starts.size());
   }
-  const std::string_view text = lines_.BlockView(block, text_);
-  surface_.MeasureBlock(block, text, counting_.measure);
-  Wrap(block, text, counting_.measure, counting_.starts);
-  return static_cast<int>(counting_.starts.size());
+  const std::string_view text = lines_.BlockView(block, cache_.text);
+  surface_.MeasureBlock(block, text, cache_.counting.measure);
+  Wrap(block, text, cache_.counting.measure, cache_.counting.starts);
+  return static_cast<int>(cache_.counting.starts.size());
 }
 
 void MemoLayout::CountUpTo(int block) const {
   block = std::min(block, lines_.BlockCount());
-  while (index_.Counted() < block) index_.Add(CountRows(index_.Counted()));
+  while (cache_.index.Counted() < block) cache_.index.Add(CountRows(cache_.index.Counted()));
 }
 
 int64_t MemoLayout::RowIndexOf(int block) const {
   if (!wordWrap_) return block;
   CountUpTo(block);
-  return index_.Before(block);
+  return cache_.index.Before(block);
 }
 
 std::optional<RowPlace> MemoLayout::RowAtIndex(int64_t index) const {
@@ -437,20 +439,23 @@ std::optional<RowPlace> MemoLayout::RowAtIndex(int64_t index) const {
                           : std::nullopt;
   }
   // A block takes a row at least, so the blocks still to count are at most the rows missing.
-  while (index_.Rows() <= index && index_.Counted() < blocks) {
-    CountUpTo(index_.Counted() + static_cast<int>(std::min<int64_t>(index - index_.Rows() + 1,
-                                                                    blocks - index_.Counted())));
+  while (cache_.index.Rows() <= index && cache_.index.Counted() < blocks) {
+    CountUpTo(cache_.index.Counted() +
+              static_cast<int>(std::min<int64_t>(index - cache_.index.Rows() + 1,
+                                                 blocks - cache_.index.Counted())));
   }
-  if (index >= index_.Rows()) return std::nullopt;
-  RowPlace place = index_.At(index);
+  if (index >= cache_.index.Rows()) return std::nullopt;
+  RowPlace place = cache_.index.At(index);
   // A stale count may have more rows than the block has now.
-  if (place.block >= index_.Frontier()) place.row = std::min(place.row, CountRows(place.block) - 1);
+  if (place.block >= cache_.index.Frontier())
+    place.row = std::min(place.row, CountRows(place.block) - 1);
   return place;
 }
 
 bool MemoLayout::CountStaleRows(int blocks) {
-  for (; blocks > 0 && index_.HasStale(); --blocks) index_.Recount(CountRows(index_.Frontier()));
-  return index_.HasStale();
+  for (; blocks > 0 && cache_.index.HasStale(); --blocks)
+    cache_.index.Recount(CountRows(cache_.index.Frontier()));
+  return cache_.index.HasStale();
 }
 
 bool MemoLayout::CountStaleRowsFor(std::chrono::milliseconds slice) {
@@ -474,6 +479,7 @@ RowPlace MemoLayout::LowestTop() const {
 void MemoLayout::ScrollTo(int block, int shift) {
   top_ = {std::clamp(block, 0, lines_.BlockCount() - 1), 0};
   shift_ = shift;
+  observer_.ViewMoved();
 }
 
 void MemoLayout::ScrollRows(int rows) {
@@ -511,7 +517,7 @@ void MemoLayout::ShowPlace(ViewPlace at) {
     if (x < shift_) shift_ = std::max(0, x - width_ / 4);
     if (x >= shift_ + width_) shift_ = x - width_ * 3 / 4;
   }
-  KeepRowsOf(top_.block, top_.block + pageRows_ + 1);
+  cache_.EvictOutside(top_.block, top_.block + pageRows_ + 1);
   observer_.ViewMoved();
 }
 
@@ -595,7 +601,7 @@ std::vector<RowInSight> MemoLayout::RowsInSight(const Selection& selection) cons
     }
   }
   // What is out of sight is measured again when it comes back.
-  KeepRowsOf(top_.block, block - 1);
+  cache_.EvictOutside(top_.block, block - 1);
   return rows;
 }
 

@@ -234,7 +234,7 @@ class MemoLayout {
   // with the rows they had before it (a row or so off), and the blocks before them exactly: no
   // question walks the text. Whether such blocks are left; counts the next of them again, up to
   // blocks of them, and tells whether some are still left.
-  bool HasStaleRows() const { return index_.HasStale(); }
+  bool HasStaleRows() const { return cache_.index.HasStale(); }
   bool CountStaleRows(int blocks);
   // The same for about slice of wall time, a slice of a backend's event loop, so that the events
   // that come meanwhile wait no longer.
@@ -244,7 +244,8 @@ class MemoLayout {
   // The first row in sight, and, without word wrap, how far the view is shifted to the left.
   RowPlace Top() const { return top_; }
   int Shift() const { return shift_; }
-  // Puts the view's top row and shift where a scroll bar says, within the text.
+  // Puts the view's top row and shift where a scroll bar says, within the text. Each scroll,
+  // whichever call makes it, tells the observer that the view moved.
   void ScrollTo(int block, int shift);
   // Moves the first row in sight by rows (negative: up), within the text.
   void ScrollRows(int rows);
@@ -253,10 +254,8 @@ class MemoLayout {
   void Wheel(int delta, int rowsPerNotch);
   // Brings place into sight with the least movement.
   void ShowPlace(ViewPlace place);
-  // Forgets the measures and rows of blocks outside first .. last.
-  void KeepRowsOf(int first, int last) const;
   // The widest block measured, for a scroll bar.
-  int Widest() const { return widest_; }
+  int Widest() const { return cache_.widest; }
 
   // ---- points ----
   // The y of block's first row; none for a block above the top row's block or one that starts
@@ -296,18 +295,30 @@ class MemoLayout {
   RowPlace LowestTop() const;
   RowPlace RowAtY(int y) const;
 
+  // What the layout has worked out from the text and the page, kept while it holds: questions
+  // fill it, changes of the text, the width or the font empty what they touch. It is the one
+  // thing a const question changes.
+  struct Cache {
+    // The measures and rows of the blocks near the view.
+    std::unordered_map<int, BlockLayout> blocks;
+    // The rows before each block over the whole text.
+    RowCounts index;
+    // The widest block measured.
+    int widest = 0;
+    // Room for a block's text, its UTF-16 units and a measure and rows not kept, used again
+    // from block to block, so that counting the rows of many blocks allocates nothing a block.
+    std::string text;
+    std::u16string units;
+    BlockLayout counting;
+    // Evicts the measures and rows of the blocks outside first .. last.
+    void EvictOutside(int first, int last);
+  };
+
   const MemoLines& lines_;
   MemoSurface& surface_;
   MemoObserver& observer_;
   ViewMetrics metrics_;
-  // Caches of what the text and the page decide: kept while they hold.
-  mutable std::unordered_map<int, BlockLayout> blocks_;
-  // Room for a block's text, its UTF-16 units and a measure and rows not kept, used again from
-  // block to block, so that counting the rows of many blocks allocates nothing a block.
-  mutable std::string text_;
-  mutable std::u16string units_;
-  mutable BlockLayout counting_;
-  mutable RowCounts index_;
+  mutable Cache cache_;
   bool countAsTheyCome_ = false;
   int width_ = 1;
   int pageRows_ = 1;
@@ -316,7 +327,6 @@ class MemoLayout {
   RowPlace top_;
   int shift_ = 0;
   int wheelDelta_ = 0;
-  mutable int widest_ = 0;
 };
 
 }  // namespace vcl::internal

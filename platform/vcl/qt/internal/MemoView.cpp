@@ -178,7 +178,7 @@ void MemoView::CaretMoved(ViewPlace previous, bool hadSelection) {
 
 void MemoView::ViewMoved() {
   // Layouts out of sight are not kept.
-  KeepLayoutsOf(Layout().Top().block, Layout().Top().block + Layout().PageRows() + 1);
+  EvictLayoutsOutside(Layout().Top().block, Layout().Top().block + Layout().PageRows() + 1);
   SyncScrollBars();
   viewport()->update();
 }
@@ -191,7 +191,7 @@ void MemoView::StaleRowsLeft() { recount_.start(0, this); }
 // to measure the blocks counted are not kept.
 void MemoView::CountStaleRows() {
   const bool left = Layout().CountStaleRowsFor(kRecountSlice);
-  KeepLayoutsOf(Layout().Top().block, Layout().Top().block + Layout().PageRows() + 1);
+  EvictLayoutsOutside(Layout().Top().block, Layout().Top().block + Layout().PageRows() + 1);
   if (!left) recount_.stop();
 }
 
@@ -270,7 +270,7 @@ QTextLayout& MemoView::LayoutOf(int block) const {
   return *entry.layout;
 }
 
-void MemoView::KeepLayoutsOf(int first, int last) const {
+void MemoView::EvictLayoutsOutside(int first, int last) const {
   std::erase_if(layouts_,
                 [&](const auto& entry) { return entry.first < first || entry.first > last; });
 }
@@ -297,7 +297,6 @@ void MemoView::SyncScrollBars() {
 void MemoView::scrollContentsBy(int, int) {
   if (syncing_) return;
   Layout().ScrollTo(verticalScrollBar()->value(), horizontalScrollBar()->value());
-  viewport()->update();
 }
 
 // ---- painting ----
@@ -332,7 +331,7 @@ void MemoView::paintEvent(QPaintEvent*) {
       layout.drawCursor(&painter, origin, DrawnCaretColumn());
     }
   }
-  if (!rows.empty()) KeepLayoutsOf(rows.front().row.block, rows.back().row.block);
+  if (!rows.empty()) EvictLayoutsOutside(rows.front().row.block, rows.back().row.block);
 }
 
 int MemoView::DrawnCaretColumn() const {
@@ -597,20 +596,43 @@ void MemoView::wheelEvent(QWheelEvent* event) {
 }
 
 void MemoView::contextMenuEvent(QContextMenuEvent* event) {
-  const bool selection = editor_.HasSelection();
+  const MemoMenuState state{false, !QApplication::clipboard()->text().isEmpty()};
   QMenu menu(this);
-  menu.addAction(QStringLiteral("&Undo"), this, [this] { editor_.Undo(); })
-      ->setEnabled(editor_.CanUndo());
-  menu.addSeparator();
-  menu.addAction(QStringLiteral("Cu&t"), this, [this] { editor_.Cut(); })->setEnabled(selection);
-  menu.addAction(QStringLiteral("&Copy"), this, [this] { editor_.Copy(); })->setEnabled(selection);
-  menu.addAction(QStringLiteral("&Paste"), this, [this] { editor_.Paste(); })
-      ->setEnabled(!QApplication::clipboard()->text().isEmpty());
-  menu.addAction(QStringLiteral("&Delete"), this, [this] { editor_.DeleteSelection(); })
-      ->setEnabled(selection);
-  menu.addSeparator();
-  menu.addAction(QStringLiteral("Select &All"), this, [this] { editor_.SelectAll(); });
+  for (const MemoMenuItem& item : MemoMenu()) {
+    if (item.command == MemoCommand::kSeparator) {
+      menu.addSeparator();
+      continue;
+    }
+    const MemoCommand command = item.command;
+    menu.addAction(QString::fromLatin1(item.caption), this, [this, command] { Run(command); })
+        ->setEnabled(MemoCommandEnabled(editor_, command, state));
+  }
   menu.exec(event->globalPos());
+}
+
+void MemoView::Run(MemoCommand command) {
+  switch (command) {
+    case MemoCommand::kUndo:
+      editor_.Undo();
+      break;
+    case MemoCommand::kCut:
+      editor_.Cut();
+      break;
+    case MemoCommand::kCopy:
+      editor_.Copy();
+      break;
+    case MemoCommand::kPaste:
+      editor_.Paste();
+      break;
+    case MemoCommand::kDelete:
+      editor_.DeleteSelection();
+      break;
+    case MemoCommand::kSelectAll:
+      editor_.SelectAll();
+      break;
+    case MemoCommand::kSeparator:
+      break;
+  }
 }
 
 }  // namespace vcl::internal

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "internal/MemoEditor.h"
+#include "internal/MemoMenu.h"
 
 namespace vcl::internal {
 
@@ -99,7 +100,7 @@ class MemoView : public QAbstractScrollArea,
   // The block laid out in the editor's rows, with the input method's text at the caret.
   QTextLayout& LayoutOf(int block) const;
   // Drops the layouts of the blocks outside first .. last.
-  void KeepLayoutsOf(int first, int last) const;
+  void EvictLayoutsOutside(int first, int last) const;
 
   // Tells the layout the page that the viewport holds.
   void SyncPage();
@@ -111,6 +112,8 @@ class MemoView : public QAbstractScrollArea,
   int DrawnCaretColumn() const;
   void SetPreedit(const QString& text, int cursor);
   void InsertTyped(const QString& text);
+  // Runs the context menu's item for command.
+  void Run(MemoCommand command);
 
   // Tells assistive technology, when it listens, of the caret. Changes of text are told in
   // parts, so that no message grows past what the accessibility bus takes; a removal is told

@@ -13,6 +13,7 @@
 #include "internal/ByteText.h"
 #include "internal/Dpi.h"
 #include "internal/MemoAccessible.h"
+#include "internal/MemoMenu.h"
 
 namespace vcl::internal {
 namespace {
@@ -22,15 +23,27 @@ constexpr char kViewProperty[] = "QuillonMemoView";
 // A multi-line edit control's limit when it is given none: no practical limit.
 constexpr unsigned kNoTextLimit = 0x7FFFFFFE;
 
-// The context menu, as an edit control's: its commands are the messages that do the same.
-struct MenuItem {
-  UINT command;  // 0: a separator
-  const char* caption;
-};
-constexpr MenuItem kMenu[] = {
-    {WM_UNDO, "&Undo"},   {0, nullptr},          {WM_CUT, "Cu&t"}, {WM_COPY, "&Copy"},
-    {WM_PASTE, "&Paste"}, {WM_CLEAR, "&Delete"}, {0, nullptr},     {EM_SETSEL, "Select &All"},
-};
+// The context menu runs its items as the messages that do the same, so that they edit as the
+// keyboard and the edit messages do: the message of each item is its command.
+UINT MessageOf(MemoCommand command) {
+  switch (command) {
+    case MemoCommand::kUndo:
+      return WM_UNDO;
+    case MemoCommand::kCut:
+      return WM_CUT;
+    case MemoCommand::kCopy:
+      return WM_COPY;
+    case MemoCommand::kPaste:
+      return WM_PASTE;
+    case MemoCommand::kDelete:
+      return WM_CLEAR;
+    case MemoCommand::kSelectAll:
+      return EM_SETSEL;
+    case MemoCommand::kSeparator:
+      break;
+  }
+  return 0;
+}
 
 bool KeyDown(int key) { return GetKeyState(key) < 0; }
 
@@ -655,16 +668,14 @@ void MemoView::OnScroll(int bar, WPARAM request) {
     default:
       return;
   }
+  // The layout tells the view of the move.
   if (vertical && by) {
-    Layout().ScrollRows(*by);  // tells the view itself
-    return;
-  }
-  if (vertical) {
+    Layout().ScrollRows(*by);
+  } else if (vertical) {
     Layout().ScrollTo(*to, Layout().Shift());
   } else {
     Layout().ScrollTo(Layout().Top().block, std::clamp(by ? Layout().Shift() + *by : *to, 0, most));
   }
-  ViewMoved();
 }
 
 // ---- the context menu ----
@@ -678,8 +689,9 @@ void MemoView::ShowContextMenu(LPARAM at) {
   }
   if (GetFocus() != window_) SetFocus(window_);
   const HMENU menu = CreatePopupMenu();
-  for (const MenuItem& item : kMenu) {
-    AppendMenuA(menu, item.command == 0 ? MF_SEPARATOR : MF_STRING, item.command, item.caption);
+  for (const MemoMenuItem& item : MemoMenu()) {
+    const UINT message = MessageOf(item.command);
+    AppendMenuA(menu, message == 0 ? MF_SEPARATOR : MF_STRING, message, item.caption);
   }
   // The menu asks its owner, this window, which items to grey (WM_INITMENUPOPUP).
   const auto command = static_cast<UINT>(
@@ -693,17 +705,13 @@ void MemoView::ShowContextMenu(LPARAM at) {
 }
 
 void MemoView::EnableMenuItems(HMENU menu) const {
-  const bool selection = editor_.HasSelection();
-  const bool editable = !readOnly_;
-  const auto enable = [&](UINT command, bool enabled) {
-    EnableMenuItem(menu, command, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
-  };
-  enable(WM_UNDO, editable && editor_.CanUndo());
-  enable(WM_CUT, editable && selection);
-  enable(WM_COPY, selection);
-  enable(WM_PASTE, editable && IsClipboardFormatAvailable(CF_TEXT));
-  enable(WM_CLEAR, editable && selection);
-  enable(EM_SETSEL, editor_.CharacterCount() > 0);
+  const MemoMenuState state{readOnly_, IsClipboardFormatAvailable(CF_TEXT) != FALSE};
+  for (const MemoMenuItem& item : MemoMenu()) {
+    if (item.command == MemoCommand::kSeparator) continue;
+    const bool enabled = MemoCommandEnabled(editor_, item.command, state);
+    EnableMenuItem(menu, MessageOf(item.command),
+                   MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+  }
 }
 
 // ---- assistive technology ----

@@ -1,0 +1,40 @@
+#include "internal/MemoMenu.h"
+
+#include "internal/MemoEditor.h"
+
+namespace vcl::internal {
+namespace {
+
+constexpr MemoMenuItem kMenu[] = {
+    {MemoCommand::kUndo, "&Undo"},         {MemoCommand::kSeparator, nullptr},
+    {MemoCommand::kCut, "Cu&t"},           {MemoCommand::kCopy, "&Copy"},
+    {MemoCommand::kPaste, "&Paste"},       {MemoCommand::kDelete, "&Delete"},
+    {MemoCommand::kSeparator, nullptr},    {MemoCommand::kSelectAll, "Select &All"},
+};
+
+}  // namespace
+
+std::span<const MemoMenuItem> MemoMenu() { return kMenu; }
+
+bool MemoCommandEnabled(const MemoEditor& editor, MemoCommand command, MemoMenuState state) {
+  const bool editable = !state.readOnly;
+  const bool selection = editor.HasSelection();
+  switch (command) {
+    case MemoCommand::kUndo:
+      return editable && editor.CanUndo();
+    case MemoCommand::kCut:
+    case MemoCommand::kDelete:
+      return editable && selection;
+    case MemoCommand::kCopy:
+      return selection;
+    case MemoCommand::kPaste:
+      return editable && state.clipboardHasText;
+    case MemoCommand::kSelectAll:
+      return editor.CharacterCount() > 0;
+    case MemoCommand::kSeparator:
+      break;
+  }
+  return false;
+}
+
+}  // namespace vcl::internal
