@@ -311,6 +311,40 @@ TEST(MemoLayoutPointTest, PlacesAndPointsAgreeBothWays) {
   EXPECT_EQ(view.layout().PlaceAt({500, 200}), (ViewPlace{1, 2})) << "below the last row";
 }
 
+// The mouse's gestures as both surfaces hand them on: a click, a Shift+click, a double-click
+// and a drag that scrolls a row past either edge of the view.
+TEST(MemoLayoutPointTest, TheMouseClicksSelectsWordsAndDragsPastTheEdges) {
+  View view(10, 2);  // rows' tops at y 1 and 17; the view is 33 high
+  view.editor.SetText("ab cd\n1\n2\n3\n4");
+  view.editor.Click({2 + 4 * kGlyph, 1}, false);
+  EXPECT_EQ(view.editor.Caret(), (ViewPlace{0, 4}));
+  view.editor.Click({2 + 1 * kGlyph, 17}, true);
+  EXPECT_EQ(view.editor.Anchor(), (ViewPlace{0, 4}));
+  EXPECT_EQ(view.editor.Caret(), (ViewPlace{1, 1}));
+  view.editor.DoubleClick({2 + 1 * kGlyph, 1});
+  EXPECT_EQ(view.editor.SelectedText(), "ab");
+
+  struct Step {
+    ViewPoint point;
+    RowPlace top;
+    ViewPlace caret;
+  };
+  // Past an edge the view scrolls a row, and the caret goes to the place under the point, which
+  // is shown: below the view that is the row after the last in sight.
+  const Step drag[] = {
+      {{2 + kGlyph, 20}, {0, 0}, {1, 1}},  // inside: no scroll
+      {{2, 33}, {2, 0}, {3, 0}},           // the first pixel below the view
+      {{2, 40}, {3, 0}, {4, 0}},           // the last row in sight stays at the bottom
+      {{2, -1}, {2, 0}, {2, 0}},           // above the view: the top row
+  };
+  for (const Step& step : drag) {
+    view.editor.DragTo(step.point);
+    EXPECT_EQ(view.layout().Top(), step.top) << step.point.y;
+    EXPECT_EQ(view.editor.Caret(), step.caret) << step.point.y;
+    EXPECT_EQ(view.editor.Anchor(), (ViewPlace{0, 0})) << "a drag extends the selection";
+  }
+}
+
 TEST(MemoLayoutPointTest, APlaceOutOfSightHasNoPointButOneCountedByRows) {
   View view(10, 2);
   for (int i = 0; i < 10; ++i) view.editor.AddLine(kTwoRows);

@@ -120,6 +120,12 @@ void MemoEditor::SelectWordAt(ViewPlace at) {
   Select(word.anchor, word.caret);
 }
 
+void MemoEditor::DragTo(ViewPoint point) {
+  if (point.y < 0) layout_.ScrollRows(-1);
+  if (point.y >= layout_.ViewHeight()) layout_.ScrollRows(1);
+  MoveCaret(layout_.PlaceAt(point), true);
+}
+
 ViewPlace MemoEditor::RowMove(ViewPlace from, int rows) {
   RowPlace place{from.block, layout_.RowOf(from)};
   if (goalX_ < 0) goalX_ = layout_.XOf(from);

@@ -95,6 +95,15 @@ class MemoEditor {
   // Selects the run of non-blank characters around place.
   void SelectWordAt(ViewPlace place);
 
+  // ---- the mouse, at points of the layout's view ----
+  // A click puts the caret between the characters nearest point; extend (Shift held) keeps
+  // the anchor.
+  void Click(ViewPoint point, bool extend) { MoveCaret(layout_.PlaceAt(point), extend); }
+  void DoubleClick(ViewPoint point) { SelectWordAt(layout_.PlaceAt(point)); }
+  // The button held down moved to point: dragged past the top or the bottom of the view, it
+  // scrolls a row as it selects.
+  void DragTo(ViewPoint point);
+
   // ---- the user's edits ----
   // Replaces the selection with text (line breaks as "\n", "\r\n" or "\r").
   void Type(const std::string& text);

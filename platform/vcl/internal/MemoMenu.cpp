@@ -6,10 +6,10 @@ namespace vcl::internal {
 namespace {
 
 constexpr MemoMenuItem kMenu[] = {
-    {MemoCommand::kUndo, "&Undo"},         {MemoCommand::kSeparator, nullptr},
-    {MemoCommand::kCut, "Cu&t"},           {MemoCommand::kCopy, "&Copy"},
-    {MemoCommand::kPaste, "&Paste"},       {MemoCommand::kDelete, "&Delete"},
-    {MemoCommand::kSeparator, nullptr},    {MemoCommand::kSelectAll, "Select &All"},
+    {MemoCommand::kUndo, "&Undo"},      {MemoCommand::kSeparator, nullptr},
+    {MemoCommand::kCut, "Cu&t"},        {MemoCommand::kCopy, "&Copy"},
+    {MemoCommand::kPaste, "&Paste"},    {MemoCommand::kDelete, "&Delete"},
+    {MemoCommand::kSeparator, nullptr}, {MemoCommand::kSelectAll, "Select &All"},
 };
 
 }  // namespace

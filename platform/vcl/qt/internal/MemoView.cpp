@@ -30,6 +30,12 @@
 namespace vcl::internal {
 namespace {
 
+// Where a mouse event happened, in the layout's view points.
+ViewPoint PointOf(const QMouseEvent* event) {
+  const QPoint point = event->position().toPoint();
+  return {point.x(), point.y()};
+}
+
 constexpr int kTopMargin = 1;
 constexpr int kSideMargin = 4;
 // The most characters one accessibility event carries: a larger change is told in parts, so
@@ -555,15 +561,12 @@ void MemoView::mousePressEvent(QMouseEvent* event) {
     QAbstractScrollArea::mousePressEvent(event);
     return;
   }
-  editor_.MoveCaret(PlaceAt(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
+  editor_.Click(PointOf(event), event->modifiers() & Qt::ShiftModifier);
 }
 
 void MemoView::mouseMoveEvent(QMouseEvent* event) {
   if (!(event->buttons() & Qt::LeftButton)) return;
-  const QPoint point = event->position().toPoint();
-  if (point.y() < 0) Layout().ScrollRows(-1);
-  if (point.y() >= viewport()->height()) Layout().ScrollRows(1);
-  editor_.MoveCaret(PlaceAt(point), true);
+  editor_.DragTo(PointOf(event));
 }
 
 // A selection made with the mouse becomes the primary selection when the button comes up; the
@@ -587,7 +590,7 @@ void MemoView::mouseReleaseEvent(QMouseEvent* event) {
 
 void MemoView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  editor_.SelectWordAt(PlaceAt(event->position().toPoint()));
+  editor_.DoubleClick(PointOf(event));
 }
 
 void MemoView::wheelEvent(QWheelEvent* event) {

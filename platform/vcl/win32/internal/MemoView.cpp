@@ -593,22 +593,15 @@ void MemoView::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_LBUTTONDOWN:
       if (GetFocus() != window_) SetFocus(window_);
-      editor_.MoveCaret(Layout().PlaceAt({x, y}), (wParam & MK_SHIFT) != 0);
+      editor_.Click({x, y}, (wParam & MK_SHIFT) != 0);
       SetCapture(window_);
       return;
     case WM_LBUTTONDBLCLK:
-      editor_.SelectWordAt(Layout().PlaceAt({x, y}));
+      editor_.DoubleClick({x, y});
       return;
-    case WM_MOUSEMOVE: {
-      if (GetCapture() != window_ || (wParam & MK_LBUTTON) == 0) return;
-      // Dragging past the top or the bottom scrolls as it selects.
-      RECT client{};
-      GetClientRect(window_, &client);
-      if (y < 0) Layout().ScrollRows(-1);
-      if (y >= client.bottom) Layout().ScrollRows(1);
-      editor_.MoveCaret(Layout().PlaceAt({x, y}), true);
+    case WM_MOUSEMOVE:
+      if (GetCapture() == window_ && (wParam & MK_LBUTTON) != 0) editor_.DragTo({x, y});
       return;
-    }
     case WM_LBUTTONUP:
       if (GetCapture() == window_) ReleaseCapture();
       return;
