@@ -32,6 +32,13 @@ if(QUILLON_BUILD_UI)
                    LIBS quillon_vcl quillon_uiautomationcore ole32 oleaut32 uuid
                    PROPERTIES ${QUILLON_DESKTOP_LOCK})
   target_include_directories(memouia_win32_test PRIVATE ${PROJECT_SOURCE_DIR}/platform/vcl/win32)
+  # Text in every script through the windows, which are Unicode windows: the data view beside the
+  # system's edit control, its clipboard, keys, mouse and assistive technology, the fields.
+  quillon_add_test(memoview_unicode_win32_test SOURCES memoview_unicode_win32_test.cpp
+                   LIBS quillon_vcl quillon_uiautomationcore oleacc ole32 oleaut32 uuid
+                   PROPERTIES ${QUILLON_DESKTOP_LOCK})
+  target_include_directories(memoview_unicode_win32_test PRIVATE
+                             ${PROJECT_SOURCE_DIR}/platform/vcl/win32)
   quillon_add_test(ui_win32_test SOURCES ui_win32_test.cpp
                    LIBS quillon_ui quillon_ui_icon quillon_line_38400
                    PROPERTIES ${QUILLON_DESKTOP_LOCK})

@@ -159,6 +159,12 @@ bool IsBlank(char16_t unit) {
          unit == 0x202F || unit == 0x205F || unit == 0x3000;
 }
 
+bool IsCombining(char16_t unit) {
+  return (unit >= 0x0300 && unit <= 0x036F) || (unit >= 0x1AB0 && unit <= 0x1AFF) ||
+         (unit >= 0x1DC0 && unit <= 0x1DFF) || (unit >= 0x20D0 && unit <= 0x20FF) ||
+         (unit >= 0xFE20 && unit <= 0xFE2F);
+}
+
 int PairStart(std::u16string_view text, int column) {
   const auto at = static_cast<size_t>(column);
   return column > 0 && at < text.size() && IsLowSurrogate(text[at]) && IsHighSurrogate(text[at - 1])

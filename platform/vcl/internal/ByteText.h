@@ -31,6 +31,8 @@ std::vector<int> ByteOfEachUnit(std::string_view text);
 
 // Blanks, where rows break and words end.
 bool IsBlank(char16_t unit);
+// Marks that combine with the character before them, so that the caret steps over them with it.
+bool IsCombining(char16_t unit);
 // A column inside a surrogate pair stands for the start of the pair.
 int PairStart(std::u16string_view text, int column);
 

@@ -14,13 +14,6 @@ bool IsSeparator(char16_t unit) {
                             std::u16string_view::npos;
 }
 
-// Marks that combine with the character before them, so that the caret steps over them with it.
-bool IsCombining(char16_t unit) {
-  return (unit >= 0x0300 && unit <= 0x036F) || (unit >= 0x1AB0 && unit <= 0x1AFF) ||
-         (unit >= 0x1DC0 && unit <= 0x1DFF) || (unit >= 0x20D0 && unit <= 0x20FF) ||
-         (unit >= 0xFE20 && unit <= 0xFE2F);
-}
-
 }  // namespace
 
 std::u16string MemoDocument::BlockText(int block) const {

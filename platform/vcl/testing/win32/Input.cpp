@@ -32,14 +32,11 @@ HWND KeyboardTarget(TWinControl& control) {
 // A key press as the message loop delivers it: WM_KEYDOWN, the WM_CHAR that TranslateMessage
 // makes of it (for keys that type a character), WM_KEYUP. Each goes where the keyboard is at
 // that moment, since the press may have moved it.
-void Send(TWinControl& control, UINT key, char character) {
+void Send(TWinControl& control, UINT key, wchar_t character) {
   const auto scan = static_cast<LPARAM>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
   const LPARAM press = 1 | (scan << 16);
   if (key != 0) SendMessageA(KeyboardTarget(control), WM_KEYDOWN, key, press);
-  if (character != '\0') {
-    SendMessageA(KeyboardTarget(control), WM_CHAR,
-                 static_cast<WPARAM>(static_cast<unsigned char>(character)), press);
-  }
+  if (character != L'\0') SendMessageW(KeyboardTarget(control), WM_CHAR, character, press);
   if (key != 0) {
     SendMessageA(KeyboardTarget(control), WM_KEYUP, key, press | kKeyWasDown | kKeyReleased);
   }
@@ -53,43 +50,45 @@ void SendWithCtrl(TWinControl& control, char letter) {
   const BYTE before = state[VK_CONTROL];
   state[VK_CONTROL] |= 0x80;
   SetKeyboardState(state);
-  Send(control, static_cast<UINT>(letter), static_cast<char>(letter - 'A' + 1));
+  Send(control, static_cast<UINT>(letter), static_cast<wchar_t>(letter - 'A' + 1));
   state[VK_CONTROL] = before;
   SetKeyboardState(state);
 }
 
 }  // namespace
 
+// Each UTF-16 unit as its WM_CHAR, as TranslateMessage makes them for a Unicode window: a
+// character above the basic plane comes as its two surrogates.
 void TypeText(TWinControl& control, const std::string& text) {
-  for (const char c : text) {
+  for (const wchar_t unit : internal::WideOf(text)) {
     // The key of the character in the current layout; none for a character it lacks.
-    const SHORT key = VkKeyScanA(c);
-    Send(control, key == -1 ? 0 : LOBYTE(key), c);
+    const SHORT key = VkKeyScanW(unit);
+    Send(control, key == -1 ? 0 : LOBYTE(key), unit);
   }
 }
 
 void PressKey(TWinControl& control, Key key) {
   switch (key) {
     case Key::Up:
-      return Send(control, VK_UP, '\0');
+      return Send(control, VK_UP, L'\0');
     case Key::Down:
-      return Send(control, VK_DOWN, '\0');
+      return Send(control, VK_DOWN, L'\0');
     case Key::Left:
-      return Send(control, VK_LEFT, '\0');
+      return Send(control, VK_LEFT, L'\0');
     case Key::Right:
-      return Send(control, VK_RIGHT, '\0');
+      return Send(control, VK_RIGHT, L'\0');
     case Key::Home:
-      return Send(control, VK_HOME, '\0');
+      return Send(control, VK_HOME, L'\0');
     case Key::End:
-      return Send(control, VK_END, '\0');
+      return Send(control, VK_END, L'\0');
     case Key::Enter:
-      return Send(control, VK_RETURN, '\r');
+      return Send(control, VK_RETURN, L'\r');
     case Key::Escape:
-      return Send(control, VK_ESCAPE, '\x1b');
+      return Send(control, VK_ESCAPE, L'\x1b');
     case Key::Backspace:
-      return Send(control, VK_BACK, '\b');
+      return Send(control, VK_BACK, L'\b');
     case Key::Delete:
-      return Send(control, VK_DELETE, '\0');
+      return Send(control, VK_DELETE, L'\0');
     case Key::Copy:
       return SendWithCtrl(control, 'C');
     case Key::Cut:
