@@ -88,9 +88,9 @@ class HeldKey {
 class UnicodeViewTest : public ::testing::TestWithParam<Script> {
  protected:
   void SetUp() override {
-    vcl::CreateControls(
-        form_, {{memo_, "Memo", vcl::ControlKind::Memo, 8, 8, 400, 100, "", 0, true},
-                {edit_, "Edit", vcl::ControlKind::Edit, 8, 120, 400, 24, "", 1, true}});
+    vcl::CreateControls(form_,
+                        {{memo_, "Memo", vcl::ControlKind::Memo, 8, 8, 400, 100, "", 0, true},
+                         {edit_, "Edit", vcl::ControlKind::Edit, 8, 120, 400, 24, "", 1, true}});
     form_.SetClientWidth(420);
     form_.SetClientHeight(280);
     form_.Show();
@@ -109,14 +109,14 @@ class UnicodeViewTest : public ::testing::TestWithParam<Script> {
   }
   static std::wstring TextW(HWND window) {
     std::vector<wchar_t> buffer(256, L'#');
-    const LRESULT copied = SendMessageW(window, WM_GETTEXT, buffer.size(),
-                                        reinterpret_cast<LPARAM>(buffer.data()));
+    const LRESULT copied =
+        SendMessageW(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()));
     return std::wstring(buffer.data(), static_cast<size_t>(copied));
   }
   static std::string TextA(HWND window) {
     std::vector<char> buffer(256, '#');
-    const LRESULT copied = SendMessageA(window, WM_GETTEXT, buffer.size(),
-                                        reinterpret_cast<LPARAM>(buffer.data()));
+    const LRESULT copied =
+        SendMessageA(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()));
     return std::string(buffer.data(), static_cast<size_t>(copied));
   }
   static std::pair<DWORD, DWORD> SelectionW(HWND window) {
@@ -290,7 +290,8 @@ TEST_P(UnicodeViewTest, PositionsAreTheTextsMeasuresInUtf16) {
   // selects it all.
   SendMessageW(Memo(), WM_LBUTTONDOWN, 0, MAKELPARAM(end.x + 1, end.y + 1));
   SendMessageW(Memo(), WM_LBUTTONUP, 0, MAKELPARAM(end.x + 1, end.y + 1));
-  EXPECT_EQ(SelectionW(Memo()), std::make_pair(static_cast<DWORD>(s.units), static_cast<DWORD>(s.units)));
+  EXPECT_EQ(SelectionW(Memo()),
+            std::make_pair(static_cast<DWORD>(s.units), static_cast<DWORD>(s.units)));
   SendMessageW(Memo(), WM_LBUTTONDOWN, MK_SHIFT, MAKELPARAM(start.x, start.y + 1));
   SendMessageW(Memo(), WM_LBUTTONUP, MK_SHIFT, MAKELPARAM(start.x, start.y + 1));
   EXPECT_EQ(SelectionW(Memo()), std::make_pair(DWORD{0}, static_cast<DWORD>(s.units)));

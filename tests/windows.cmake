@@ -21,6 +21,11 @@ if(QUILLON_BUILD_UI)
   quillon_add_test(ui_test SOURCES ui_test.cpp
                    LIBS quillon_ui quillon_ui_icon quillon_line_38400 quillon_vcl_testing
                    PROPERTIES ${QUILLON_DESKTOP_LOCK})
+  # One table of texts in every script, as on Linux; Send binary needs the board's COM port
+  # (QUILLON_TEST_PORT, scripts/wine-board.sh) and is skipped without it.
+  quillon_add_test(unicode_test SOURCES unicode_test.cpp support/win32/TestLine.cpp
+                   LIBS quillon_ui quillon_ui_icon quillon_line_38400 quillon_vcl_testing
+                   PROPERTIES ${QUILLON_DESKTOP_LOCK})
   # What only the Windows build promises: the window is made of real Win32 windows.
   # The data view's window as automation tools, screen readers and the keyboard see it.
   quillon_add_test(memoview_win32_test SOURCES memoview_win32_test.cpp

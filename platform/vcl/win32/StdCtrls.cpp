@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "internal/Backend.h"
+#include "internal/ByteText.h"
 #include "internal/MemoView.h"
 #include "internal/Peer.h"
 
@@ -144,11 +145,16 @@ class EditPeer : public vcl::internal::Peer {
       }
       case WM_KEYDOWN:
         if (OnKey(wParam)) return 0;
-        if (wParam == VK_DELETE) return Typed(msg, wParam, lParam);
+        if (wParam == VK_LEFT || wParam == VK_RIGHT) return Step(msg, wParam, lParam);
+        if (wParam == VK_DELETE) {
+          SelectCharacter(true);
+          return Typed(msg, wParam, lParam);
+        }
         break;
       case WM_CHAR:
         // The character of an Enter or Esc that the list took is not the field's.
         if (std::exchange(swallowChar_, false) && (wParam == '\r' || wParam == VK_ESCAPE)) return 0;
+        if (wParam == '\b') SelectCharacter(false);
         return Typed(msg, wParam, lParam);
       case WM_PASTE:
       case WM_CUT:
@@ -178,6 +184,50 @@ class EditPeer : public vcl::internal::Peer {
       return 0;
     }
     return CallWindowProcW(listProc_, list, msg, wParam, lParam);
+  }
+
+  // The edit control steps and deletes a UTF-16 unit at a time (Wine's does): a character is a
+  // pair of surrogates, or a letter with the marks that combine with it, and is kept whole.
+  static bool InsideCharacter(const std::wstring& text, DWORD at) {
+    if (at == 0 || at >= text.size()) return false;
+    return (IS_LOW_SURROGATE(text[at]) && IS_HIGH_SURROGATE(text[at - 1])) ||
+           vcl::internal::IsCombining(text[at]);
+  }
+
+  // Left or Right, with or without Shift, again until neither end of the selection is inside a
+  // character.
+  LRESULT Step(UINT msg, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = CallEdit(msg, wParam, lParam);
+    const std::wstring text = WideWindowText(Window());
+    for (size_t steps = 0; steps < text.size(); ++steps) {
+      DWORD start = 0;
+      DWORD end = 0;
+      CallEdit(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+      if (!InsideCharacter(text, start) && !InsideCharacter(text, end)) break;
+      result = CallEdit(msg, wParam, lParam);
+    }
+    return result;
+  }
+
+  // Before Backspace (forward: Delete) at a caret with no selection: the whole character before
+  // (after) it is selected, and goes as one.
+  void SelectCharacter(bool forward) {
+    DWORD start = 0;
+    DWORD end = 0;
+    CallEdit(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    if (start != end) return;
+    const std::wstring text = WideWindowText(Window());
+    DWORD other = start;
+    if (forward && other < text.size()) {
+      do ++other;
+      while (InsideCharacter(text, other));
+    } else if (!forward && other > 0) {
+      do --other;
+      while (InsideCharacter(text, other));
+    }
+    if (other + 1 < start || start + 1 < other) {
+      CallEdit(EM_SETSEL, std::min(start, other), std::max(start, other));
+    }
   }
 
   // A key the list acts on, or Down that opens it; true when the key was taken.

@@ -452,6 +452,8 @@ void MemoView::AnnounceCaret() {
 
 void MemoView::InsertTyped(const QString& text) { editor_.Type(FromQ(text)); }
 
+// A key's text is one character, which outside the basic plane is a surrogate pair: whether it
+// prints is asked of the character, not of its first unit.
 void MemoView::keyPressEvent(QKeyEvent* event) {
   using Key = QKeySequence::StandardKey;
   struct Move {
@@ -499,7 +501,7 @@ void MemoView::keyPressEvent(QKeyEvent* event) {
   } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     editor_.Type("\n");
   } else if (const QString text = event->text();
-             !text.isEmpty() && text.front().isPrint() &&
+             !text.isEmpty() && QChar::isPrint(text.toUcs4().front()) &&
              !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
     InsertTyped(text);
   } else {

@@ -17,7 +17,8 @@ int Length(size_t size) { return static_cast<int>(std::min<size_t>(size, INT_MAX
 // The text as UTF-8 for a reason line, whatever the code page: a name that the code page cannot
 // hold is still told whole.
 std::string Utf8Of(std::wstring_view text) {
-  return FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
+  return FromUtf16(
+      std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
 }
 
 // A surrogate outside a pair, but for U+DC80..U+DCFF, which stand for bytes (ByteText.h).
@@ -65,8 +66,8 @@ std::optional<std::string> ProgramTextOf(std::wstring_view text) {
                                         Length(text.size()), nullptr, 0, nullptr, &usedDefault);
   if (bytes <= 0 || usedDefault) return std::nullopt;
   std::string narrow(static_cast<size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), Length(text.size()),
-                      narrow.data(), bytes, nullptr, &usedDefault);
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), Length(text.size()), narrow.data(),
+                      bytes, nullptr, &usedDefault);
   if (usedDefault) return std::nullopt;
   return narrow;
 }
@@ -87,7 +88,8 @@ std::wstring WideOfViewText(std::string_view text) {
 }
 
 std::string ViewTextOf(std::wstring_view text) {
-  return FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
+  return FromUtf16(
+      std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
 }
 
 std::wstring WideWindowText(HWND window) {
@@ -96,9 +98,7 @@ std::wstring WideWindowText(HWND window) {
   return std::wstring(text.data(), static_cast<size_t>(length > 0 ? length : 0));
 }
 
-std::string WindowText(HWND window) {
-  return ProgramTextOrRefused(WideWindowText(window), "Text");
-}
+std::string WindowText(HWND window) { return ProgramTextOrRefused(WideWindowText(window), "Text"); }
 
 void SetWindowTextOf(HWND window, std::string_view text) {
   SetWindowTextW(window, WideOf(text).c_str());
