@@ -117,7 +117,10 @@ if(QUILLON_BUILD_UI)
     quillon_add_board_test(e2e_wine_line_rate e2e_wine_test "\\\\.\\COM16"
                            "WindowLineRateBoard.*" --pattern --count ${QUILLON_LINE_RATE_BYTES}
                            --wait-open)
-    set_tests_properties(e2e_wine_echo e2e_wine_counted e2e_wine_line_rate
+    # Send binary of files in folders named in every script, to the echoing board.
+    quillon_add_board_test(unicode_wine_send unicode_test COM7
+                           "*SendBinarySendsAFileInAFolderOfTheName*" --echo)
+    set_tests_properties(e2e_wine_echo e2e_wine_counted e2e_wine_line_rate unicode_wine_send
                          PROPERTIES ${QUILLON_DESKTOP_LOCK})
   endif()
 endif()

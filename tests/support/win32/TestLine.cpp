@@ -3,15 +3,25 @@
 #include <cstdlib>
 #include <utility>
 
+#include "support/BoardTally.h"
+
 namespace quillon::test {
 namespace {
 
-// The board at the far end is a Linux program that the script running the suite watches.
+const auto* const kTallyWriter = ::testing::AddGlobalTestEnvironment(new TallyWriter);
+
+// The board at the far end is a Linux program that the script running the suite watches: what
+// reached it is counted, and the script compares the count with the board's report at the end.
+// The board echoes what it receives.
 class ComLine : public TestLine {
  public:
   explicit ComLine(std::string name) : name_(std::move(name)) {}
   std::string PortName() const override { return name_; }
-  std::optional<std::vector<std::uint8_t>> Received(std::size_t) override { return std::nullopt; }
+  std::optional<std::vector<std::uint8_t>> Received(std::size_t count) override {
+    Tally().boardReceived += count;
+    Tally().boardSent += count;
+    return std::nullopt;
+  }
   // A device is named only by its DOS device name.
   bool LinkAs(const std::filesystem::path&) override { return false; }
 
