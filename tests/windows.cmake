@@ -48,6 +48,26 @@ if(QUILLON_BUILD_UI)
                    LIBS quillon_ui quillon_ui_icon quillon_line_38400
                    PROPERTIES ${QUILLON_DESKTOP_LOCK})
 
+  # Where the system has no UTF-8 code page: a program built without the manifest (nor the
+  # suites' one), run in a prefix of its own whose code page is 932, a double-byte one, which
+  # Wine takes from the locale it is started in. The locale is compiled here (localedef, from
+  # Debian's locales), so that the machine needs none installed; its files stay UTF-8.
+  find_program(QUILLON_LOCALEDEF localedef REQUIRED)
+  set(QUILLON_TEST_LOCALES ${CMAKE_BINARY_DIR}/locale)
+  add_custom_command(OUTPUT ${QUILLON_TEST_LOCALES}/ja_JP.UTF-8/LC_CTYPE
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QUILLON_TEST_LOCALES}
+    COMMAND ${QUILLON_LOCALEDEF} -c -i ja_JP -f UTF-8 ${QUILLON_TEST_LOCALES}/ja_JP.UTF-8
+    COMMENT "The locale ja_JP.UTF-8 for the suite of code page 932")
+  add_custom_target(quillon_test_locale_ja DEPENDS ${QUILLON_TEST_LOCALES}/ja_JP.UTF-8/LC_CTYPE)
+  add_executable(codepage_win32_test codepage_win32_test.cpp)
+  add_dependencies(codepage_win32_test quillon_test_locale_ja)
+  target_include_directories(codepage_win32_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(codepage_win32_test PRIVATE quillon_ui quillon_line_38400
+                        quillon_vcl_testing GTest::gtest GTest::gtest_main)
+  add_test(NAME codepage_win32_test COMMAND codepage_win32_test)
+  set_tests_properties(codepage_win32_test PROPERTIES TIMEOUT 300 ${QUILLON_DESKTOP_LOCK}
+    ENVIRONMENT "QUILLON_WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix-cp932;LOCPATH=${QUILLON_TEST_LOCALES};LC_ALL=ja_JP.UTF-8;QUILLON_TEST_ACP=932")
+
   # The main window's suites again in a prefix of twice the density (200 %, LogPixels 192),
   # made by scripts/wine-run.sh on first use, with a desktop of its own: the window and every
   # control at twice their designed size, the font and the data view's rows twice as high. The
