@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <utility>
 #include <vector>
@@ -270,21 +271,53 @@ TEST_P(UnicodeViewTest, SelectCopyPasteAndUndoKeepEveryCharacter) {
   EXPECT_EQ(memo_->Text(), "before ");
 }
 
-// The caret and the mouse follow the measures the text is drawn at: the view's positions are
-// GDI's for the text in UTF-16, and a click there finds the place again.
+// What the view's font draws: the width of a text in it, and whether it has a glyph for every
+// unit (GDI draws a box for the others).
+struct FontAnswer {
+  int width;
+  bool hasEveryGlyph;
+};
+
+FontAnswer Measure(HWND window, const std::wstring& text, const wchar_t* face = nullptr) {
+  const HDC dc = GetDC(window);
+  const auto viewFont = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+  HFONT font = viewFont;
+  if (face != nullptr) {
+    LOGFONTW shape{};
+    GetObjectW(viewFont, sizeof shape, &shape);
+    wcsncpy(shape.lfFaceName, face, LF_FACESIZE - 1);
+    font = CreateFontIndirectW(&shape);
+  }
+  const HGDIOBJ old = SelectObject(dc, font);
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  std::vector<WORD> glyphs(text.size(), 0);
+  GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(),
+                   GGI_MARK_NONEXISTING_GLYPHS);
+  wchar_t got[LF_FACESIZE] = {};
+  GetTextFaceW(dc, LF_FACESIZE, got);
+  SelectObject(dc, old);
+  if (font != viewFont) DeleteObject(font);
+  ReleaseDC(window, dc);
+  const bool every = std::find(glyphs.begin(), glyphs.end(), WORD{0xFFFF}) == glyphs.end();
+  const bool asked = face == nullptr || _wcsicmp(got, face) == 0;
+  return {extent.cx, every && asked};
+}
+
+// The caret and the mouse follow the measures the text is drawn at: where the view's font has
+// every glyph, the view's positions are GDI's for the text in UTF-16; and a click there finds
+// the place again.
 TEST_P(UnicodeViewTest, PositionsAreTheTextsMeasuresInUtf16) {
   const Script& s = GetParam();
   memo_->SetText(s.text + "|");
-  const HDC dc = GetDC(Memo());
-  const HGDIOBJ old =
-      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(Memo(), WM_GETFONT, 0, 0)));
-  SIZE extent{};
-  GetTextExtentPoint32W(dc, s.wide.c_str(), static_cast<int>(s.wide.size()), &extent);
-  SelectObject(dc, old);
-  ReleaseDC(Memo(), dc);
   const POINT start = PositionOf(0);
   const POINT end = PositionOf(s.units);
-  EXPECT_EQ(end.x - start.x, extent.cx);
+  const FontAnswer font = Measure(Memo(), s.wide);
+  if (font.hasEveryGlyph) {
+    EXPECT_EQ(end.x - start.x, font.width);
+  } else {
+    EXPECT_GT(end.x, start.x) << "drawn in a fallback face";
+  }
   EXPECT_EQ(end.y, start.y);
   // A click just after the text puts the caret there; with Shift held, one at its start
   // selects it all.
@@ -295,6 +328,24 @@ TEST_P(UnicodeViewTest, PositionsAreTheTextsMeasuresInUtf16) {
   SendMessageW(Memo(), WM_LBUTTONDOWN, MK_SHIFT, MAKELPARAM(start.x, start.y + 1));
   SendMessageW(Memo(), WM_LBUTTONUP, MK_SHIFT, MAKELPARAM(start.x, start.y + 1));
   EXPECT_EQ(SelectionW(Memo()), std::make_pair(DWORD{0}, static_cast<DWORD>(s.units)));
+}
+
+// A character the view's font lacks (Tahoma has no check mark) is measured, and so drawn, in
+// the first fallback face present: Windows' symbol face, or under Wine the Linux system's
+// DejaVu Sans.
+TEST_F(UnicodeViewTest, ACharacterTheFontLacksIsMeasuredInAFallbackFace) {
+  const std::wstring check = L"\u2713";
+  ASSERT_FALSE(Measure(Memo(), check).hasEveryGlyph) << "the view's font has a check mark";
+  const wchar_t* face = nullptr;
+  for (const wchar_t* candidate : {L"Segoe UI Symbol", L"DejaVu Sans"}) {
+    if (Measure(Memo(), check, candidate).hasEveryGlyph) {
+      face = candidate;
+      break;
+    }
+  }
+  if (face == nullptr) GTEST_SKIP() << "no face with a check mark on this system";
+  memo_->SetText("\u2713|");
+  EXPECT_EQ(PositionOf(1).x - PositionOf(0).x, Measure(Memo(), check, face).width);
 }
 
 // UI Automation counts UTF-16 units, its convention; MSAA's value is the text as it is.

@@ -199,9 +199,19 @@ void MemoView::MeasureBlock(int, std::string_view text, BlockMeasure& out) {
   const std::wstring units = WideOfViewText(text);
   std::vector<int>& x = unitX_;
   x.assign(units.size(), 0);
-  SIZE size{};
-  GetTextExtentExPointW(measuring_, units.data(), static_cast<int>(units.size()), 0, nullptr,
-                        x.data(), &size);
+  // A run a font, each placed after the one before.
+  fallback_.Split(measuring_, units, fontRuns_);
+  int left = 0;
+  for (const FallbackFonts::Run& run : fontRuns_) {
+    if (run.font != font_) SelectObject(measuring_, run.font);
+    SIZE size{};
+    int* after = x.data() + run.start;
+    GetTextExtentExPointW(measuring_, units.data() + run.start, run.end - run.start, 0, nullptr,
+                          after, &size);
+    for (int i = 0; i < run.end - run.start; ++i) after[i] += left;
+    left = x[static_cast<size_t>(run.end) - 1];
+    if (run.font != font_) SelectObject(measuring_, font_);
+  }
   out.x.resize(units.size() + 1);
   out.x[0] = 0;
   for (size_t unit = 0; unit < units.size(); ++unit) {
@@ -296,6 +306,7 @@ void MemoView::SetFont(HFONT font, bool redraw) {
   if (!GetCharWidth32W(measuring_, 0, kAsciiEnd - 1, asciiWidths_.data())) {
     asciiWidths_.fill(averageChar_);  // never seen; the text is still laid out
   }
+  fallback_.Reset(measuring_, font_);
   Layout().SetMetrics({rowHeight, scaled(kTopMargin), scaled(kSideMargin)});
   Layout().Remeasure();
   SyncPage();
@@ -387,29 +398,33 @@ void MemoView::PaintRows(HDC dc, const RECT& client) {
   std::string scratch;
   std::wstring units;
   std::vector<int> advances;
+  std::vector<FallbackFonts::Run> fonts;
   bool ascii = true;
   int block = -1;
   for (const RowInSight& row : rows) {
     if (row.row.block != block) {
       block = row.row.block;
       const std::string_view text = editor_.Lines().BlockView(block, scratch);
-      // A dump line is ASCII: its units are its bytes, and its advances are the table's.
+      // A dump line is ASCII: its units are its bytes, its advances the table's, its font the
+      // view's.
       ascii = IsAscii(text);
       units.assign(text.begin(), text.end());
       if (!ascii) units = WideOfViewText(text);
+      fonts.assign(1, {0, static_cast<int>(units.size()), font_});
+      if (!ascii) fallback_.Split(dc, units, fonts);
     }
-    PaintRow(dc, row, units, ascii, Layout().Measure(block), enabled,
+    PaintRow(dc, row, units, ascii, fonts, Layout().Measure(block), enabled,
              RECT{left, client.top, client.right, client.bottom}, advances);
   }
 }
 
-// A row in up to three runs: before the selection, in it, after it; one ExtTextOutW each, which
-// fills its cell as it draws. The last run that is not selected fills on to the right edge. A
-// run is drawn at the advances it was measured with, but for a run with a surrogate pair, whose
-// glyph GDI places itself as it measured it.
+// A row in up to three runs: before the selection, in it, after it; one ExtTextOutW each (a
+// piece each where fallback faces draw some of it), which fills its cell as it draws. The last run
+// that is not selected fills on to the right edge. A run is drawn at the advances it was measured
+// with, but for a run with a surrogate pair, whose glyph GDI places itself as it measured it.
 void MemoView::PaintRow(HDC dc, const RowInSight& row, std::wstring_view units, bool ascii,
-                        const BlockMeasure& measure, bool enabled, const RECT& client,
-                        std::vector<int>& advances) {
+                        const std::vector<FallbackFonts::Run>& fonts, const BlockMeasure& measure,
+                        bool enabled, const RECT& client, std::vector<int>& advances) {
   const auto x = [&](int column) {
     return static_cast<int>(measure.x[static_cast<size_t>(column)]);
   };
@@ -423,33 +438,44 @@ void MemoView::PaintRow(HDC dc, const RowInSight& row, std::wstring_view units, 
     if (start >= end) continue;
     const bool highlighted = run == 1 && enabled;
     const bool last = end == row.end && !highlighted;
-    RECT cell{std::max(client.left, static_cast<LONG>(left + x(start))), row.y,
-              last ? client.right : std::min(client.right, static_cast<LONG>(left + x(end))),
-              row.y + rowHeight};
-    if (cell.left >= cell.right) continue;
+    const LONG right =
+        last ? client.right : std::min(client.right, static_cast<LONG>(left + x(end)));
+    if (std::max(client.left, static_cast<LONG>(left + x(start))) >= right) continue;
     const COLORREF oldText =
         highlighted ? SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT)) : CLR_INVALID;
     const COLORREF oldBack =
         highlighted ? SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT)) : CLR_INVALID;
-    const auto count = static_cast<size_t>(end - start);
-    const wchar_t* first = units.data() + start;
-    bool placed = true;
-    advances.resize(count);
-    for (size_t i = 0; i < count && placed; ++i) {
-      if (ascii) {
-        advances[i] = asciiWidths_[first[i]];
-      } else {
-        placed = !IS_HIGH_SURROGATE(first[i]) && !IS_LOW_SURROGATE(first[i]);
-        advances[i] = x(start + static_cast<int>(i) + 1) - x(start + static_cast<int>(i));
+    // A piece a font; the last piece's cell reaches as far as the run's.
+    for (const FallbackFonts::Run& font : fonts) {
+      const int from = std::max(start, font.start);
+      const int to = std::min(end, font.end);
+      if (from >= to) continue;
+      RECT cell{std::max(client.left, static_cast<LONG>(left + x(from))), row.y,
+                to == end ? right : std::min(right, static_cast<LONG>(left + x(to))),
+                row.y + rowHeight};
+      if (cell.left >= cell.right) continue;
+      const auto count = static_cast<size_t>(to - from);
+      const wchar_t* first = units.data() + from;
+      bool placed = true;
+      advances.resize(count);
+      for (size_t i = 0; i < count && placed; ++i) {
+        if (ascii) {
+          advances[i] = asciiWidths_[first[i]];
+        } else {
+          placed = !IS_HIGH_SURROGATE(first[i]) && !IS_LOW_SURROGATE(first[i]);
+          advances[i] = x(from + static_cast<int>(i) + 1) - x(from + static_cast<int>(i));
+        }
       }
+      if (font.font != font_) SelectObject(dc, font.font);
+      ExtTextOutW(dc, left + x(from), row.y, ETO_OPAQUE | ETO_CLIPPED, &cell, first,
+                  static_cast<UINT>(count), placed ? advances.data() : nullptr);
+      if (font.font != font_) SelectObject(dc, font_);
+      filledTo = cell.right;
     }
-    ExtTextOutW(dc, left + x(start), row.y, ETO_OPAQUE | ETO_CLIPPED, &cell, first,
-                static_cast<UINT>(count), placed ? advances.data() : nullptr);
     if (highlighted) {
       SetTextColor(dc, oldText);
       SetBkColor(dc, oldBack);
     }
-    filledTo = cell.right;
   }
   if (filledTo < client.right) {
     const RECT rest{std::max(filledTo, client.left), row.y, client.right, row.y + rowHeight};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Win32Api.h"
+#include "internal/FallbackFonts.h"
 #include "internal/MemoEditor.h"
 #include "internal/MemoUia.h"
 
@@ -83,12 +84,12 @@ class MemoView : private MemoSurface, private MemoClipboard, private MemoObserve
   void SyncScrollBars();
   void Paint();
   void PaintRows(HDC dc, const RECT& client);
-  // One row of a block's text (units, ASCII or not) in up to three runs, the middle one
-  // selected. advances: room for the advances of a run. Fills the row from its text to the
-  // right edge of client too.
+  // One row of a block's text (units, ASCII or not, in runs of the fonts that draw them) in up
+  // to three runs, the middle one selected. advances: room for the advances of a run. Fills the
+  // row from its text to the right edge of client too.
   void PaintRow(HDC dc, const RowInSight& row, std::wstring_view units, bool ascii,
-                const BlockMeasure& measure, bool enabled, const RECT& client,
-                std::vector<int>& advances);
+                const std::vector<FallbackFonts::Run>& fonts, const BlockMeasure& measure,
+                bool enabled, const RECT& client, std::vector<int>& advances);
   // Where the caret is drawn; none when its row is out of sight.
   std::optional<POINT> CaretPoint();
   void UpdateCaret();
@@ -136,6 +137,9 @@ class MemoView : private MemoSurface, private MemoClipboard, private MemoObserve
   std::array<int, kAsciiEnd> asciiWidths_{};
   // The x after each unit of the block measured last, kept to be filled again.
   std::vector<int> unitX_;
+  // The faces for what the font has no glyph for, and the runs of the block measured last.
+  FallbackFonts fallback_;
+  std::vector<FallbackFonts::Run> fontRuns_;
   // The first half of a surrogate pair typed, until its second comes.
   wchar_t highSurrogate_ = L'\0';
   bool syncing_ = false;
