@@ -73,6 +73,24 @@ def read_text(name, node, note, count):
               "%s: cell %r does not follow %r" % (name, cell, previous))
 
 
+inserted = []
+
+
+def on_insert(event):
+    inserted.append((event.source, event.detail1, event.any_data))
+
+
+def read_insertion(memo):
+    """A text inserted after the note is told at the offset a reader counts."""
+    pyatspi.Registry.registerEventListener(on_insert, "object:text-changed:insert")
+    memo.queryEditableText().insertText(COUNT, "!", 1)
+    told = wait_for("the insertion told", lambda: [(offset, text) for source, offset, text
+                                                   in inserted if source == memo])
+    check(told == [(COUNT, "!")], "data view: insertion told as %r" % told)
+    check(memo.queryText().getText(COUNT - 3, COUNT + 1) == "end!",
+          "data view: text after the insertion %r" % memo.queryText().getText(0, -1))
+
+
 def main():
     start(sys.argv[1])
     try:
@@ -85,6 +103,7 @@ def main():
             node.queryEditableText().setTextContents(NOTE)
             wait_for("%s: the note" % name, lambda: node.queryText().getText(0, -1) == NOTE)
             read_text(name, node, NOTE, COUNT)
+        read_insertion(memo)
     finally:
         stop()
     return report("AT-SPI read a note of %d characters in the data view and a field" % COUNT)
