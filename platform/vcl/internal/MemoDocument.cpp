@@ -63,6 +63,24 @@ ViewPlace MemoDocument::PlaceOf(int64_t offset) const {
   return {block, static_cast<int>(std::min(offset, end) - lines_.StartOf(block))};
 }
 
+int64_t MemoDocument::CodePointOffsetOf(ViewPlace place) const {
+  if (lines_.PairCount() == 0) return OffsetOf(place);
+  std::string scratch;
+  const std::u16string units = ToUtf16(lines_.BlockView(place.block, scratch));
+  return lines_.StartOf(place.block) - lines_.PairsBefore(place.block) +
+         CodePointsBefore(units, place.column);
+}
+
+ViewPlace MemoDocument::PlaceOfCodePoint(int64_t offset) const {
+  if (lines_.PairCount() == 0) return PlaceOf(offset);
+  offset = std::clamp<int64_t>(offset, 0, CodePointCount());
+  const int block = lines_.BlockAtCodePoint(offset);
+  std::string scratch;
+  const std::u16string units = ToUtf16(lines_.BlockView(block, scratch));
+  const int64_t start = lines_.StartOf(block) - lines_.PairsBefore(block);
+  return {block, ColumnOfCodePoint(units, offset - start)};
+}
+
 std::string MemoDocument::TextBetween(int64_t start, int64_t end) const {
   return lines_.Extract(ToText(PlaceOf(start)), ToText(PlaceOf(std::max(start, end))));
 }
