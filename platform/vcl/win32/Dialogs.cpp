@@ -71,7 +71,7 @@ ModalIcon IconOf(HICON icon) {
   return ModalIcon::None;
 }
 
-// MessageBoxA's rule: Esc and the close button choose Cancel, or OK when it is the only
+// MessageBoxW's rule: Esc and the close button choose Cancel, or OK when it is the only
 // button; a box with Yes and No but no Cancel cannot be closed that way.
 int MessageBoxEscape(const std::vector<ModalButton>& buttons) {
   for (const ModalButton& button : buttons) {
@@ -200,14 +200,14 @@ LRESULT CALLBACK EscapeFinderProc(int code, WPARAM wParam, LPARAM lParam) {
     SetPropA(box, kBoxProcProperty,
              reinterpret_cast<HANDLE>(SetWindowLongPtrW(
                  box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EscapingBoxProc))));
-    // MessageBoxA greys the close button of a box without Cancel.
+    // MessageBoxW greys the close button of a box without Cancel.
     EnableMenuItem(GetSystemMenu(box, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-// MessageBoxA shows the buttons, icon, caption and text. Where the request wants Esc and the
-// close button to choose a button that MessageBoxA's own rule does not (No in a Yes/No box),
+// MessageBoxW shows the buttons, icon, caption and text. Where the request wants Esc and the
+// close button to choose a button that MessageBoxW's own rule does not (No in a Yes/No box),
 // the box is found while it is shown and made to.
 ModalAnswer RunMessageBox(const ModalRequest& request) {
   const ModalRequest* outer = LayerBox();
