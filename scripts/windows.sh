@@ -52,9 +52,10 @@ cmake --preset ci >/dev/null
 cmake --build --preset ci --target quillon-board
 
 # The prefixes' wineservers and desktops outlive the test programs by 30 s; they end with the
-# run, before its virtual display does (the second prefix is the one of the 192-dpi suites).
+# run, before its virtual display does (the others are those of the 192-dpi suites and of code
+# page 932).
 stop_wine() {
-  for prefix in build/wine-prefix build/windows/wine-prefix-192dpi; do
+  for prefix in build/wine-prefix build/windows/wine-prefix-192dpi build/windows/wine-prefix-cp932; do
     [ -d "$prefix" ] && WINEPREFIX="$PWD/$prefix" wineserver -k 2>/dev/null
   done
   true

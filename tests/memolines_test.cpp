@@ -1,6 +1,7 @@
 // The data view's model, with no backend: its lines kept compactly and given back exactly, every
 // kind of line and every edit against a plain string, and its index of line starts, counted in
-// characters, against the starts counted afresh from the blocks after every change.
+// characters, against the starts counted afresh from the blocks after every change; and the
+// characters above the basic plane that it counts for offsets in code points.
 #include "internal/MemoLines.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@ using vcl::internal::LineStore;
 using vcl::internal::MemoEditor;
 using vcl::internal::MemoLines;
 using vcl::internal::TextPlace;
+using vcl::internal::ToUtf16;
 using vcl::internal::Utf16Length;
 using vcl::internal::ViewPlace;
 
@@ -40,8 +42,41 @@ std::vector<int> WalkedStarts(const MemoLines& lines) {
   return starts;
 }
 
+// The surrogate pairs of a block's units, counted afresh.
+int PairsIn(const std::string& block) {
+  const std::u16string units = ToUtf16(block);
+  int pairs = 0;
+  for (size_t i = 0; i + 1 < units.size(); ++i) {
+    if (units[i] >= 0xD800 && units[i] <= 0xDBFF && units[i + 1] >= 0xDC00 &&
+        units[i + 1] <= 0xDFFF) {
+      ++pairs;
+      ++i;
+    }
+  }
+  return pairs;
+}
+
+void ExpectCodePointIndexMatches(const MemoLines& lines, const std::vector<int>& walked,
+                                 const std::string& after) {
+  int pairs = 0;
+  for (int block = 0; block < lines.BlockCount(); ++block) {
+    ASSERT_EQ(lines.PairsBefore(block), pairs) << "block " << block << " after " << after;
+    const int start = walked[static_cast<size_t>(block)] - pairs;
+    ASSERT_EQ(lines.BlockAtCodePoint(start), block) << after;
+    if (block > 0) {
+      ASSERT_EQ(lines.BlockAtCodePoint(start - 1), block - 1) << after;
+    }
+    pairs += PairsIn(lines.Block(block));
+  }
+  ASSERT_EQ(lines.PairCount(), pairs) << after;
+  ASSERT_EQ(lines.BlockAtCodePoint(lines.CharacterCount() - pairs + 5), lines.BlockCount() - 1)
+      << after;
+  ASSERT_EQ(lines.BlockAtCodePoint(-1), 0) << after;
+}
+
 void ExpectIndexMatches(const MemoLines& lines, const std::string& after) {
   const std::vector<int> walked = WalkedStarts(lines);
+  ASSERT_NO_FATAL_FAILURE(ExpectCodePointIndexMatches(lines, walked, after));
   for (int block = 0; block < lines.BlockCount(); ++block) {
     ASSERT_EQ(lines.StartOf(block), walked[static_cast<size_t>(block)])
         << "block " << block << " after " << after;
@@ -72,6 +107,50 @@ TEST(Utf16LengthTest, CountsAsTheViewHoldsTheText) {
       {"\xE2\x82", 2},          // a sequence cut short: one unit a byte
   };
   for (const Case& c : cases) EXPECT_EQ(Utf16Length(c.bytes), c.units) << c.bytes;
+}
+
+// Code points as AT-SPI counts characters: a character above the basic plane is one, and a
+// column inside its pair counts it whole.
+TEST(CodePointTest, CountsACharacterAboveTheBasicPlaneOnce) {
+  struct Case {
+    std::string bytes;
+    size_t pairs;
+    std::vector<int> codePointsBefore;  // for each column 0 .. units
+    std::vector<int> columns;           // where each code point starts
+  };
+  const Case cases[] = {
+      {"", 0, {0}, {}},
+      {"ab", 0, {0, 1, 2}, {0, 1}},
+      {"\xC3\xA9\xE2\x82\xAC", 0, {0, 1, 2}, {0, 1}},  // é€
+      {"\xF0\x9F\x98\x80", 1, {0, 1, 1}, {0}},         // an emoji: a pair
+      {"a\xF0\x9F\x98\x80"
+       "b\xF0\x9F\x99\x82",
+       2,
+       {0, 1, 2, 2, 3, 4, 4},
+       {0, 1, 3, 4}},
+      {"\xF0\x9F\x98", 0, {0, 1, 2, 3}, {0, 1, 2}},  // cut short: a unit a byte
+      // Encoded surrogates are bytes outside UTF-8: a unit each.
+      {"\xED\xA0\x80\xED\xB0\x80", 0, {0, 1, 2, 3, 4, 5, 6}, {0, 1, 2, 3, 4, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(vcl::internal::PairCount(c.bytes), c.pairs);
+    const std::u16string units = ToUtf16(c.bytes);
+    ASSERT_EQ(units.size() + 1, c.codePointsBefore.size());
+    for (size_t column = 0; column <= units.size(); ++column) {
+      EXPECT_EQ(vcl::internal::CodePointsBefore(units, static_cast<int>(column)),
+                c.codePointsBefore[column])
+          << "column " << column;
+    }
+    for (size_t index = 0; index < c.columns.size(); ++index) {
+      EXPECT_EQ(vcl::internal::ColumnOfCodePoint(units, static_cast<int64_t>(index)),
+                c.columns[index])
+          << "code point " << index;
+    }
+    // Past the last code point: the end.
+    EXPECT_EQ(vcl::internal::ColumnOfCodePoint(units, static_cast<int64_t>(c.columns.size()) + 3),
+              static_cast<int>(units.size()));
+  }
 }
 
 TEST(LineStartsTest, AnInsertionMovesOnlyTheLaterBlocksWhereverTheStepStands) {
@@ -278,6 +357,9 @@ TEST(MemoLinesPackingTest, EditsGiveTheTextOfAPlainString) {
                                 "a",
                                 "\t",
                                 "\xC3\xA9",
+                                "\xF0\x9F\x99\x82",
+                                "a\xF0\x9F\x98\x80\n\xF0\x9F\x98\x80 0A",
+                                "\xF0\x9F",
                                 "0A\n0B ",
                                 "\n\n",
                                 bigPiece,

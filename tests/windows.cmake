@@ -21,6 +21,11 @@ if(QUILLON_BUILD_UI)
   quillon_add_test(ui_test SOURCES ui_test.cpp
                    LIBS quillon_ui quillon_ui_icon quillon_line_38400 quillon_vcl_testing
                    PROPERTIES ${QUILLON_DESKTOP_LOCK})
+  # One table of texts in every script, as on Linux; Send binary needs the board's COM port
+  # (QUILLON_TEST_PORT, scripts/wine-board.sh) and is skipped without it.
+  quillon_add_test(unicode_test SOURCES unicode_test.cpp support/win32/TestLine.cpp
+                   LIBS quillon_ui quillon_ui_icon quillon_line_38400 quillon_vcl_testing
+                   PROPERTIES ${QUILLON_DESKTOP_LOCK})
   # What only the Windows build promises: the window is made of real Win32 windows.
   # The data view's window as automation tools, screen readers and the keyboard see it.
   quillon_add_test(memoview_win32_test SOURCES memoview_win32_test.cpp
@@ -32,9 +37,36 @@ if(QUILLON_BUILD_UI)
                    LIBS quillon_vcl quillon_uiautomationcore ole32 oleaut32 uuid
                    PROPERTIES ${QUILLON_DESKTOP_LOCK})
   target_include_directories(memouia_win32_test PRIVATE ${PROJECT_SOURCE_DIR}/platform/vcl/win32)
+  # Text in every script through the windows, which are Unicode windows: the data view beside the
+  # system's edit control, its clipboard, keys, mouse and assistive technology, the fields.
+  quillon_add_test(memoview_unicode_win32_test SOURCES memoview_unicode_win32_test.cpp
+                   LIBS quillon_vcl quillon_uiautomationcore oleacc ole32 oleaut32 uuid
+                   PROPERTIES ${QUILLON_DESKTOP_LOCK})
+  target_include_directories(memoview_unicode_win32_test PRIVATE
+                             ${PROJECT_SOURCE_DIR}/platform/vcl/win32)
   quillon_add_test(ui_win32_test SOURCES ui_win32_test.cpp
                    LIBS quillon_ui quillon_ui_icon quillon_line_38400
                    PROPERTIES ${QUILLON_DESKTOP_LOCK})
+
+  # Where the system has no UTF-8 code page: a program built without the manifest (nor the
+  # suites' one), run in a prefix of its own whose code page is 932, a double-byte one, which
+  # Wine takes from the locale it is started in. The locale is compiled here (localedef, from
+  # Debian's locales), so that the machine needs none installed; its files stay UTF-8.
+  find_program(QUILLON_LOCALEDEF localedef REQUIRED)
+  set(QUILLON_TEST_LOCALES ${CMAKE_BINARY_DIR}/locale)
+  add_custom_command(OUTPUT ${QUILLON_TEST_LOCALES}/ja_JP.UTF-8/LC_CTYPE
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QUILLON_TEST_LOCALES}
+    COMMAND ${QUILLON_LOCALEDEF} -c -i ja_JP -f UTF-8 ${QUILLON_TEST_LOCALES}/ja_JP.UTF-8
+    COMMENT "The locale ja_JP.UTF-8 for the suite of code page 932")
+  add_custom_target(quillon_test_locale_ja DEPENDS ${QUILLON_TEST_LOCALES}/ja_JP.UTF-8/LC_CTYPE)
+  add_executable(codepage_win32_test codepage_win32_test.cpp)
+  add_dependencies(codepage_win32_test quillon_test_locale_ja)
+  target_include_directories(codepage_win32_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(codepage_win32_test PRIVATE quillon_ui quillon_line_38400
+                        quillon_vcl_testing GTest::gtest GTest::gtest_main)
+  add_test(NAME codepage_win32_test COMMAND codepage_win32_test)
+  set_tests_properties(codepage_win32_test PROPERTIES TIMEOUT 300 ${QUILLON_DESKTOP_LOCK}
+    ENVIRONMENT "QUILLON_WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix-cp932;LOCPATH=${QUILLON_TEST_LOCALES};LC_ALL=ja_JP.UTF-8;QUILLON_TEST_ACP=932")
 
   # The main window's suites again in a prefix of twice the density (200 %, LogPixels 192),
   # made by scripts/wine-run.sh on first use, with a desktop of its own: the window and every
@@ -105,7 +137,10 @@ if(QUILLON_BUILD_UI)
     quillon_add_board_test(e2e_wine_line_rate e2e_wine_test "\\\\.\\COM16"
                            "WindowLineRateBoard.*" --pattern --count ${QUILLON_LINE_RATE_BYTES}
                            --wait-open)
-    set_tests_properties(e2e_wine_echo e2e_wine_counted e2e_wine_line_rate
+    # Send binary of files in folders named in every script, to the echoing board.
+    quillon_add_board_test(unicode_wine_send unicode_test COM7
+                           "*SendBinarySendsAFileInAFolderOfTheName*" --echo)
+    set_tests_properties(e2e_wine_echo e2e_wine_counted e2e_wine_line_rate unicode_wine_send
                          PROPERTIES ${QUILLON_DESKTOP_LOCK})
   endif()
 endif()

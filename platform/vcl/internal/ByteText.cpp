@@ -159,6 +159,43 @@ bool IsBlank(char16_t unit) {
          unit == 0x202F || unit == 0x205F || unit == 0x3000;
 }
 
+bool IsCombining(char16_t unit) {
+  return (unit >= 0x0300 && unit <= 0x036F) || (unit >= 0x1AB0 && unit <= 0x1AFF) ||
+         (unit >= 0x1DC0 && unit <= 0x1DFF) || (unit >= 0x20D0 && unit <= 0x20FF) ||
+         (unit >= 0xFE20 && unit <= 0xFE2F);
+}
+
+size_t PairCount(std::string_view text) {
+  size_t pairs = 0;
+  char32_t code = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    // Only a lead byte of four-byte sequences starts a character above the basic plane.
+    if (static_cast<unsigned char>(text[i]) >= 0xF0 && ValidSequence(text, i, code) == 4) {
+      ++pairs;
+      i += 3;
+    }
+  }
+  return pairs;
+}
+
+int64_t CodePointsBefore(std::u16string_view units, int column) {
+  const size_t end = std::min(units.size(), static_cast<size_t>(std::max(column, 0)));
+  int64_t count = 0;
+  for (size_t i = 0; i < end; ++i) {
+    ++count;
+    if (IsHighSurrogate(units[i]) && i + 1 < units.size() && IsLowSurrogate(units[i + 1])) ++i;
+  }
+  return count;
+}
+
+int ColumnOfCodePoint(std::u16string_view units, int64_t index) {
+  size_t i = 0;
+  for (; i < units.size() && index > 0; ++i, --index) {
+    if (IsHighSurrogate(units[i]) && i + 1 < units.size() && IsLowSurrogate(units[i + 1])) ++i;
+  }
+  return static_cast<int>(i);
+}
+
 int PairStart(std::u16string_view text, int column) {
   const auto at = static_cast<size_t>(column);
   return column > 0 && at < text.size() && IsLowSurrogate(text[at]) && IsHighSurrogate(text[at - 1])

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,8 +30,19 @@ size_t ByteOffsetOf(std::string_view text, int column);
 // units of a surrogate pair stand for the pair's first byte.
 std::vector<int> ByteOfEachUnit(std::string_view text);
 
+// Code points, as AT-SPI counts characters: a character above the basic plane is one code
+// point and two UTF-16 units (a surrogate pair); every other unit is one code point.
+// The characters above the basic plane in ToUtf16(text), counted without making it.
+size_t PairCount(std::string_view text);
+// The code points among the first column units of units (a column inside a pair counts the
+// whole pair); and the column at which code point index stands (units.size() past the end).
+int64_t CodePointsBefore(std::u16string_view units, int column);
+int ColumnOfCodePoint(std::u16string_view units, int64_t index);
+
 // Blanks, where rows break and words end.
 bool IsBlank(char16_t unit);
+// Marks that combine with the character before them, so that the caret steps over them with it.
+bool IsCombining(char16_t unit);
 // A column inside a surrogate pair stands for the start of the pair.
 int PairStart(std::u16string_view text, int column);
 

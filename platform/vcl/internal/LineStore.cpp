@@ -88,6 +88,44 @@ int64_t LineStore::CharacterCount() const {
   return last.span == 0 ? 0 : int64_t{chunkStart_.Start(ChunkCount() - 1)} + last.span - 1;
 }
 
+std::uint32_t LineStore::PairsOf(const Chunk& chunk, int line) {
+  if (chunk.pairs == 0 || chunk.kinds[static_cast<size_t>(line)] != kBytes) return 0;
+  return static_cast<std::uint32_t>(internal::PairCount(chunk.Kept(line)));
+}
+
+int64_t LineStore::PairsBefore(int index) const {
+  if (pairs_ == 0) return 0;
+  const auto [c, line] = Find(index);
+  int64_t pairs = 0;
+  for (int k = 0; k < c; ++k) pairs += chunks_[static_cast<size_t>(k)].pairs;
+  const Chunk& chunk = chunks_[static_cast<size_t>(c)];
+  for (int k = 0; k < line; ++k) pairs += PairsOf(chunk, k);
+  return pairs;
+}
+
+int LineStore::LineAtCodePoint(int64_t offset) const {
+  if (pairs_ == 0) return LineAt(offset);
+  // A chunk's first code point is its first character less the pairs before it.
+  int c = 0;
+  int64_t before = 0;
+  while (c + 1 < ChunkCount()) {
+    const int64_t next = before + chunks_[static_cast<size_t>(c)].pairs;
+    if (chunkStart_.Start(c + 1) - next > offset) break;
+    before = next;
+    ++c;
+  }
+  const Chunk& chunk = chunks_[static_cast<size_t>(c)];
+  const int64_t inChunk = offset - (chunkStart_.Start(c) - before);
+  int line = 0;
+  int64_t pairs = 0;
+  for (; line + 1 < chunk.Size(); ++line) {
+    const int64_t next = pairs + PairsOf(chunk, line);
+    if (chunk.starts[static_cast<size_t>(line) + 1] - next > inChunk) break;
+    pairs = next;
+  }
+  return FirstLine(c) + line;
+}
+
 size_t LineStore::KeptBytes() const {
   size_t bytes = 0;
   for (const Chunk& chunk : chunks_) bytes += chunk.bytes.size();
@@ -111,7 +149,8 @@ LineStore::Kind LineStore::KindOf(const std::string& gaps) {
 
 LineStore::Encoded LineStore::Encode(std::string_view text) {
   const auto asBytes = [&] {
-    return Encoded{kBytes, std::string(text), static_cast<std::uint32_t>(Utf16Length(text))};
+    return Encoded{kBytes, std::string(text), static_cast<std::uint32_t>(Utf16Length(text)),
+                   static_cast<std::uint32_t>(internal::PairCount(text))};
   };
   // At most a pair for two characters and a gap before each pair and after the last: both are
   // written in place and cut to what was found.
@@ -181,6 +220,7 @@ void LineStore::Put(Chunk& chunk, const Encoded& line) {
   chunk.kinds.push_back(line.kind);
   chunk.starts.push_back(chunk.span);
   chunk.span += line.length + 1;
+  chunk.pairs += line.pairs;
 }
 
 void LineStore::Seal(Chunk& chunk) {
@@ -201,6 +241,7 @@ void LineStore::Append(const Encoded& line) {
     chunks_.emplace_back();
   }
   Put(chunks_.back(), line);
+  pairs_ += line.pairs;
 }
 
 void LineStore::TruncateLastChunk(int count) {
@@ -208,11 +249,16 @@ void LineStore::TruncateLastChunk(int count) {
   Chunk& last = chunks_.back();
   const int keep = last.Size() - count;
   if (keep == 0 && ChunkCount() > 1) {
+    pairs_ -= last.pairs;
     chunks_.pop_back();
     chunkFirst_.Erase(ChunkCount(), 1);
     chunkStart_.Erase(ChunkCount(), 1);
     return;
   }
+  std::uint32_t dropped = 0;
+  for (int line = keep; line < last.Size(); ++line) dropped += PairsOf(last, line);
+  last.pairs -= dropped;
+  pairs_ -= dropped;
   last.bytes.resize(last.Begin(keep));
   last.span = last.starts[static_cast<size_t>(keep)];
   last.ends.resize(static_cast<size_t>(keep));
@@ -241,7 +287,7 @@ void LineStore::Replace(int at, int count, const std::vector<std::string_view>& 
       const auto next = static_cast<size_t>(line) + 1;
       const std::uint32_t lineEnd = next < chunk.starts.size() ? chunk.starts[next] : chunk.span;
       kept.push_back({chunk.kinds[static_cast<size_t>(line)], std::string(chunk.Kept(line)),
-                      lineEnd - chunk.starts[static_cast<size_t>(line)] - 1});
+                      lineEnd - chunk.starts[static_cast<size_t>(line)] - 1, PairsOf(chunk, line)});
     }
   };
   const int firstLine = FirstLine(first);
@@ -256,6 +302,7 @@ void LineStore::Replace(int at, int count, const std::vector<std::string_view>& 
   for (int c = first; c < end; ++c) {
     oldLines += chunks_[static_cast<size_t>(c)].Size();
     oldChars += chunks_[static_cast<size_t>(c)].span;
+    pairs_ -= chunks_[static_cast<size_t>(c)].pairs;
   }
   std::vector<Chunk> made;
   for (const Encoded& line : kept) {
@@ -267,7 +314,10 @@ void LineStore::Replace(int at, int count, const std::vector<std::string_view>& 
   }
   if (!made.empty()) Seal(made.back());
   int64_t newChars = 0;
-  for (const Chunk& chunk : made) newChars += chunk.span;
+  for (const Chunk& chunk : made) {
+    newChars += chunk.span;
+    pairs_ += chunk.pairs;
+  }
 
   chunkFirst_.Shift(end - 1, static_cast<int64_t>(kept.size()) - oldLines);
   chunkStart_.Shift(end - 1, newChars - oldChars);
@@ -312,6 +362,7 @@ void LineStore::Clear() {
   spacings_.shrink_to_fit();
   kinds_.clear();
   lastKind_ = kBytes;
+  pairs_ = 0;
 }
 
 }  // namespace vcl::internal

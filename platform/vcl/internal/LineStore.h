@@ -51,6 +51,14 @@ class LineStore {
   int LineAt(int64_t offset) const;
   // The characters of all the lines and the line breaks between them.
   int64_t CharacterCount() const;
+  // The characters above the basic plane (two UTF-16 units each) in all the lines, and in the
+  // lines before line index. Without any, nothing is walked; with some, the chunks before the
+  // line and the line's chunk are.
+  int64_t PairCount() const { return pairs_; }
+  int64_t PairsBefore(int index) const;
+  // The line that holds the code point at offset (a character above the basic plane counting
+  // one), as LineAt does for characters.
+  int LineAtCodePoint(int64_t offset) const;
   // The bytes kept for all the lines: a packed line's bytes, the others' text.
   size_t KeptBytes() const;
 
@@ -73,6 +81,7 @@ class LineStore {
     std::vector<Kind> kinds;
     std::vector<std::uint32_t> starts;  // the characters before each line in the chunk
     std::uint32_t span = 0;             // the characters of the chunk's lines and their breaks
+    std::uint32_t pairs = 0;            // the characters above the basic plane among them
     int Size() const { return static_cast<int>(kinds.size()); }
     size_t End(int line) const {
       return Size() == 1 ? bytes.size() : ends[static_cast<size_t>(line)];
@@ -89,6 +98,7 @@ class LineStore {
     Kind kind = kBytes;
     std::string bytes;
     std::uint32_t length = 0;  // UTF-16 units
+    std::uint32_t pairs = 0;   // characters above the basic plane
   };
 
   struct Spacing {
@@ -105,6 +115,8 @@ class LineStore {
   Encoded Encode(std::string_view text);
   Kind KindOf(const std::string& gaps);
   void Decode(const Chunk& chunk, int line, std::string& out) const;
+  // The characters above the basic plane in a line of chunk: none in a packed line.
+  static std::uint32_t PairsOf(const Chunk& chunk, int line);
   // Whether line fits at the end of chunk without breaking the limits of a chunk.
   static bool Fits(const Chunk& chunk, const Encoded& line);
   static void Put(Chunk& chunk, const Encoded& line);
@@ -122,6 +134,7 @@ class LineStore {
   std::unordered_map<std::string, Kind> kinds_;
   Kind lastKind_ = kBytes;  // the kind found last: a dump's lines are mostly one
   std::string gaps_;
+  int64_t pairs_ = 0;  // the characters above the basic plane in every chunk
 };
 
 }  // namespace vcl::internal

@@ -14,13 +14,6 @@ bool IsSeparator(char16_t unit) {
                             std::u16string_view::npos;
 }
 
-// Marks that combine with the character before them, so that the caret steps over them with it.
-bool IsCombining(char16_t unit) {
-  return (unit >= 0x0300 && unit <= 0x036F) || (unit >= 0x1AB0 && unit <= 0x1AFF) ||
-         (unit >= 0x1DC0 && unit <= 0x1DFF) || (unit >= 0x20D0 && unit <= 0x20FF) ||
-         (unit >= 0xFE20 && unit <= 0xFE2F);
-}
-
 }  // namespace
 
 std::u16string MemoDocument::BlockText(int block) const {
@@ -68,6 +61,24 @@ ViewPlace MemoDocument::PlaceOf(int64_t offset) const {
                           ? lines_.StartOf(block + 1) - 1
                           : lines_.StartOf(block) + lines_.BlockLength(block);
   return {block, static_cast<int>(std::min(offset, end) - lines_.StartOf(block))};
+}
+
+int64_t MemoDocument::CodePointOffsetOf(ViewPlace place) const {
+  if (lines_.PairCount() == 0) return OffsetOf(place);
+  std::string scratch;
+  const std::u16string units = ToUtf16(lines_.BlockView(place.block, scratch));
+  return lines_.StartOf(place.block) - lines_.PairsBefore(place.block) +
+         CodePointsBefore(units, place.column);
+}
+
+ViewPlace MemoDocument::PlaceOfCodePoint(int64_t offset) const {
+  if (lines_.PairCount() == 0) return PlaceOf(offset);
+  offset = std::clamp<int64_t>(offset, 0, CodePointCount());
+  const int block = lines_.BlockAtCodePoint(offset);
+  std::string scratch;
+  const std::u16string units = ToUtf16(lines_.BlockView(block, scratch));
+  const int64_t start = lines_.StartOf(block) - lines_.PairsBefore(block);
+  return {block, ColumnOfCodePoint(units, offset - start)};
 }
 
 std::string MemoDocument::TextBetween(int64_t start, int64_t end) const {

@@ -66,6 +66,15 @@ class MemoDocument {
   std::string Extract(ViewPlace from, ViewPlace to) const;
   ViewPlace EndPlace() const;
 
+  // ---- characters counted in code points, as AT-SPI counts them ----
+  // A character above the basic plane is one, not two. While the text holds none these are the
+  // offsets above at no cost; with some, a query walks the chunks of lines before it (see
+  // LineStore.h) and reads its block.
+  int64_t CodePointCount() const { return CharacterCount() - lines_.PairCount(); }
+  int64_t CodePointOffsetOf(ViewPlace place) const;
+  // The place of code point offset, clamped to the text.
+  ViewPlace PlaceOfCodePoint(int64_t offset) const;
+
   // ---- characters and words ----
   // A character steps over a surrogate pair and the marks that combine with it; a word move
   // over a word or a run of punctuation, and the blanks after it. At a line's end, to the next.

@@ -78,6 +78,10 @@ class MemoEditor {
     return document_.TextBetween(start, end);
   }
   ViewPlace EndPlace() const { return document_.EndPlace(); }
+  // ---- and in code points, as AT-SPI counts them (see MemoDocument.h) ----
+  int64_t CodePointCount() const { return document_.CodePointCount(); }
+  int64_t CodePointOffsetOf(ViewPlace place) const { return document_.CodePointOffsetOf(place); }
+  ViewPlace PlaceOfCodePoint(int64_t offset) const { return document_.PlaceOfCodePoint(offset); }
 
   // ---- the caret and the selection ----
   ViewPlace Caret() const { return selection_.caret; }

@@ -53,6 +53,11 @@ class MemoLines {
   int BlockAt(int64_t offset) const { return store_.LineAt(offset); }
   // The characters of the text, line breaks included.
   int64_t CharacterCount() const { return store_.CharacterCount(); }
+  // The characters above the basic plane, two units each: in the text, and before block; and
+  // the block that holds code point offset (see LineStore.h).
+  int64_t PairCount() const { return store_.PairCount(); }
+  int64_t PairsBefore(int block) const { return store_.PairsBefore(block); }
+  int BlockAtCodePoint(int64_t offset) const { return store_.LineAtCodePoint(offset); }
 
   std::string Text() const;
   void SetText(const std::string& text);

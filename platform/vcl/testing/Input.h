@@ -20,6 +20,11 @@ enum class Key {
   Escape,
   Backspace,
   Delete,
+  // With Shift held: the selection grows from where it is anchored.
+  SelectLeft,
+  SelectRight,
+  SelectHome,
+  SelectEnd,
   // With Ctrl held.
   Copy,
   Cut,
@@ -32,5 +37,14 @@ void TypeText(TWinControl& control, const std::string& text);
 
 // Presses and releases one key.
 void PressKey(TWinControl& control, Key key);
+
+// Drags with the left mouse button from one point of the control to another, in the control's
+// client coordinates: a press at the first, a move to the second and a release there.
+void DragMouse(TWinControl& control, int fromX, int fromY, int toX, int toY);
+
+// The text on the system's clipboard, empty when it holds none; and a text put there, as
+// another program would put it.
+std::string ClipboardText();
+void SetClipboardText(const std::string& text);
 
 }  // namespace vcl::testing

@@ -1,7 +1,7 @@
-// Modal boxes on Win32: message boxes are the system's MessageBoxA, the file chooser is
-// GetOpenFileNameA. With a modal hook set, a WH_CBT hook finds each message box as it becomes
-// active; once the box's own loop runs, the box is read (what it shows) and the button the
-// hook chooses is pressed.
+// Modal boxes on Win32: message boxes are the system's MessageBoxW, the file chooser is
+// GetOpenFileNameW, their texts converted where the program's text meets UTF-16 (WideText.h). With
+// a modal hook set, a WH_CBT hook finds each message box as it becomes active; once the box's own
+// loop runs, the box is read (what it shows) and the button the hook chooses is pressed.
 #include "Dialogs.h"
 
 // commdlg.h needs windows.h before it.
@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "Forms.h"
@@ -70,7 +71,7 @@ ModalIcon IconOf(HICON icon) {
   return ModalIcon::None;
 }
 
-// MessageBoxA's rule: Esc and the close button choose Cancel, or OK when it is the only
+// MessageBoxW's rule: Esc and the close button choose Cancel, or OK when it is the only
 // button; a box with Yes and No but no Cancel cannot be closed that way.
 int MessageBoxEscape(const std::vector<ModalButton>& buttons) {
   for (const ModalButton& button : buttons) {
@@ -186,7 +187,7 @@ LRESULT CALLBACK EscapingBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM l
     RemovePropA(box, kBoxProcProperty);
     RemovePropA(box, kEscapeProperty);
   }
-  return CallWindowProcA(previous, box, message, wParam, lParam);
+  return CallWindowProcW(previous, box, message, wParam, lParam);
 }
 
 // Finds the layer's box as it becomes active and gives it the escape button of its request.
@@ -197,16 +198,16 @@ LRESULT CALLBACK EscapeFinderProc(int code, WPARAM wParam, LPARAM lParam) {
     SetPropA(box, kEscapeProperty,
              reinterpret_cast<HANDLE>(static_cast<INT_PTR>(LayerBox()->escapeButton)));
     SetPropA(box, kBoxProcProperty,
-             reinterpret_cast<HANDLE>(SetWindowLongPtrA(
+             reinterpret_cast<HANDLE>(SetWindowLongPtrW(
                  box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EscapingBoxProc))));
-    // MessageBoxA greys the close button of a box without Cancel.
+    // MessageBoxW greys the close button of a box without Cancel.
     EnableMenuItem(GetSystemMenu(box, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-// MessageBoxA shows the buttons, icon, caption and text. Where the request wants Esc and the
-// close button to choose a button that MessageBoxA's own rule does not (No in a Yes/No box),
+// MessageBoxW shows the buttons, icon, caption and text. Where the request wants Esc and the
+// close button to choose a button that MessageBoxW's own rule does not (No in a Yes/No box),
 // the box is found while it is shown and made to.
 ModalAnswer RunMessageBox(const ModalRequest& request) {
   const ModalRequest* outer = LayerBox();
@@ -217,8 +218,8 @@ ModalAnswer RunMessageBox(const ModalRequest& request) {
       ownEscape ? SetWindowsHookExA(WH_CBT, EscapeFinderProc, nullptr, GetCurrentThreadId())
                 : nullptr;
   ModalAnswer answer;
-  answer.button =
-      MessageBoxA(DefaultOwner(), request.text.c_str(), request.caption.c_str(), BoxType(request));
+  answer.button = MessageBoxW(DefaultOwner(), internal::WideOf(request.text).c_str(),
+                              internal::WideOf(request.caption).c_str(), BoxType(request));
   if (finder != nullptr) UnhookWindowsHookEx(finder);
   LayerBox() = outer;
   return answer;
@@ -233,27 +234,36 @@ std::string ChooserFilter(const std::vector<FileFilter>& filters) {
   return list + '\0';
 }
 
+// The name picked comes back whole in UTF-8; in another code page a name it cannot hold is
+// refused (a reason on stderr) and the chooser counts as cancelled.
 ModalAnswer RunOpenDialog(const ModalRequest& request) {
-  const std::string filter = ChooserFilter(request.filters);
-  std::vector<char> file(kFileNameBuffer, '\0');
-  request.fileName.copy(file.data(), file.size() - 1);
-  OPENFILENAMEA dialog{};
+  const std::wstring filter = internal::WideOf(ChooserFilter(request.filters));
+  const std::wstring directory = internal::WideOf(request.directory);
+  const std::wstring caption = internal::WideOf(request.caption);
+  std::vector<wchar_t> file(kFileNameBuffer, L'\0');
+  internal::WideOf(request.fileName).copy(file.data(), file.size() - 1);
+  OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = DefaultOwner();
   dialog.lpstrFilter = request.filters.empty() ? nullptr : filter.c_str();
   dialog.nFilterIndex = static_cast<DWORD>(request.filterIndex);
   dialog.lpstrFile = file.data();
   dialog.nMaxFile = static_cast<DWORD>(file.size());
-  dialog.lpstrInitialDir = request.directory.c_str();
-  dialog.lpstrTitle = request.caption.c_str();
+  dialog.lpstrInitialDir = directory.c_str();
+  dialog.lpstrTitle = caption.c_str();
   dialog.Flags = OFN_EXPLORER | (request.hideReadOnly ? OFN_HIDEREADONLY : 0) |
                  (request.fileMustExist ? OFN_FILEMUSTEXIST : 0) |
                  (request.sizable ? OFN_ENABLESIZING : 0);
   ModalAnswer answer;
   // FALSE for a cancel and for a failure alike (CommDlgExtendedError tells them apart).
-  if (!GetOpenFileNameA(&dialog)) return answer;
+  if (!GetOpenFileNameW(&dialog)) return answer;
+  std::optional<std::string> picked = internal::ProgramTextOf(file.data());
+  if (!picked) {
+    internal::ProgramTextOrRefused(file.data(), "Open");
+    return answer;
+  }
   answer.accepted = true;
-  answer.fileName = file.data();
+  answer.fileName = *std::move(picked);
   answer.filterIndex = static_cast<int>(dialog.nFilterIndex);
   return answer;
 }

@@ -45,8 +45,8 @@ void SetSmallIcon(HWND window, int ppi) {
 
 // Every form's peer: the top-level window, whose client area holds the controls.
 std::unique_ptr<Peer> MakeFormPeer() {
-  return std::make_unique<Peer>(CreateWindowExA(
-      0, vcl::internal::WindowClassName(), "", kFormStyle, 0, 0, kDefaultClientWidth,
+  return std::make_unique<Peer>(CreateWindowExW(
+      0, vcl::internal::WindowClassName(), L"", kFormStyle, 0, 0, kDefaultClientWidth,
       kDefaultClientHeight, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr));
 }
 
@@ -63,13 +63,13 @@ void SetFontOfChildren(TWinControl& parent, HFONT font) {
 bool IsDialogKey(MSG& message) {
   const HWND root = GetAncestor(message.hwnd, GA_ROOT);
   return root != nullptr && dynamic_cast<TForm*>(Peer::ControlOf(root)) != nullptr &&
-         IsDialogMessageA(root, &message);
+         IsDialogMessageW(root, &message);
 }
 
 void Serve(MSG& message) {
   if (IsDialogKey(message)) return;
   TranslateMessage(&message);
-  DispatchMessageA(&message);
+  DispatchMessageW(&message);
 }
 
 // The show command the program was started with (a shortcut's "Run: Maximized", start /max).
@@ -143,7 +143,7 @@ TForm::~TForm() {
 std::string TForm::Caption() const { return vcl::internal::WindowText(Peer().Window()); }
 
 void TForm::SetCaption(const std::string& caption) {
-  SetWindowTextA(Peer().Window(), caption.c_str());
+  vcl::internal::SetWindowTextOf(Peer().Window(), caption);
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
@@ -253,7 +253,7 @@ void vcl::internal::RunMessageLoop(const TApplication& application) {
   MSG message{};
   while (!application.Terminated()) {
     // 0 is WM_QUIT, -1 a failure: either ends the loop.
-    const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
     if (got == 0 || got == -1) break;
     Serve(message);
   }
@@ -264,7 +264,7 @@ void vcl::internal::EndMessageLoop() { PostMessageA(nullptr, WM_NULL, 0, 0); }
 
 void TApplication::ProcessMessages() {
   MSG message{};
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) continue;  // only Run ends the program
     Serve(message);
   }

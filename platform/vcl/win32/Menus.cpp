@@ -5,6 +5,7 @@
 
 #include "Forms.h"
 #include "internal/MenuPeer.h"
+#include "internal/WideText.h"
 
 namespace vcl::internal {
 
@@ -52,10 +53,10 @@ TMenuItem* MenuItemOf(WORD id) {
 void AppendItem(HMENU menu, const TMenuItem& item) {
   const UINT state = item.Enabled() ? MF_ENABLED : MF_GRAYED;
   if (HMENU submenu = item.Count() > 0 ? item.Peer().Submenu(false) : nullptr) {
-    AppendMenuA(menu, MF_STRING | MF_POPUP | state, reinterpret_cast<UINT_PTR>(submenu),
-                item.Caption().c_str());
+    AppendMenuW(menu, MF_STRING | MF_POPUP | state, reinterpret_cast<UINT_PTR>(submenu),
+                WideOf(item.Caption()).c_str());
   } else {
-    AppendMenuA(menu, MF_STRING | state, item.Peer().Id(), item.Caption().c_str());
+    AppendMenuW(menu, MF_STRING | state, item.Peer().Id(), WideOf(item.Caption()).c_str());
   }
 }
 

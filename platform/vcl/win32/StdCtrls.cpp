@@ -6,10 +6,14 @@
 #include <utility>
 
 #include "internal/Backend.h"
+#include "internal/ByteText.h"
 #include "internal/MemoView.h"
 #include "internal/Peer.h"
 
 using vcl::internal::MakePeer;
+using vcl::internal::SetWindowTextOf;
+using vcl::internal::WideOf;
+using vcl::internal::WideWindowText;
 using vcl::internal::WindowText;
 
 namespace {
@@ -27,14 +31,14 @@ HWND WindowOf(const TControl& control) { return control.Peer().Window(); }
 // ---- TLabel ----
 
 TLabel::TLabel(TComponent* AOwner)
-    : TControl(AOwner, MakePeer("STATIC", DWORD{SS_LEFT | SS_NOPREFIX}, DWORD{0})) {
+    : TControl(AOwner, MakePeer(L"STATIC", DWORD{SS_LEFT | SS_NOPREFIX}, DWORD{0})) {
   Peer().fontChanged = [this] { AdjustSize(); };
 }
 
 std::string TLabel::Caption() const { return WindowText(WindowOf(*this)); }
 
 void TLabel::SetCaption(const std::string& caption) {
-  SetWindowTextA(WindowOf(*this), caption.c_str());
+  SetWindowTextOf(WindowOf(*this), caption);
   AdjustSize();
 }
 
@@ -42,11 +46,11 @@ void TLabel::SetCaption(const std::string& caption) {
 void TLabel::AdjustSize() {
   if (!autoSize_) return;
   const HWND window = WindowOf(*this);
-  const std::string caption = Caption();
+  const std::wstring caption = WideWindowText(window);
   const HDC dc = GetDC(window);
   const HGDIOBJ previous = SelectObject(dc, vcl::internal::FontOf(window));
   SIZE extent{};
-  GetTextExtentPoint32A(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
+  GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
   TEXTMETRICA metrics{};
   GetTextMetricsA(dc, &metrics);
   SelectObject(dc, previous);
@@ -59,24 +63,24 @@ void TLabel::AdjustSize() {
 
 namespace {
 
-constexpr char kEditPeerProperty[] = "QuillonEditPeer";
+constexpr wchar_t kEditPeerProperty[] = L"QuillonEditPeer";
 // The list shows this many entries at most; more scroll.
 constexpr int kMaxListRows = 8;
 
-// The entry contains filter, letters compared without case in the ANSI code page.
-bool ContainsIgnoringCase(std::string entry, std::string filter) {
+// The entry contains filter, letters compared without case.
+bool ContainsIgnoringCase(std::wstring entry, std::wstring filter) {
   if (filter.empty()) return true;
-  CharLowerBuffA(entry.data(), static_cast<DWORD>(entry.size()));
-  CharLowerBuffA(filter.data(), static_cast<DWORD>(filter.size()));
-  return entry.find(filter) != std::string::npos;
+  CharLowerBuffW(entry.data(), static_cast<DWORD>(entry.size()));
+  CharLowerBuffW(filter.data(), static_cast<DWORD>(filter.size()));
+  return entry.find(filter) != std::wstring::npos;
 }
 
 std::string ListEntry(HWND list, WPARAM row) {
-  std::string entry(static_cast<size_t>(SendMessageA(list, LB_GETTEXTLEN, row, 0)) + 1, '\0');
+  std::wstring entry(static_cast<size_t>(SendMessageW(list, LB_GETTEXTLEN, row, 0)) + 1, L'\0');
   const LRESULT length =
-      SendMessageA(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(entry.data()));
+      SendMessageW(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(entry.data()));
   entry.resize(static_cast<size_t>(std::max<LRESULT>(0, length)));
-  return entry;
+  return vcl::internal::ProgramTextOrRefused(entry, "Suggestion");
 }
 
 // An edit field and the list of suggestions it may open below itself. The list is a popup
@@ -84,14 +88,15 @@ std::string ListEntry(HWND list, WPARAM row) {
 // procedure steers the list with the keys the list acts on.
 class EditPeer : public vcl::internal::Peer {
  public:
-  EditPeer() : Peer("EDIT", DWORD{WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL}, DWORD{WS_EX_CLIENTEDGE}) {
+  EditPeer()
+      : Peer(L"EDIT", DWORD{WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL}, DWORD{WS_EX_CLIENTEDGE}) {
     SendMessageA(Window(), EM_SETLIMITTEXT, kNoTextLimit, 0);
-    SetPropA(Window(), kEditPeerProperty, this);
+    SetPropW(Window(), kEditPeerProperty, this);
     editProc_ = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(Window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditPeer::EditProc)));
+        SetWindowLongPtrW(Window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditPeer::EditProc)));
   }
   ~EditPeer() override {
-    if (GetPropA(Window(), kEditPeerProperty) == this) Detach();
+    if (GetPropW(Window(), kEditPeerProperty) == this) Detach();
   }
 
   void SetProvider(TSuggestionProvider provider) {
@@ -111,7 +116,7 @@ class EditPeer : public vcl::internal::Peer {
 
  private:
   static EditPeer* Of(HWND window) {
-    return static_cast<EditPeer*>(GetPropA(window, kEditPeerProperty));
+    return static_cast<EditPeer*>(GetPropW(window, kEditPeerProperty));
   }
 
   static LRESULT CALLBACK EditProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -123,7 +128,7 @@ class EditPeer : public vcl::internal::Peer {
   }
 
   LRESULT CallEdit(UINT msg, WPARAM wParam, LPARAM lParam) {
-    return CallWindowProcA(editProc_, Window(), msg, wParam, lParam);
+    return CallWindowProcW(editProc_, Window(), msg, wParam, lParam);
   }
 
   LRESULT OnEditMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -140,11 +145,16 @@ class EditPeer : public vcl::internal::Peer {
       }
       case WM_KEYDOWN:
         if (OnKey(wParam)) return 0;
-        if (wParam == VK_DELETE) return Typed(msg, wParam, lParam);
+        if (wParam == VK_LEFT || wParam == VK_RIGHT) return Step(msg, wParam, lParam);
+        if (wParam == VK_DELETE) {
+          SelectCharacter(true);
+          return Typed(msg, wParam, lParam);
+        }
         break;
       case WM_CHAR:
         // The character of an Enter or Esc that the list took is not the field's.
         if (std::exchange(swallowChar_, false) && (wParam == '\r' || wParam == VK_ESCAPE)) return 0;
+        if (wParam == '\b') SelectCharacter(false);
         return Typed(msg, wParam, lParam);
       case WM_PASTE:
       case WM_CUT:
@@ -157,7 +167,7 @@ class EditPeer : public vcl::internal::Peer {
       case WM_NCDESTROY: {
         const WNDPROC proc = editProc_;
         Detach();
-        return CallWindowProcA(proc, Window(), msg, wParam, lParam);
+        return CallWindowProcW(proc, Window(), msg, wParam, lParam);
       }
       default:
         break;
@@ -173,14 +183,58 @@ class EditPeer : public vcl::internal::Peer {
       if (HIWORD(hit) == 0) Choose(LOWORD(hit));
       return 0;
     }
-    return CallWindowProcA(listProc_, list, msg, wParam, lParam);
+    return CallWindowProcW(listProc_, list, msg, wParam, lParam);
+  }
+
+  // The edit control steps and deletes a UTF-16 unit at a time (Wine's does): a character is a
+  // pair of surrogates, or a letter with the marks that combine with it, and is kept whole.
+  static bool InsideCharacter(const std::wstring& text, DWORD at) {
+    if (at == 0 || at >= text.size()) return false;
+    return (IS_LOW_SURROGATE(text[at]) && IS_HIGH_SURROGATE(text[at - 1])) ||
+           vcl::internal::IsCombining(text[at]);
+  }
+
+  // Left or Right, with or without Shift, again until neither end of the selection is inside a
+  // character.
+  LRESULT Step(UINT msg, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = CallEdit(msg, wParam, lParam);
+    const std::wstring text = WideWindowText(Window());
+    for (size_t steps = 0; steps < text.size(); ++steps) {
+      DWORD start = 0;
+      DWORD end = 0;
+      CallEdit(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+      if (!InsideCharacter(text, start) && !InsideCharacter(text, end)) break;
+      result = CallEdit(msg, wParam, lParam);
+    }
+    return result;
+  }
+
+  // Before Backspace (forward: Delete) at a caret with no selection: the whole character before
+  // (after) it is selected, and goes as one.
+  void SelectCharacter(bool forward) {
+    DWORD start = 0;
+    DWORD end = 0;
+    CallEdit(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    if (start != end) return;
+    const std::wstring text = WideWindowText(Window());
+    DWORD other = start;
+    if (forward && other < text.size()) {
+      do ++other;
+      while (InsideCharacter(text, other));
+    } else if (!forward && other > 0) {
+      do --other;
+      while (InsideCharacter(text, other));
+    }
+    if (other + 1 < start || start + 1 < other) {
+      CallEdit(EM_SETSEL, std::min(start, other), std::max(start, other));
+    }
   }
 
   // A key the list acts on, or Down that opens it; true when the key was taken.
   bool OnKey(WPARAM key) {
     if (list_ == nullptr) {
       if (key != VK_DOWN || !provider_ || ModifierDown()) return false;
-      Offer("");
+      Offer(L"");
       return true;
     }
     const auto current = static_cast<int>(SendMessageA(list_, LB_GETCURSEL, 0, 0));
@@ -224,22 +278,22 @@ class EditPeer : public vcl::internal::Peer {
   LRESULT Typed(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (typing_) return CallEdit(msg, wParam, lParam);
     typing_ = true;
-    const std::string before = WindowText(Window());
+    const std::wstring before = WideWindowText(Window());
     const LRESULT result = CallEdit(msg, wParam, lParam);
     typing_ = false;
-    const std::string after = WindowText(Window());
+    const std::wstring after = WideWindowText(Window());
     if (after != before) Offer(after);
     return result;
   }
 
   // Opens the list, reading the provider afresh, or narrows the open list, to the entries that
   // contain filter. With none left the list closes.
-  void Offer(const std::string& filter) {
+  void Offer(const std::wstring& filter) {
     if (!provider_) return;
     if (list_ == nullptr) entries_ = provider_();
     std::vector<const std::string*> shown;
     for (const std::string& entry : entries_) {
-      if (ContainsIgnoringCase(entry, filter)) shown.push_back(&entry);
+      if (ContainsIgnoringCase(WideOf(entry), filter)) shown.push_back(&entry);
     }
     if (shown.empty()) {
       CloseList();
@@ -248,22 +302,22 @@ class EditPeer : public vcl::internal::Peer {
     if (list_ == nullptr && !OpenList()) return;
     SendMessageA(list_, LB_RESETCONTENT, 0, 0);
     for (const std::string* entry : shown) {
-      SendMessageA(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry->c_str()));
+      SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideOf(*entry).c_str()));
     }
     PlaceList(static_cast<int>(shown.size()));
   }
 
   bool OpenList() {
-    list_ = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, "LISTBOX", "",
+    list_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, L"LISTBOX", L"",
                             WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
                             0, 0, 0, 0, GetAncestor(Window(), GA_ROOT), nullptr,
                             GetModuleHandleA(nullptr), nullptr);
     if (list_ == nullptr) return false;  // no list then, but the field still works
     SendMessageA(list_, WM_SETFONT, reinterpret_cast<WPARAM>(vcl::internal::FontOf(Window())),
                  FALSE);
-    SetPropA(list_, kEditPeerProperty, this);
+    SetPropW(list_, kEditPeerProperty, this);
     listProc_ = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditPeer::ListProc)));
+        SetWindowLongPtrW(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditPeer::ListProc)));
     return true;
   }
 
@@ -289,15 +343,15 @@ class EditPeer : public vcl::internal::Peer {
   void Choose(int row) {
     const std::string entry = ListEntry(list_, static_cast<WPARAM>(row));
     CloseList();
-    SetWindowTextA(Window(), entry.c_str());
+    SetWindowTextOf(Window(), entry);
     SendMessageA(Window(), EM_SETSEL, kTextEnd, kTextEnd);  // SetText's caret
   }
 
   // Gives the field its own window procedure back.
   void Detach() {
     CloseList();
-    RemovePropA(Window(), kEditPeerProperty);
-    SetWindowLongPtrA(Window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editProc_));
+    RemovePropW(Window(), kEditPeerProperty);
+    SetWindowLongPtrW(Window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editProc_));
   }
 
   WNDPROC editProc_ = nullptr;
@@ -319,7 +373,7 @@ std::string TEdit::Text() const { return WindowText(WindowOf(*this)); }
 
 // The caret goes after the text, where typing continues it (WM_SETTEXT alone leaves it first).
 void TEdit::SetText(const std::string& text) {
-  SetWindowTextA(WindowOf(*this), text.c_str());
+  SetWindowTextOf(WindowOf(*this), text);
   SendMessageA(WindowOf(*this), EM_SETSEL, kTextEnd, kTextEnd);
 }
 
@@ -332,7 +386,7 @@ std::vector<std::string> TEdit::SuggestionsShown() const { return EditPeerOf(*th
 // ---- TButton ----
 
 TButton::TButton(TComponent* AOwner)
-    : TWinControl(AOwner, MakePeer("BUTTON", DWORD{WS_TABSTOP | BS_PUSHBUTTON}, DWORD{0})) {
+    : TWinControl(AOwner, MakePeer(L"BUTTON", DWORD{WS_TABSTOP | BS_PUSHBUTTON}, DWORD{0})) {
   Peer().notified = [this](WORD code) {
     if (code == BN_CLICKED) vcl::Dispatch(OnClick, this);
   };
@@ -340,9 +394,7 @@ TButton::TButton(TComponent* AOwner)
 
 std::string TButton::Caption() const { return WindowText(WindowOf(*this)); }
 
-void TButton::SetCaption(const std::string& caption) {
-  SetWindowTextA(WindowOf(*this), caption.c_str());
-}
+void TButton::SetCaption(const std::string& caption) { SetWindowTextOf(WindowOf(*this), caption); }
 
 // A disabled window takes no click, so nothing is raised then.
 void TButton::Click() {
@@ -352,12 +404,12 @@ void TButton::Click() {
 // ---- TCheckBox ----
 
 TCheckBox::TCheckBox(TComponent* AOwner)
-    : TWinControl(AOwner, MakePeer("BUTTON", DWORD{WS_TABSTOP | BS_AUTOCHECKBOX}, DWORD{0})) {}
+    : TWinControl(AOwner, MakePeer(L"BUTTON", DWORD{WS_TABSTOP | BS_AUTOCHECKBOX}, DWORD{0})) {}
 
 std::string TCheckBox::Caption() const { return WindowText(WindowOf(*this)); }
 
 void TCheckBox::SetCaption(const std::string& caption) {
-  SetWindowTextA(WindowOf(*this), caption.c_str());
+  SetWindowTextOf(WindowOf(*this), caption);
 }
 
 bool TCheckBox::Checked() const {

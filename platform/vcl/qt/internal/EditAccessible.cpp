@@ -30,10 +30,15 @@ class OneLine {
   QTextLine line_;
 };
 
+// The span, found in UTF-16 units, told in code points.
 QString TextOf(const QString& shown, TextSpan span, int* startOffset, int* endOffset) {
-  *startOffset = span.start;
-  *endOffset = span.end;
+  *startOffset = CodePointsOf(shown, span.start);
+  *endOffset = CodePointsOf(shown, span.end);
   return shown.mid(span.start, span.end - span.start);
+}
+
+int CodePointCount(const QString& shown) {
+  return CodePointsOf(shown, static_cast<int>(shown.size()));
 }
 
 bool Outside(int offset, int count, int* startOffset, int* endOffset) {
@@ -116,8 +121,9 @@ void EditAccessible::selection(int selectionIndex, int* startOffset, int* endOff
   *startOffset = *endOffset = 0;
   const QLineEdit* edit = Edit();
   if (selectionIndex != 0 || !edit->hasSelectedText()) return;
-  *startOffset = edit->selectionStart();
-  *endOffset = edit->selectionEnd();
+  const QString shown = Shown();
+  *startOffset = CodePointsOf(shown, edit->selectionStart());
+  *endOffset = CodePointsOf(shown, edit->selectionEnd());
 }
 
 int EditAccessible::selectionCount() const { return Edit()->hasSelectedText() ? 1 : 0; }
@@ -133,12 +139,18 @@ void EditAccessible::removeSelection(int selectionIndex) {
 
 void EditAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
   if (selectionIndex != 0) return;
-  Edit()->setSelection(startOffset, endOffset - startOffset);
+  const QString shown = Shown();
+  const int start = UnitsOf(shown, startOffset);
+  Edit()->setSelection(start, UnitsOf(shown, endOffset) - start);
 }
 
-int EditAccessible::cursorPosition() const { return Edit()->cursorPosition(); }
+int EditAccessible::cursorPosition() const {
+  return CodePointsOf(Shown(), Edit()->cursorPosition());
+}
 
-void EditAccessible::setCursorPosition(int position) { Edit()->setCursorPosition(position); }
+void EditAccessible::setCursorPosition(int position) {
+  Edit()->setCursorPosition(UnitsOf(Shown(), position));
+}
 
 // ---- the text ----
 
@@ -146,32 +158,35 @@ QString EditAccessible::text(int startOffset, int endOffset) const {
   const QString shown = Shown();
   const int count = static_cast<int>(shown.size());
   // An end of -1 stands for the end of the text.
-  if (endOffset < 0 || endOffset > count) endOffset = count;
-  startOffset = std::clamp(startOffset, 0, endOffset);
-  return shown.mid(startOffset, endOffset - startOffset);
+  const int end = endOffset < 0 ? count : UnitsOf(shown, endOffset);
+  const int start = std::clamp(UnitsOf(shown, startOffset), 0, end);
+  return shown.mid(start, end - start);
 }
 
-int EditAccessible::characterCount() const { return static_cast<int>(Shown().size()); }
+int EditAccessible::characterCount() const { return CodePointCount(Shown()); }
 
 QString EditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                      int* startOffset, int* endOffset) const {
   const QString shown = Shown();
-  if (Outside(offset, static_cast<int>(shown.size()), startOffset, endOffset)) return {};
-  return TextOf(shown, TextUnitAt(shown, offset, boundaryType), startOffset, endOffset);
+  if (Outside(offset, CodePointCount(shown), startOffset, endOffset)) return {};
+  return TextOf(shown, TextUnitAt(shown, UnitsOf(shown, offset), boundaryType), startOffset,
+                endOffset);
 }
 
 QString EditAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                          int* startOffset, int* endOffset) const {
   const QString shown = Shown();
-  if (Outside(offset, static_cast<int>(shown.size()), startOffset, endOffset)) return {};
-  return TextOf(shown, TextUnitBefore(shown, offset, boundaryType), startOffset, endOffset);
+  if (Outside(offset, CodePointCount(shown), startOffset, endOffset)) return {};
+  return TextOf(shown, TextUnitBefore(shown, UnitsOf(shown, offset), boundaryType), startOffset,
+                endOffset);
 }
 
 QString EditAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                         int* startOffset, int* endOffset) const {
   const QString shown = Shown();
-  if (Outside(offset, static_cast<int>(shown.size()), startOffset, endOffset)) return {};
-  return TextOf(shown, TextUnitAfter(shown, offset, boundaryType), startOffset, endOffset);
+  if (Outside(offset, CodePointCount(shown), startOffset, endOffset)) return {};
+  return TextOf(shown, TextUnitAfter(shown, UnitsOf(shown, offset), boundaryType), startOffset,
+                endOffset);
 }
 
 // One run without attributes of its own, the whole text: the field draws it in one font and
@@ -197,12 +212,11 @@ qreal EditAccessible::TextOrigin(const QTextLine& line) const {
 
 QRect EditAccessible::characterRect(int offset) const {
   const QString shown = Shown();
-  const int count = static_cast<int>(shown.size());
-  if (offset < 0 || offset >= count) return {};
+  if (offset < 0 || offset >= CodePointCount(shown)) return {};
   const OneLine layout(shown, Edit()->font());
   const QTextLine& line = layout.Line();
   const qreal origin = TextOrigin(line);
-  const TextSpan character = TextUnitAt(shown, offset, QAccessible::CharBoundary);
+  const TextSpan character = TextUnitAt(shown, UnitsOf(shown, offset), QAccessible::CharBoundary);
   const qreal left = origin + line.cursorToX(character.start);
   const qreal right = origin + line.cursorToX(character.end);
   const QRectF caret = Edit()->inputMethodQuery(Qt::ImCursorRectangle).toRectF();
@@ -221,7 +235,9 @@ int EditAccessible::offsetAtPoint(const QPoint& point) const {
   // The character whose cell holds x; a field's text is short enough to walk.
   for (int offset = 0; offset < shown.size();) {
     const int next = TextUnitAt(shown, offset, QAccessible::CharBoundary).end;
-    if (line.cursorToX(offset) <= x && x < line.cursorToX(next)) return offset;
+    if (line.cursorToX(offset) <= x && x < line.cursorToX(next)) {
+      return CodePointsOf(shown, offset);
+    }
     offset = next;
   }
   return -1;
@@ -229,8 +245,9 @@ int EditAccessible::offsetAtPoint(const QPoint& point) const {
 
 // The field scrolls only to show its caret: the caret goes to the end, then to the start.
 void EditAccessible::scrollToSubstring(int startIndex, int endIndex) {
-  Edit()->setCursorPosition(endIndex);
-  Edit()->setCursorPosition(startIndex);
+  const QString shown = Shown();
+  Edit()->setCursorPosition(UnitsOf(shown, endIndex));
+  Edit()->setCursorPosition(UnitsOf(shown, startIndex));
 }
 
 // ---- edits ----
@@ -250,10 +267,10 @@ void EditAccessible::replaceText(int startOffset, int endOffset, const QString& 
   if (edit->isReadOnly()) return;
   const QString old = edit->text();
   const int count = static_cast<int>(old.size());
-  endOffset = std::clamp(endOffset, 0, count);
-  startOffset = std::clamp(startOffset, 0, endOffset);
-  edit->setText(QString(old).replace(startOffset, endOffset - startOffset, text));
-  edit->setCursorPosition(startOffset + static_cast<int>(text.size()));
+  const int end = std::clamp(UnitsOf(old, endOffset), 0, count);
+  const int start = std::clamp(UnitsOf(old, startOffset), 0, end);
+  edit->setText(QString(old).replace(start, end - start, text));
+  edit->setCursorPosition(start + static_cast<int>(text.size()));
 }
 
 QAccessibleInterface* EditAccessibleFactory(const QString&, QObject* object) {

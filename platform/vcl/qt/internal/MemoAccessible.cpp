@@ -5,6 +5,7 @@
 
 #include "MemoView.h"
 #include "Peer.h"
+#include "internal/ByteText.h"
 
 namespace vcl::internal {
 
@@ -43,8 +44,8 @@ void MemoAccessible::selection(int selectionIndex, int* startOffset, int* endOff
   *startOffset = *endOffset = 0;
   const MemoEditor& editor = View()->Editor();
   if (selectionIndex != 0 || !editor.HasSelection()) return;
-  *startOffset = HeldToInt(editor.OffsetOf(editor.Selected().begin()));
-  *endOffset = HeldToInt(editor.OffsetOf(editor.Selected().end()));
+  *startOffset = HeldToInt(editor.CodePointOffsetOf(editor.Selected().begin()));
+  *endOffset = HeldToInt(editor.CodePointOffsetOf(editor.Selected().end()));
 }
 
 int MemoAccessible::selectionCount() const { return Editor().Anchor() == Editor().Caret() ? 0 : 1; }
@@ -61,26 +62,32 @@ void MemoAccessible::removeSelection(int selectionIndex) {
 
 void MemoAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
   if (selectionIndex != 0) return;
-  Editor().Select(Editor().PlaceOf(startOffset), Editor().PlaceOf(endOffset));
+  Editor().Select(Editor().PlaceOfCodePoint(startOffset), Editor().PlaceOfCodePoint(endOffset));
 }
 
 int MemoAccessible::cursorPosition() const {
-  return HeldToInt(Editor().OffsetOf(Editor().Caret()));
+  return HeldToInt(Editor().CodePointOffsetOf(Editor().Caret()));
 }
 
 void MemoAccessible::setCursorPosition(int position) {
-  const ViewPlace place = Editor().PlaceOf(position);
+  const ViewPlace place = Editor().PlaceOfCodePoint(position);
   Editor().Select(place, place);
 }
 
 // ---- the text ----
 
+int64_t MemoAccessible::Units(int offset) const {
+  return Editor().OffsetOf(Editor().PlaceOfCodePoint(offset));
+}
+
+// An end of -1 stands for the end of the text.
 QString MemoAccessible::text(int startOffset, int endOffset) const {
-  return View()->TextBetween(startOffset, endOffset);
+  const int64_t end = endOffset < 0 ? Editor().CharacterCount() : Units(endOffset);
+  return View()->TextBetween(Units(startOffset), end);
 }
 
 // AT-SPI counts in int: a text past INT_MAX characters is read up to there.
-int MemoAccessible::characterCount() const { return HeldToInt(Editor().CharacterCount()); }
+int MemoAccessible::characterCount() const { return HeldToInt(Editor().CodePointCount()); }
 
 MemoAccessible::Span MemoAccessible::UnitAt(int offset,
                                             QAccessible::TextBoundaryType boundary) const {
@@ -92,23 +99,28 @@ MemoAccessible::Span MemoAccessible::UnitAt(int offset,
   // The end of the text holds no character, but it stands on the last line.
   if (offset < 0 || offset > count || (offset == count && !lines)) return {offset, offset};
 
-  const ViewPlace place = view->Editor().PlaceOf(offset);
-  const int blockStart = offset - place.column;
-  if (lines) {
-    // The index and the line's length answer; its text is not read.
-    const MemoLines& model = view->Editor().Lines();
-    const bool lastBlock = place.block + 1 == model.BlockCount();
+  // The block is read in UTF-16 units and its spans told in code points. Without characters
+  // above the basic plane the two are one, and a line's span needs only the index.
+  const ViewPlace place = view->Editor().PlaceOfCodePoint(offset);
+  const MemoLines& model = view->Editor().Lines();
+  const bool units = model.PairCount() == 0;
+  const bool lastBlock = place.block + 1 == model.BlockCount();
+  if (lines && units) {
+    const int blockStart = offset - place.column;
     return {blockStart,
             HeldToInt(int64_t{blockStart} + model.BlockLength(place.block) + (lastBlock ? 0 : 1))};
   }
   const QString text = view->BlockText(place.block);
+  const std::u16string_view text16(reinterpret_cast<const char16_t*>(text.utf16()),
+                                   static_cast<size_t>(text.size()));
+  const auto codePoints = [&](int column) {
+    return units ? column : static_cast<int>(CodePointsBefore(text16, column));
+  };
+  const int blockStart = offset - codePoints(place.column);
   const int length = static_cast<int>(text.size());
+  if (lines) return {blockStart, blockStart + codePoints(length) + (lastBlock ? 0 : 1)};
   if (place.column == length) return {offset, offset + 1};  // the line break
-  if (boundary == QAccessible::CharBoundary) {
-    const bool pair = text[place.column].isHighSurrogate() && place.column + 1 < length &&
-                      text[place.column + 1].isLowSurrogate();
-    return {offset, offset + (pair ? 2 : 1)};
-  }
+  if (boundary == QAccessible::CharBoundary) return {offset, offset + 1};
   QTextBoundaryFinder finder(boundary == QAccessible::SentenceBoundary
                                  ? QTextBoundaryFinder::Sentence
                                  : QTextBoundaryFinder::Word,
@@ -119,13 +131,14 @@ MemoAccessible::Span MemoAccessible::UnitAt(int offset,
   int end = static_cast<int>(finder.toNextBoundary());
   if (start < 0) start = 0;
   if (end < 0) end = length;
-  return {blockStart + start, blockStart + end};
+  return {blockStart + codePoints(start), blockStart + codePoints(end)};
 }
 
 QString MemoAccessible::TextOf(Span span, int* startOffset, int* endOffset) const {
   *startOffset = span.start;
   *endOffset = span.end;
-  return span.start < span.end ? View()->TextBetween(span.start, span.end) : QString();
+  return span.start < span.end ? View()->TextBetween(Units(span.start), Units(span.end))
+                               : QString();
 }
 
 QString MemoAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
@@ -175,7 +188,7 @@ QString MemoAccessible::attributes(int offset, int* startOffset, int* endOffset)
 
 QRect MemoAccessible::characterRect(int offset) const {
   if (offset < 0 || offset > characterCount()) return {};
-  const QRect rect = View()->CharacterRect(Editor().PlaceOf(offset));
+  const QRect rect = View()->CharacterRect(Editor().PlaceOfCodePoint(offset));
   if (rect.isEmpty()) return {};
   return rect.translated(View()->viewport()->mapToGlobal(QPoint(0, 0)));
 }
@@ -183,11 +196,11 @@ QRect MemoAccessible::characterRect(int offset) const {
 int MemoAccessible::offsetAtPoint(const QPoint& point) const {
   const std::optional<ViewPlace> place =
       View()->PlaceAtPoint(View()->viewport()->mapFromGlobal(point));
-  return place ? HeldToInt(Editor().OffsetOf(*place)) : -1;
+  return place ? HeldToInt(Editor().CodePointOffsetOf(*place)) : -1;
 }
 
 void MemoAccessible::scrollToSubstring(int startIndex, int) {
-  Editor().Layout().ShowPlace(Editor().PlaceOf(startIndex));
+  Editor().Layout().ShowPlace(Editor().PlaceOfCodePoint(startIndex));
 }
 
 // ---- edits: the way typing goes ----
@@ -201,7 +214,8 @@ void MemoAccessible::insertText(int offset, const QString& text) {
 }
 
 void MemoAccessible::replaceText(int startOffset, int endOffset, const QString& text) {
-  Editor().ReplaceAsTyped(Editor().PlaceOf(startOffset), Editor().PlaceOf(endOffset), FromQ(text));
+  Editor().ReplaceAsTyped(Editor().PlaceOfCodePoint(startOffset),
+                          Editor().PlaceOfCodePoint(endOffset), FromQ(text));
 }
 
 QAccessibleInterface* MemoAccessibleFactory(const QString&, QObject* object) {

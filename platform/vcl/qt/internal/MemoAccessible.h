@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QAccessibleWidget>
+#include <cstdint>
 
 namespace vcl::internal {
 
@@ -9,9 +10,10 @@ class MemoEditor;
 class MemoView;
 
 // Qt's text and editable-text interfaces over a MemoView, which AT-SPI shows as role "text" with
-// its Text and EditableText interfaces. Offsets count characters as MemoEditor counts them. Every
-// query costs what its answer holds, found through the model's index of line starts; edits go
-// the way typing goes.
+// its Text and EditableText interfaces. Offsets count code points, as AT-SPI does (Qt's bridge
+// passes them on as they are): a character above the basic plane is one, where the editor counts
+// two UTF-16 units. Every query costs what its answer holds, found through the model's index of
+// line starts; edits go the way typing goes.
 class MemoAccessible : public QAccessibleWidget,
                        public QAccessibleTextInterface,
                        public QAccessibleEditableTextInterface {
@@ -66,6 +68,8 @@ class MemoAccessible : public QAccessibleWidget,
   // inside a line. Empty (start == end == offset) outside the text.
   Span UnitAt(int offset, QAccessible::TextBoundaryType boundary) const;
   QString TextOf(Span span, int* startOffset, int* endOffset) const;
+  // The editor's offset, in UTF-16 units, of code point offset.
+  int64_t Units(int offset) const;
 };
 
 // The factory for QAccessible::installFactory: a MemoAccessible for a MemoView, else nothing.

@@ -131,6 +131,11 @@ void MemoView::SetClipboardText(const std::string& text) {
   QApplication::clipboard()->setText(ToQ(text));
 }
 
+// Assistive technology counts code points (see MemoAccessible.h).
+int MemoView::CodePointOffset(int64_t offset) const {
+  return HeldToInt(editor_.CodePointOffsetOf(editor_.PlaceOf(offset)));
+}
+
 // AT-SPI counts in int: what changes past INT_MAX is not told.
 void MemoView::Removing(int64_t start, int64_t end) {
   if (!QAccessible::isActive()) return;
@@ -138,7 +143,8 @@ void MemoView::Removing(int64_t start, int64_t end) {
   // From the end backwards, so that each part's offsets hold when it is read.
   for (int64_t partEnd = end; partEnd > start;) {
     const int64_t partStart = std::max(start, partEnd - kLongestAnnouncedText);
-    QAccessibleTextRemoveEvent event(this, HeldToInt(partStart), TextBetween(partStart, partEnd));
+    QAccessibleTextRemoveEvent event(this, CodePointOffset(partStart),
+                                     TextBetween(partStart, partEnd));
     QAccessible::updateAccessibility(&event);
     partEnd = partStart;
   }
@@ -149,7 +155,8 @@ void MemoView::Inserted(int64_t start, int64_t end) {
   end = std::min<int64_t>(end, INT_MAX);
   for (int64_t partStart = start; partStart < end;) {
     const int64_t partEnd = std::min(end, partStart + kLongestAnnouncedText);
-    QAccessibleTextInsertEvent event(this, HeldToInt(partStart), TextBetween(partStart, partEnd));
+    QAccessibleTextInsertEvent event(this, CodePointOffset(partStart),
+                                     TextBetween(partStart, partEnd));
     QAccessible::updateAccessibility(&event);
     partStart = partEnd;
   }
@@ -175,9 +182,9 @@ void MemoView::CaretMoved(ViewPlace previous, bool hadSelection) {
   RestartBlink();
   AnnounceCaret();
   if (QAccessible::isActive() && (hadSelection || editor_.HasSelection())) {
-    QAccessibleTextSelectionEvent event(this,
-                                        HeldToInt(editor_.OffsetOf(editor_.Selected().begin())),
-                                        HeldToInt(editor_.OffsetOf(editor_.Selected().end())));
+    QAccessibleTextSelectionEvent event(
+        this, HeldToInt(editor_.CodePointOffsetOf(editor_.Selected().begin())),
+        HeldToInt(editor_.CodePointOffsetOf(editor_.Selected().end())));
     QAccessible::updateAccessibility(&event);
   }
 }
@@ -449,7 +456,7 @@ void MemoView::OfferSelection() const {
 
 void MemoView::AnnounceCaret() {
   if (!QAccessible::isActive()) return;
-  QAccessibleTextCursorEvent event(this, HeldToInt(editor_.OffsetOf(editor_.Caret())));
+  QAccessibleTextCursorEvent event(this, HeldToInt(editor_.CodePointOffsetOf(editor_.Caret())));
   QAccessible::updateAccessibility(&event);
 }
 
@@ -457,6 +464,8 @@ void MemoView::AnnounceCaret() {
 
 void MemoView::InsertTyped(const QString& text) { editor_.Type(FromQ(text)); }
 
+// A key's text is one character, which outside the basic plane is a surrogate pair: whether it
+// prints is asked of the character, not of its first unit.
 void MemoView::keyPressEvent(QKeyEvent* event) {
   using Key = QKeySequence::StandardKey;
   struct Move {
@@ -504,7 +513,7 @@ void MemoView::keyPressEvent(QKeyEvent* event) {
   } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     editor_.Type("\n");
   } else if (const QString text = event->text();
-             !text.isEmpty() && text.front().isPrint() &&
+             !text.isEmpty() && QChar::isPrint(text.toUcs4().front()) &&
              !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
     InsertTyped(text);
   } else {

@@ -119,6 +119,8 @@ class MemoView : public QAbstractScrollArea,
   // parts, so that no message grows past what the accessibility bus takes; a removal is told
   // before the text goes, so that its text is read from the model a part at a time.
   void AnnounceCaret();
+  // The code point offset, as assistive technology counts, of the editor's offset.
+  int CodePointOffset(int64_t offset) const;
   // The X11 primary selection: what the user selected, where the platform has one.
   void OfferSelection() const;
   void RestartBlink();

@@ -1,6 +1,9 @@
 #include "TextUnits.h"
 
 #include <QTextBoundaryFinder>
+#include <string_view>
+
+#include "internal/ByteText.h"
 
 namespace vcl::internal {
 
@@ -15,6 +18,10 @@ QTextBoundaryFinder::BoundaryType FinderType(QAccessible::TextBoundaryType bound
     default:
       return QTextBoundaryFinder::Grapheme;
   }
+}
+
+std::u16string_view Units(const QString& text) {
+  return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())};
 }
 
 bool WholeText(QAccessible::TextBoundaryType boundary) {
@@ -54,6 +61,14 @@ TextSpan TextUnitAfter(const QString& text, int offset, QAccessible::TextBoundar
   const TextSpan at = TextUnitAt(text, offset, boundary);
   if (at.end >= count || at.end == at.start) return {count, count};
   return TextUnitAt(text, at.end, boundary);
+}
+
+int CodePointsOf(const QString& text, int units) {
+  return static_cast<int>(CodePointsBefore(Units(text), units));
+}
+
+int UnitsOf(const QString& text, int codePoints) {
+  return ColumnOfCodePoint(Units(text), codePoints);
 }
 
 }  // namespace vcl::internal

@@ -23,4 +23,10 @@ TextSpan TextUnitAt(const QString& text, int offset, QAccessible::TextBoundaryTy
 TextSpan TextUnitBefore(const QString& text, int offset, QAccessible::TextBoundaryType boundary);
 TextSpan TextUnitAfter(const QString& text, int offset, QAccessible::TextBoundaryType boundary);
 
+// Offsets as AT-SPI counts characters, in code points, and as a QString counts them, in UTF-16
+// units: a character above the basic plane is one code point and two units. A code point past
+// the end stands for the end; a unit inside a pair counts the pair.
+int CodePointsOf(const QString& text, int units);
+int UnitsOf(const QString& text, int codePoints);
+
 }  // namespace vcl::internal

@@ -1,7 +1,9 @@
 #include "testing/Input.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include "internal/Peer.h"
@@ -65,6 +67,14 @@ QtKey KeyOf(Key key) {
       return {Qt::Key_Backspace, QStringLiteral("\b")};
     case Key::Delete:
       return {Qt::Key_Delete, QStringLiteral("\x7f")};
+    case Key::SelectLeft:
+      return {Qt::Key_Left, {}, Qt::ShiftModifier};
+    case Key::SelectRight:
+      return {Qt::Key_Right, {}, Qt::ShiftModifier};
+    case Key::SelectHome:
+      return {Qt::Key_Home, {}, Qt::ShiftModifier};
+    case Key::SelectEnd:
+      return {Qt::Key_End, {}, Qt::ShiftModifier};
     case Key::Copy:
       return Ctrl('C');
     case Key::Cut:
@@ -77,17 +87,53 @@ QtKey KeyOf(Key key) {
   return {Qt::Key_unknown, {}};
 }
 
+// A mouse event at point of widget, delivered to the child that holds the point (a scroll
+// area's viewport), in that child's coordinates, as the window system delivers it.
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint point, Qt::MouseButtons buttons) {
+  QWidget* target = widget->childAt(point);
+  if (target == nullptr) target = widget;
+  const QPointF local = target->mapFrom(widget, point);
+  const QPointF global = widget->mapToGlobal(QPointF(point));
+  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent event(type, local, local, global, button, buttons, Qt::NoModifier);
+  QApplication::sendEvent(target, &event);
+}
+
 }  // namespace
 
+// A character outside the basic plane comes as one key press whose text is its surrogate
+// pair, as the platform's keyboard delivers it.
 void TypeText(TWinControl& control, const std::string& text) {
-  for (const QChar c : internal::ToQ(text)) {
-    Send(control, c.isLetter() ? QChar(c.toUpper()).unicode() : c.unicode(), QString(c));
+  const QString units = internal::ToQ(text);
+  for (qsizetype i = 0; i < units.size();) {
+    const qsizetype length =
+        units[i].isHighSurrogate() && i + 1 < units.size() && units[i + 1].isLowSurrogate() ? 2 : 1;
+    const QChar c = units[i];
+    const int key = length == 2    ? static_cast<int>(QChar::surrogateToUcs4(c, units[i + 1]))
+                    : c.isLetter() ? QChar(c.toUpper()).unicode()
+                                   : c.unicode();
+    Send(control, key, units.mid(i, length));
+    i += length;
   }
 }
 
 void PressKey(TWinControl& control, Key key) {
   const QtKey pressed = KeyOf(key);
   Send(control, pressed.key, pressed.text, pressed.modifiers);
+}
+
+void DragMouse(TWinControl& control, int fromX, int fromY, int toX, int toY) {
+  KeyboardTarget(control);  // the window shown and active, the control focused
+  QWidget* widget = control.Peer().Widget();
+  SendMouse(widget, QEvent::MouseButtonPress, {fromX, fromY}, Qt::LeftButton);
+  SendMouse(widget, QEvent::MouseMove, {toX, toY}, Qt::LeftButton);
+  SendMouse(widget, QEvent::MouseButtonRelease, {toX, toY}, Qt::NoButton);
+}
+
+std::string ClipboardText() { return internal::FromQ(QApplication::clipboard()->text()); }
+
+void SetClipboardText(const std::string& text) {
+  QApplication::clipboard()->setText(internal::ToQ(text));
 }
 
 }  // namespace vcl::testing

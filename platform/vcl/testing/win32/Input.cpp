@@ -1,5 +1,8 @@
 #include "testing/Input.h"
 
+#include <chrono>
+#include <string>
+
 #include "Forms.h"
 #include "internal/Peer.h"
 
@@ -32,64 +35,98 @@ HWND KeyboardTarget(TWinControl& control) {
 // A key press as the message loop delivers it: WM_KEYDOWN, the WM_CHAR that TranslateMessage
 // makes of it (for keys that type a character), WM_KEYUP. Each goes where the keyboard is at
 // that moment, since the press may have moved it.
-void Send(TWinControl& control, UINT key, char character) {
+void Send(TWinControl& control, UINT key, wchar_t character) {
   const auto scan = static_cast<LPARAM>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
   const LPARAM press = 1 | (scan << 16);
   if (key != 0) SendMessageA(KeyboardTarget(control), WM_KEYDOWN, key, press);
-  if (character != '\0') {
-    SendMessageA(KeyboardTarget(control), WM_CHAR,
-                 static_cast<WPARAM>(static_cast<unsigned char>(character)), press);
-  }
+  if (character != L'\0') SendMessageW(KeyboardTarget(control), WM_CHAR, character, press);
   if (key != 0) {
     SendMessageA(KeyboardTarget(control), WM_KEYUP, key, press | kKeyWasDown | kKeyReleased);
   }
 }
 
-// A letter pressed with Ctrl held: the keyboard state says Ctrl is down while the letter's
-// messages arrive, and its WM_CHAR is the control character, as TranslateMessage makes it.
-void SendWithCtrl(TWinControl& control, char letter) {
+// A key pressed with a modifier held: the keyboard state says the modifier is down while the
+// key's messages arrive.
+void SendWithModifier(TWinControl& control, BYTE modifier, UINT key, wchar_t character) {
   BYTE state[256];
   GetKeyboardState(state);
-  const BYTE before = state[VK_CONTROL];
-  state[VK_CONTROL] |= 0x80;
+  const BYTE before = state[modifier];
+  state[modifier] |= 0x80;
   SetKeyboardState(state);
-  Send(control, static_cast<UINT>(letter), static_cast<char>(letter - 'A' + 1));
-  state[VK_CONTROL] = before;
+  Send(control, key, character);
+  state[modifier] = before;
   SetKeyboardState(state);
+}
+
+// A letter pressed with Ctrl held; its WM_CHAR is the control character, as TranslateMessage
+// makes it.
+void SendWithCtrl(TWinControl& control, char letter) {
+  SendWithModifier(control, VK_CONTROL, static_cast<UINT>(letter),
+                   static_cast<wchar_t>(letter - 'A' + 1));
+}
+
+void SendWithShift(TWinControl& control, UINT key) {
+  SendWithModifier(control, VK_SHIFT, key, L'\0');
+}
+
+LPARAM PointParam(int x, int y) {
+  return static_cast<LPARAM>(static_cast<WORD>(x)) |
+         (static_cast<LPARAM>(static_cast<WORD>(y)) << 16);
+}
+
+// The clipboard is the desktop's: another program may hold it open for a moment.
+bool OpenTheClipboard() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!OpenClipboard(nullptr)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    Sleep(1);
+  }
+  return true;
 }
 
 }  // namespace
 
+// Each UTF-16 unit as its WM_CHAR, as TranslateMessage makes them for a Unicode window: a
+// character above the basic plane comes as its two surrogates, and a character that no key of
+// the layout types comes as the system sends a packet of Unicode input (VK_PACKET).
 void TypeText(TWinControl& control, const std::string& text) {
-  for (const char c : text) {
+  for (const wchar_t unit : internal::WideOf(text)) {
     // The key of the character in the current layout; none for a character it lacks.
-    const SHORT key = VkKeyScanA(c);
-    Send(control, key == -1 ? 0 : LOBYTE(key), c);
+    const SHORT key = VkKeyScanW(unit);
+    Send(control, key == -1 ? 0 : LOBYTE(key), unit);
   }
 }
 
 void PressKey(TWinControl& control, Key key) {
   switch (key) {
     case Key::Up:
-      return Send(control, VK_UP, '\0');
+      return Send(control, VK_UP, L'\0');
     case Key::Down:
-      return Send(control, VK_DOWN, '\0');
+      return Send(control, VK_DOWN, L'\0');
     case Key::Left:
-      return Send(control, VK_LEFT, '\0');
+      return Send(control, VK_LEFT, L'\0');
     case Key::Right:
-      return Send(control, VK_RIGHT, '\0');
+      return Send(control, VK_RIGHT, L'\0');
     case Key::Home:
-      return Send(control, VK_HOME, '\0');
+      return Send(control, VK_HOME, L'\0');
     case Key::End:
-      return Send(control, VK_END, '\0');
+      return Send(control, VK_END, L'\0');
     case Key::Enter:
-      return Send(control, VK_RETURN, '\r');
+      return Send(control, VK_RETURN, L'\r');
     case Key::Escape:
-      return Send(control, VK_ESCAPE, '\x1b');
+      return Send(control, VK_ESCAPE, L'\x1b');
     case Key::Backspace:
-      return Send(control, VK_BACK, '\b');
+      return Send(control, VK_BACK, L'\b');
     case Key::Delete:
-      return Send(control, VK_DELETE, '\0');
+      return Send(control, VK_DELETE, L'\0');
+    case Key::SelectLeft:
+      return SendWithShift(control, VK_LEFT);
+    case Key::SelectRight:
+      return SendWithShift(control, VK_RIGHT);
+    case Key::SelectHome:
+      return SendWithShift(control, VK_HOME);
+    case Key::SelectEnd:
+      return SendWithShift(control, VK_END);
     case Key::Copy:
       return SendWithCtrl(control, 'C');
     case Key::Cut:
@@ -99,6 +136,50 @@ void PressKey(TWinControl& control, Key key) {
     case Key::Undo:
       return SendWithCtrl(control, 'Z');
   }
+}
+
+void DragMouse(TWinControl& control, int fromX, int fromY, int toX, int toY) {
+  KeyboardTarget(control);  // the window shown and active, the control focused
+  const HWND window = control.Peer().Window();
+  SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, PointParam(fromX, fromY));
+  SendMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, PointParam(toX, toY));
+  SendMessageA(window, WM_LBUTTONUP, 0, PointParam(toX, toY));
+}
+
+std::string ClipboardText() {
+  if (!OpenTheClipboard()) return {};
+  std::string text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* units = static_cast<const wchar_t*>(GlobalLock(data))) {
+      const int size = WideCharToMultiByte(CP_UTF8, 0, units, -1, nullptr, 0, nullptr, nullptr);
+      if (size > 1) {
+        text.resize(static_cast<size_t>(size));
+        WideCharToMultiByte(CP_UTF8, 0, units, -1, text.data(), size, nullptr, nullptr);
+        text.resize(static_cast<size_t>(size - 1));
+      }
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+void SetClipboardText(const std::string& text) {
+  const int units =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (static_cast<size_t>(units) + 1) * sizeof(wchar_t));
+  if (memory == nullptr) return;
+  auto* out = static_cast<wchar_t*>(GlobalLock(memory));
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out, units);
+  out[units] = L'\0';
+  GlobalUnlock(memory);
+  if (!OpenTheClipboard()) {
+    GlobalFree(memory);
+    return;
+  }
+  EmptyClipboard();
+  if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
+  CloseClipboard();
 }
 
 }  // namespace vcl::testing

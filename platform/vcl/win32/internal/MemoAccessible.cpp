@@ -1,44 +1,19 @@
 #include "internal/MemoAccessible.h"
 
 #include <string>
-#include <vector>
 
 #include "internal/ComObject.h"
 #include "internal/MemoUiaSite.h"
+#include "internal/WideText.h"
 
 namespace vcl::internal {
 namespace {
 
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return {};
-  const int length =
-      MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
-
-std::string Narrow(const wchar_t* text) {
-  const int length = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (length <= 1) return {};
-  std::string narrow(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_ACP, 0, text, -1, narrow.data(), length, nullptr, nullptr);
-  narrow.pop_back();  // the terminating zero
-  return narrow;
-}
-
-std::string TextOf(HWND window) {
-  std::vector<char> text(static_cast<size_t>(SendMessageA(window, WM_GETTEXTLENGTH, 0, 0)) + 1);
-  const auto length =
-      SendMessageA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
-  return std::string(text.data(), static_cast<size_t>(length > 0 ? length : 0));
-}
-
 // A label's caption read as a name: its mnemonic marks go.
-std::string WithoutMnemonics(const std::string& caption) {
-  std::string name;
+std::wstring WithoutMnemonics(const std::wstring& caption) {
+  std::wstring name;
   for (size_t i = 0; i < caption.size(); ++i) {
-    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    if (caption[i] == L'&' && i + 1 < caption.size()) ++i;
     name += caption[i];
   }
   return name;
@@ -208,8 +183,8 @@ class MemoAccessible final : public ComObject<IAccessible> {
   HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override {
     if (!IsSelf(child)) return E_INVALIDARG;
     if ((GetWindowLongA(window_, GWL_STYLE) & ES_READONLY) != 0) return E_ACCESSDENIED;
-    const std::string text = value != nullptr ? Narrow(value) : std::string();
-    SendMessageA(window_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    // The view is a Unicode window: the text goes as it is.
+    SendMessageW(window_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(value != nullptr ? value : L""));
     return S_OK;
   }
 
@@ -228,7 +203,7 @@ std::optional<std::wstring> MemoLabelOf(HWND window) {
       lstrcmpiA(className, "Static") != 0) {
     return std::nullopt;
   }
-  return Wide(WithoutMnemonics(TextOf(label)));
+  return WithoutMnemonics(WideWindowText(label));
 }
 
 }  // namespace vcl::internal

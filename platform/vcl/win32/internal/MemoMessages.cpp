@@ -1,5 +1,6 @@
 // The edit control's messages on the memo's window, which automation tools and screen readers
-// send to any edit. Offsets count a line break as two characters ("\r\n") and "lines" are the
+// send to any edit. The window is a Unicode window: texts come and go in UTF-16 and offsets count
+// its units, a line break as two ("\r\n"); the system converts the ANSI forms. "Lines" are the
 // rows as laid out, as a word-wrapped edit control counts them. Offsets are found through the
 // editor's index of block starts, rows through the layout's index of rows; both are counted in
 // 64 bits and held at INT_MAX here, where the messages count in int.
@@ -12,6 +13,7 @@
 
 #include "internal/ByteText.h"
 #include "internal/MemoView.h"
+#include "internal/WideText.h"
 
 namespace vcl::internal {
 namespace {
@@ -22,18 +24,18 @@ constexpr int kMostGuesses = 8;
 // EM_GETSEL's packed answer holds two 16-bit offsets.
 constexpr int kLargestPackedOffset = 0xFFFF;
 
-std::string TextOf(const char* text) { return WithLf(text != nullptr ? text : ""); }
+std::string TextOf(const wchar_t* text) { return WithLf(ViewTextOf(text != nullptr ? text : L"")); }
 
 int Held(int64_t value) { return HeldToInt(value); }
 
 }  // namespace
 
 bool MemoView::OnEditMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  const auto text = reinterpret_cast<const char*>(lParam);
+  const auto text = reinterpret_cast<const wchar_t*>(lParam);
   result = 0;
   switch (message) {
     case WM_GETTEXT:
-      result = CopyText(wParam, reinterpret_cast<char*>(lParam));
+      result = CopyText(wParam, reinterpret_cast<wchar_t*>(lParam));
       return true;
     case WM_GETTEXTLENGTH:
       result = EditLength();
@@ -57,15 +59,16 @@ bool MemoView::OnEditMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
       result = LineLength(static_cast<int>(wParam));
       return true;
     case EM_GETLINE: {
-      // The buffer's first WORD gives its size; the row is copied without a terminating zero.
+      // The buffer's first WORD gives its size in units; the row is copied without a
+      // terminating zero.
       const std::optional<RowPlace> row = Layout().RowAtIndex(static_cast<int>(wParam));
       if (!row || lParam == 0) return true;
-      auto* buffer = reinterpret_cast<char*>(lParam);
+      auto* buffer = reinterpret_cast<wchar_t*>(lParam);
       WORD size = 0;
       std::memcpy(&size, buffer, sizeof size);
-      const std::string line = RowText(*row);
+      const std::wstring line = RowText(*row);
       const size_t copied = std::min<size_t>(size, line.size());
-      std::memcpy(buffer, line.data(), copied);
+      std::copy_n(line.data(), copied, buffer);
       result = static_cast<LRESULT>(copied);
       return true;
     }
@@ -162,8 +165,8 @@ bool MemoView::OnEditMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
       return true;
     case EM_SETREADONLY: {
       readOnly_ = wParam != FALSE;
-      const auto style = GetWindowLongA(window_, GWL_STYLE);
-      SetWindowLongA(window_, GWL_STYLE, readOnly_ ? style | ES_READONLY : style & ~ES_READONLY);
+      const auto style = GetWindowLongW(window_, GWL_STYLE);
+      SetWindowLongW(window_, GWL_STYLE, readOnly_ ? style | ES_READONLY : style & ~ES_READONLY);
       result = TRUE;
       return true;
     }
@@ -206,11 +209,10 @@ ViewPlace MemoView::PlaceOfEditOffset(int offset) const {
 
 int MemoView::RowNumberOf(ViewPlace place) { return Held(Layout().RowIndexOf(place)); }
 
-std::string MemoView::RowText(RowPlace row) {
+std::wstring MemoView::RowText(RowPlace row) {
   const auto [from, to] = Layout().RowSpan(row);
-  const std::string text = editor_.Lines().Block(row.block);
-  const size_t start = ByteOffsetOf(text, from);
-  return text.substr(start, ByteOffsetOf(text, to) - start);
+  const std::wstring text = WideOfViewText(editor_.Lines().Block(row.block));
+  return text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
 }
 
 // -1: the characters of the rows that the selection touches, less the selected ones. An offset
@@ -252,16 +254,16 @@ LRESULT MemoView::PositionOf(int offset) {
                   static_cast<WORD>(static_cast<SHORT>(point.y)));
 }
 
-LRESULT MemoView::CopyText(WPARAM size, char* buffer) const {
+LRESULT MemoView::CopyText(WPARAM size, wchar_t* buffer) const {
   if (size == 0 || buffer == nullptr) return 0;
-  const std::string text = WithCrLf(editor_.Lines().Text());
+  const std::wstring text = WideOfViewText(WithCrLf(editor_.Lines().Text()));
   size_t copied = std::min(text.size(), static_cast<size_t>(size) - 1);
   // A line break is copied whole or not at all.
-  if (copied > 0 && copied < text.size() && text[copied - 1] == '\r' && text[copied] == '\n') {
+  if (copied > 0 && copied < text.size() && text[copied - 1] == L'\r' && text[copied] == L'\n') {
     --copied;
   }
   std::copy_n(text.data(), copied, buffer);
-  buffer[copied] = '\0';
+  buffer[copied] = L'\0';
   return static_cast<LRESULT>(copied);
 }
 

@@ -78,8 +78,12 @@ int64_t UnitStart(const MemoUiaSite& site, TextUnit unit, int64_t offset) {
       if (offset == length) return offset;
       const LinePlace place = PlaceOf(site, offset);
       if (place.column == 0 || place.column >= site.LineLength(place.line)) return offset;
-      const auto column = static_cast<int>(place.column);
-      return place.start + PairStart(site.LineText(place.line), column);
+      // A pair of surrogates, and a character with the marks that combine with it, are one
+      // character, as the caret steps over them.
+      const std::u16string text = site.LineText(place.line);
+      auto column = static_cast<int>(place.column);
+      while (column > 0 && IsCombining(text[static_cast<size_t>(column)])) --column;
+      return place.start + PairStart(text, column);
     }
     case uia::TextUnit_Word: {
       const LinePlace place = PlaceOf(site, offset);
@@ -108,9 +112,15 @@ int64_t NextBoundary(const MemoUiaSite& site, TextUnit unit, int64_t offset) {
       const LinePlace place = PlaceOf(site, offset);
       const int64_t lineLength = site.LineLength(place.line);
       if (place.column + 1 >= lineLength) return offset + 1;
-      // The next column inside a surrogate pair that starts here: the pair is one character.
+      // The next column inside a surrogate pair that starts here: the pair is one character;
+      // so are the marks that combine with the character before them.
+      const std::u16string text = site.LineText(place.line);
       const auto column = static_cast<int>(place.column);
-      return PairStart(site.LineText(place.line), column + 1) == column ? offset + 2 : offset + 1;
+      int next = PairStart(text, column + 1) == column ? column + 2 : column + 1;
+      while (next < static_cast<int>(text.size()) && IsCombining(text[static_cast<size_t>(next)])) {
+        ++next;
+      }
+      return place.start + next;
     }
     case uia::TextUnit_Word: {
       const LinePlace place = PlaceOf(site, offset);

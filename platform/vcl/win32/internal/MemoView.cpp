@@ -14,12 +14,13 @@
 #include "internal/Dpi.h"
 #include "internal/MemoAccessible.h"
 #include "internal/MemoMenu.h"
+#include "internal/WideText.h"
 
 namespace vcl::internal {
 namespace {
 
-constexpr char kClassName[] = "QuillonMemo";
-constexpr char kViewProperty[] = "QuillonMemoView";
+constexpr wchar_t kClassName[] = L"QuillonMemo";
+constexpr wchar_t kViewProperty[] = L"QuillonMemoView";
 // A multi-line edit control's limit when it is given none: no practical limit.
 constexpr unsigned kNoTextLimit = 0x7FFFFFFE;
 
@@ -47,6 +48,10 @@ UINT MessageOf(MemoCommand command) {
 
 bool KeyDown(int key) { return GetKeyState(key) < 0; }
 
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+}
+
 // The timer whose ticks count stale rows again (MemoLayout::CountStaleRowsFor), and how long a
 // tick counts: about the timer's period, so that an idle view counts without pausing, while
 // input and painting, which the message loop serves before a timer, wait a tick at most.
@@ -55,18 +60,18 @@ constexpr std::chrono::milliseconds kRecountSlice{USER_TIMER_MINIMUM};
 
 }  // namespace
 
-const char* MemoView::ClassName() {
+const wchar_t* MemoView::ClassName() {
   static const ATOM registered = [] {
-    WNDCLASSEXA windowClass{};
+    WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_DBLCLKS;
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.hCursor = LoadCursorA(nullptr, IDC_IBEAM);
     windowClass.lpszClassName = kClassName;
-    return RegisterClassExA(&windowClass);
+    return RegisterClassExW(&windowClass);
   }();
-  if (registered == 0) throw std::runtime_error("RegisterClassExA failed for the memo");
+  if (registered == 0) throw std::runtime_error("RegisterClassExW failed for the memo");
   return kClassName;
 }
 
@@ -75,7 +80,7 @@ MemoView::MemoView(HWND window)
       editor_(*this, *this, *this),
       measuring_(CreateCompatibleDC(nullptr)),
       limit_(kNoTextLimit) {
-  SetPropA(window_, kViewProperty, this);
+  SetPropW(window_, kViewProperty, this);
   // The edit messages ask for rows over the whole text: they are counted as the lines come,
   // which the advances of a line's bytes make cheap.
   Layout().CountRowsAsTheyCome(true);
@@ -83,18 +88,18 @@ MemoView::MemoView(HWND window)
 }
 
 MemoView::~MemoView() {
-  RemovePropA(window_, kViewProperty);
+  RemovePropW(window_, kViewProperty);
   if (GetFocus() == window_) DestroyCaret();
   DeleteDC(measuring_);
 }
 
 MemoView* MemoView::Of(HWND window) {
-  return static_cast<MemoView*>(GetPropA(window, kViewProperty));
+  return static_cast<MemoView*>(GetPropW(window, kViewProperty));
 }
 
 LRESULT CALLBACK MemoView::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* view = static_cast<MemoView*>(GetPropA(window, kViewProperty));
-  if (view == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+  auto* view = static_cast<MemoView*>(GetPropW(window, kViewProperty));
+  if (view == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   return view->OnMessage(message, wParam, lParam);
 }
 
@@ -141,12 +146,8 @@ LRESULT MemoView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       OnChar(wParam);
       return 0;
     case WM_IME_CHAR:
-      // A character of two bytes comes with its lead byte in the high byte.
-      if (HIBYTE(wParam) != 0) {
-        InsertTyped({static_cast<char>(HIBYTE(wParam)), static_cast<char>(LOBYTE(wParam))});
-      } else {
-        OnChar(LOBYTE(wParam));
-      }
+      // A Unicode window's: one UTF-16 unit, as WM_CHAR.
+      OnChar(wParam);
       return 0;
     case WM_IME_STARTCOMPOSITION:
       UpdateCaret();
@@ -189,46 +190,59 @@ LRESULT MemoView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       break;
   }
-  return DefWindowProcA(window_, message, wParam, lParam);
+  return DefWindowProcW(window_, message, wParam, lParam);
 }
 
 // ---- what the editor asks of the view, and what it tells it ----
 
-// In a single-byte code page a run's width is the sum of its bytes' advances, which the view
-// also gives ExtTextOutA, so that what is drawn stands where it was measured; else one call of
-// GDI measures the whole block. Both units of a surrogate pair stand at their first byte.
-void MemoView::MeasureBlock(int block, std::string_view text, BlockMeasure& out) {
-  const int bytes = static_cast<int>(text.size());
-  std::vector<int>& x = byteX_;
-  x.assign(static_cast<size_t>(bytes) + 1, 0);
-  if (singleByte_) {
+// A block of ASCII, as every dump line is, is measured as the sum of its characters' advances,
+// which the view also gives ExtTextOutW, so that what is drawn stands where it was measured; any
+// other block in one call of GDI over its UTF-16. The second unit of a surrogate pair stands
+// where the pair starts.
+void MemoView::MeasureBlock(int, std::string_view text, BlockMeasure& out) {
+  if (IsAscii(text)) {
+    out.x.resize(text.size() + 1);
+    out.x[0] = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-      x[i + 1] = x[i] + byteWidths_[static_cast<unsigned char>(text[i])];
+      out.x[i + 1] = out.x[i] + asciiWidths_[static_cast<unsigned char>(text[i])];
     }
-  } else if (bytes > 0) {
+    out.width = out.x.back();
+    return;
+  }
+  const std::wstring units = WideOfViewText(text);
+  std::vector<int>& x = unitX_;
+  x.assign(units.size(), 0);
+  // A run a font, each placed after the one before.
+  fallback_.Split(measuring_, units, fontRuns_);
+  int left = 0;
+  for (const FallbackFonts::Run& run : fontRuns_) {
+    if (run.font != font_) SelectObject(measuring_, run.font);
     SIZE size{};
-    GetTextExtentExPointA(measuring_, text.data(), bytes, 0, nullptr, x.data() + 1, &size);
+    int* after = x.data() + run.start;
+    GetTextExtentExPointW(measuring_, units.data() + run.start, run.end - run.start, 0, nullptr,
+                          after, &size);
+    for (int i = 0; i < run.end - run.start; ++i) after[i] += left;
+    left = x[static_cast<size_t>(run.end) - 1];
+    if (run.font != font_) SelectObject(measuring_, font_);
   }
-  const size_t units = static_cast<size_t>(editor_.Lines().BlockLength(block));
-  out.x.resize(units + 1);
-  if (units == text.size()) {
-    std::copy(x.begin(), x.end(), out.x.begin());
-  } else {
-    const std::vector<int> byteOf = ByteOfEachUnit(text);
-    for (size_t unit = 0; unit <= units; ++unit) {
-      out.x[unit] = x[static_cast<size_t>(byteOf[unit])];
-    }
+  out.x.resize(units.size() + 1);
+  out.x[0] = 0;
+  for (size_t unit = 0; unit < units.size(); ++unit) {
+    const bool secondOfPair =
+        unit > 0 && IS_LOW_SURROGATE(units[unit]) && IS_HIGH_SURROGATE(units[unit - 1]);
+    out.x[unit + 1] = x[unit];
+    if (secondOfPair) out.x[unit] = out.x[unit - 1];
   }
-  out.width = x.back();
+  out.width = out.x.back();
 }
 
-// CF_TEXT is in the ANSI code page, as the program's text is.
+// CF_UNICODETEXT: the system makes it of the clipboard's CF_TEXT too, and CF_TEXT of it.
 std::string MemoView::ClipboardText() const {
   std::string text;
   if (!OpenClipboard(window_)) return text;
-  if (const HANDLE data = GetClipboardData(CF_TEXT)) {
-    if (const auto* chars = static_cast<const char*>(GlobalLock(data))) {
-      text = chars;
+  if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* units = static_cast<const wchar_t*>(GlobalLock(data))) {
+      text = ViewTextOf(units);
       GlobalUnlock(data);
     }
   }
@@ -237,12 +251,12 @@ std::string MemoView::ClipboardText() const {
 }
 
 void MemoView::SetClipboardText(const std::string& text) {
-  const std::string crlf = WithCrLf(text);
-  const HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, crlf.size() + 1);
+  const std::wstring crlf = WideOfViewText(WithCrLf(text));
+  const HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (crlf.size() + 1) * sizeof(wchar_t));
   if (data == nullptr) return;
-  auto* chars = static_cast<char*>(GlobalLock(data));
-  std::copy(crlf.begin(), crlf.end(), chars);
-  chars[crlf.size()] = '\0';
+  auto* units = static_cast<wchar_t*>(GlobalLock(data));
+  std::copy(crlf.begin(), crlf.end(), units);
+  units[crlf.size()] = L'\0';
   GlobalUnlock(data);
   if (!OpenClipboard(window_)) {
     GlobalFree(data);
@@ -250,7 +264,7 @@ void MemoView::SetClipboardText(const std::string& text) {
   }
   EmptyClipboard();
   // The clipboard owns the memory once it takes it.
-  if (SetClipboardData(CF_TEXT, data) == nullptr) GlobalFree(data);
+  if (SetClipboardData(CF_UNICODETEXT, data) == nullptr) GlobalFree(data);
   CloseClipboard();
 }
 
@@ -298,13 +312,14 @@ void MemoView::SetFont(HFONT font, bool redraw) {
   caretWidth_ = scaled(kCaretWidth);
   font_ = font != nullptr ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
   SelectObject(measuring_, font_);
-  TEXTMETRICA metrics{};
-  GetTextMetricsA(measuring_, &metrics);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(measuring_, &metrics);
   const int rowHeight = std::max(1, static_cast<int>(metrics.tmHeight));
   averageChar_ = std::max(1, static_cast<int>(metrics.tmAveCharWidth));
-  CPINFO codePage{};
-  singleByte_ = GetCPInfo(CP_ACP, &codePage) && codePage.MaxCharSize == 1 &&
-                GetCharWidth32A(measuring_, 0, 255, byteWidths_.data());
+  if (!GetCharWidth32W(measuring_, 0, kAsciiEnd - 1, asciiWidths_.data())) {
+    asciiWidths_.fill(averageChar_);  // never seen; the text is still laid out
+  }
+  fallback_.Reset(measuring_, font_);
   Layout().SetMetrics({rowHeight, scaled(kTopMargin), scaled(kSideMargin)});
   Layout().Remeasure();
   SyncPage();
@@ -394,32 +409,35 @@ void MemoView::PaintRows(HDC dc, const RECT& client) {
   fill(client.left, top, left, bottom);
   fill(client.left, bottom, client.right, client.bottom);
   std::string scratch;
-  std::string_view text;
-  std::vector<int> bytes;
+  std::wstring units;
   std::vector<int> advances;
+  std::vector<FallbackFonts::Run> fonts;
+  bool ascii = true;
   int block = -1;
   for (const RowInSight& row : rows) {
     if (row.row.block != block) {
       block = row.row.block;
-      text = editor_.Lines().BlockView(block, scratch);
-      if (static_cast<size_t>(editor_.Lines().BlockLength(block)) == text.size()) {
-        // A unit a byte.
-        bytes.resize(text.size() + 1);
-        std::iota(bytes.begin(), bytes.end(), 0);
-      } else {
-        bytes = ByteOfEachUnit(text);
-      }
+      const std::string_view text = editor_.Lines().BlockView(block, scratch);
+      // A dump line is ASCII: its units are its bytes, its advances the table's, its font the
+      // view's.
+      ascii = IsAscii(text);
+      units.assign(text.begin(), text.end());
+      if (!ascii) units = WideOfViewText(text);
+      fonts.assign(1, {0, static_cast<int>(units.size()), font_});
+      if (!ascii) fallback_.Split(dc, units, fonts);
     }
-    PaintRow(dc, row, text, bytes, Layout().Measure(block), enabled,
+    PaintRow(dc, row, units, ascii, fonts, Layout().Measure(block), enabled,
              RECT{left, client.top, client.right, client.bottom}, advances);
   }
 }
 
-// A row in up to three runs: before the selection, in it, after it; one ExtTextOutA each, which
-// fills its cell as it draws. The last run that is not selected fills on to the right edge.
-void MemoView::PaintRow(HDC dc, const RowInSight& row, std::string_view text,
-                        const std::vector<int>& bytes, const BlockMeasure& measure, bool enabled,
-                        const RECT& client, std::vector<int>& advances) {
+// A row in up to three runs: before the selection, in it, after it; one ExtTextOutW each (a
+// piece each where fallback faces draw some of it), which fills its cell as it draws. The last run
+// that is not selected fills on to the right edge. A run is drawn at the advances it was measured
+// with, but for a run with a surrogate pair, whose glyph GDI places itself as it measured it.
+void MemoView::PaintRow(HDC dc, const RowInSight& row, std::wstring_view units, bool ascii,
+                        const std::vector<FallbackFonts::Run>& fonts, const BlockMeasure& measure,
+                        bool enabled, const RECT& client, std::vector<int>& advances) {
   const auto x = [&](int column) {
     return static_cast<int>(measure.x[static_cast<size_t>(column)]);
   };
@@ -433,30 +451,44 @@ void MemoView::PaintRow(HDC dc, const RowInSight& row, std::string_view text,
     if (start >= end) continue;
     const bool highlighted = run == 1 && enabled;
     const bool last = end == row.end && !highlighted;
-    RECT cell{std::max(client.left, static_cast<LONG>(left + x(start))), row.y,
-              last ? client.right : std::min(client.right, static_cast<LONG>(left + x(end))),
-              row.y + rowHeight};
-    if (cell.left >= cell.right) continue;
+    const LONG right =
+        last ? client.right : std::min(client.right, static_cast<LONG>(left + x(end)));
+    if (std::max(client.left, static_cast<LONG>(left + x(start))) >= right) continue;
     const COLORREF oldText =
         highlighted ? SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT)) : CLR_INVALID;
     const COLORREF oldBack =
         highlighted ? SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT)) : CLR_INVALID;
-    const int byte = bytes[static_cast<size_t>(start)];
-    const int count = bytes[static_cast<size_t>(end)] - byte;
-    if (singleByte_) {
-      advances.resize(static_cast<size_t>(count));
-      for (int i = 0; i < count; ++i) {
-        advances[static_cast<size_t>(i)] =
-            byteWidths_[static_cast<unsigned char>(text[static_cast<size_t>(byte + i)])];
+    // A piece a font; the last piece's cell reaches as far as the run's.
+    for (const FallbackFonts::Run& font : fonts) {
+      const int from = std::max(start, font.start);
+      const int to = std::min(end, font.end);
+      if (from >= to) continue;
+      RECT cell{std::max(client.left, static_cast<LONG>(left + x(from))), row.y,
+                to == end ? right : std::min(right, static_cast<LONG>(left + x(to))),
+                row.y + rowHeight};
+      if (cell.left >= cell.right) continue;
+      const auto count = static_cast<size_t>(to - from);
+      const wchar_t* first = units.data() + from;
+      bool placed = true;
+      advances.resize(count);
+      for (size_t i = 0; i < count && placed; ++i) {
+        if (ascii) {
+          advances[i] = asciiWidths_[first[i]];
+        } else {
+          placed = !IS_HIGH_SURROGATE(first[i]) && !IS_LOW_SURROGATE(first[i]);
+          advances[i] = x(from + static_cast<int>(i) + 1) - x(from + static_cast<int>(i));
+        }
       }
+      if (font.font != font_) SelectObject(dc, font.font);
+      ExtTextOutW(dc, left + x(from), row.y, ETO_OPAQUE | ETO_CLIPPED, &cell, first,
+                  static_cast<UINT>(count), placed ? advances.data() : nullptr);
+      if (font.font != font_) SelectObject(dc, font_);
+      filledTo = cell.right;
     }
-    ExtTextOutA(dc, left + x(start), row.y, ETO_OPAQUE | ETO_CLIPPED, &cell, text.data() + byte,
-                static_cast<UINT>(count), singleByte_ ? advances.data() : nullptr);
     if (highlighted) {
       SetTextColor(dc, oldText);
       SetBkColor(dc, oldBack);
     }
-    filledTo = cell.right;
   }
   if (filledTo < client.right) {
     const RECT rest{std::max(filledTo, client.left), row.y, client.right, row.y + rowHeight};
@@ -496,13 +528,15 @@ bool MemoView::MayEdit() {
   return true;
 }
 
+// The limit counts UTF-16 units, as the edit control's does.
 void MemoView::InsertTyped(std::string text) {
   const int selected =
       EditOffsetOf(editor_.Selected().end()) - EditOffsetOf(editor_.Selected().begin());
   const long long room = static_cast<long long>(limit_) - (EditLength() - selected);
-  if (static_cast<long long>(text.size()) > room) {
+  if (static_cast<long long>(Utf16Length(text)) > room) {
     MessageBeep(MB_OK);
-    text.resize(static_cast<size_t>(std::max(0LL, room)));
+    const auto kept = static_cast<int>(std::max(0LL, room));
+    text.resize(ByteOffsetOf(text, PairStart(ToUtf16(text), kept)));
     if (text.empty()) return;
   }
   if (MayEdit()) editor_.Type(text);
@@ -545,8 +579,21 @@ void MemoView::OnKeyDown(WPARAM key) {
   }
 }
 
-// Ctrl with a letter arrives as its control character, as TranslateMessage makes it.
+// A UTF-16 unit; a character above the basic plane comes as two, its surrogates, and is typed
+// once both are in. Ctrl with a letter arrives as its control character, as TranslateMessage
+// makes it.
 void MemoView::OnChar(WPARAM character) {
+  const auto unit = static_cast<wchar_t>(character);
+  const wchar_t high = std::exchange(highSurrogate_, L'\0');
+  if (IS_HIGH_SURROGATE(unit)) {
+    highSurrogate_ = unit;
+    return;
+  }
+  if (IS_LOW_SURROGATE(unit)) {
+    // A second half without its first types nothing.
+    if (high != L'\0') InsertTyped(ViewTextOf(std::wstring{high, unit}));
+    return;
+  }
   constexpr WPARAM kCtrlA = 0x01, kCtrlC = 0x03, kCtrlV = 0x16, kCtrlX = 0x18, kCtrlZ = 0x1A;
   switch (character) {
     case kCtrlA:
@@ -570,9 +617,7 @@ void MemoView::OnChar(WPARAM character) {
       return InsertTyped("\n");
     default:
       // Other control characters (Tab, Esc, Ctrl+Backspace) type nothing.
-      if (character >= 0x20 && character != 0x7F) {
-        InsertTyped(std::string(1, static_cast<char>(character)));
-      }
+      if (character >= 0x20 && character != 0x7F) InsertTyped(ViewTextOf(std::wstring(1, unit)));
       return;
   }
 }
@@ -580,11 +625,14 @@ void MemoView::OnChar(WPARAM character) {
 void MemoView::OnImeComposition() {
   const HIMC context = ImmGetContext(window_);
   if (context == nullptr) return;
-  const LONG bytes = ImmGetCompositionStringA(context, GCS_RESULTSTR, nullptr, 0);
-  std::string text(static_cast<size_t>(std::max(0L, bytes)), '\0');
-  if (bytes > 0) ImmGetCompositionStringA(context, GCS_RESULTSTR, text.data(), bytes);
+  // The length comes in bytes, the text in UTF-16.
+  const LONG bytes = ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0);
+  std::wstring text(static_cast<size_t>(std::max(0L, bytes)) / sizeof(wchar_t), L'\0');
+  if (!text.empty()) {
+    ImmGetCompositionStringW(context, GCS_RESULTSTR, text.data(), static_cast<DWORD>(bytes));
+  }
   ImmReleaseContext(window_, context);
-  if (!text.empty()) InsertTyped(text);
+  if (!text.empty()) InsertTyped(ViewTextOf(text));
 }
 
 void MemoView::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -698,7 +746,7 @@ void MemoView::ShowContextMenu(LPARAM at) {
 }
 
 void MemoView::EnableMenuItems(HMENU menu) const {
-  const MemoMenuState state{readOnly_, IsClipboardFormatAvailable(CF_TEXT) != FALSE};
+  const MemoMenuState state{readOnly_, IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE};
   for (const MemoMenuItem& item : MemoMenu()) {
     if (item.command == MemoCommand::kSeparator) continue;
     const bool enabled = MemoCommandEnabled(editor_, item.command, state);
@@ -714,7 +762,7 @@ void MemoView::EnableMenuItems(HMENU menu) const {
 LRESULT MemoView::GetObject(WPARAM flags, LPARAM object) {
   if (LRESULT result = 0; uia_.Answer(flags, object, result)) return result;
   if (static_cast<LONG>(object) != static_cast<LONG>(OBJID_CLIENT)) {
-    return DefWindowProcA(window_, WM_GETOBJECT, flags, object);
+    return DefWindowProcW(window_, WM_GETOBJECT, flags, object);
   }
   IAccessible* accessible = NewMemoAccessible(window_);
   LRESULT result = LresultFromObject(IID_IAccessible, flags, accessible);

@@ -10,26 +10,30 @@
 #include <vector>
 
 #include "Win32Api.h"
+#include "internal/FallbackFonts.h"
 #include "internal/MemoEditor.h"
 #include "internal/MemoUia.h"
 
 namespace vcl::internal {
 
 // Win32's side of the data view: measuring blocks and drawing runs in the window's font
-// (WM_SETFONT), the system caret, keys, the mouse, the input method, the clipboard (CF_TEXT),
+// (WM_SETFONT), the system caret, keys, the mouse, the input method, the clipboard
+// (CF_UNICODETEXT),
 // scroll bars when the window has WS_HSCROLL or WS_VSCROLL, the context menu, and what assistive
 // technology and automation tools read: the edit control's messages (WM_GETTEXT, EM_*), an MSAA
 // object and a UI Automation element with the Text pattern (MemoUia.h, which reads the view's
 // layout through MemoUiaSite).
 //
-// The edit messages count as an edit control does: a line break is "\r\n", two characters, and
-// their "lines" are the rows as laid out.
+// The window is a Unicode window, its text UTF-16 as the core counts it (ByteText). The edit
+// messages count as an edit control does: in UTF-16 units, a line break is "\r\n", two of
+// them, and their "lines" are the rows as laid out. Their ANSI forms reach it converted by the
+// system, as they reach the system's edit control of a Unicode window.
 class MemoView : private MemoSurface, private MemoClipboard, private MemoObserver {
   friend class MemoUiaSite;
 
  public:
   // The window class, registered on first use.
-  static const char* ClassName();
+  static const wchar_t* ClassName();
   // Takes over window, a window of ClassName(), until the view goes.
   explicit MemoView(HWND window);
   ~MemoView() override;
@@ -57,7 +61,7 @@ class MemoView : private MemoSurface, private MemoClipboard, private MemoObserve
   // The edit control's messages (MemoMessages.cpp); false for any other message.
   bool OnEditMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
-  // MemoSurface: one GDI call a block, or the sum of its bytes' advances.
+  // MemoSurface: one GDI call a block, or the sum of its ASCII characters' advances.
   void MeasureBlock(int block, std::string_view text, BlockMeasure& out) override;
   // MemoClipboard
   std::string ClipboardText() const override;
@@ -80,12 +84,12 @@ class MemoView : private MemoSurface, private MemoClipboard, private MemoObserve
   void SyncScrollBars();
   void Paint();
   void PaintRows(HDC dc, const RECT& client);
-  // One row of block's text in up to three runs, the middle one selected.
-  // bytes: where each unit of the text starts; advances: room for the advances of a run. Fills
-  // the row from its text to the right edge of client too.
-  void PaintRow(HDC dc, const RowInSight& row, std::string_view text, const std::vector<int>& bytes,
-                const BlockMeasure& measure, bool enabled, const RECT& client,
-                std::vector<int>& advances);
+  // One row of a block's text (units, ASCII or not, in runs of the fonts that draw them) in up
+  // to three runs, the middle one selected. advances: room for the advances of a run. Fills the
+  // row from its text to the right edge of client too.
+  void PaintRow(HDC dc, const RowInSight& row, std::wstring_view units, bool ascii,
+                const std::vector<FallbackFonts::Run>& fonts, const BlockMeasure& measure,
+                bool enabled, const RECT& client, std::vector<int>& advances);
   // Where the caret is drawn; none when its row is out of sight.
   std::optional<POINT> CaretPoint();
   void UpdateCaret();
@@ -115,11 +119,11 @@ class MemoView : private MemoSurface, private MemoClipboard, private MemoObserve
   ViewPlace PlaceOfEditOffset(int offset) const;
   // The row of place among all rows, held at INT_MAX.
   int RowNumberOf(ViewPlace place);
-  std::string RowText(RowPlace row);
+  std::wstring RowText(RowPlace row);
   LRESULT LineLength(int offset);
   LRESULT SetSelection(int start, int end);
   LRESULT PositionOf(int offset);
-  LRESULT CopyText(WPARAM size, char* buffer) const;
+  LRESULT CopyText(WPARAM size, wchar_t* buffer) const;
   LRESULT GetObject(WPARAM flags, LPARAM object);
 
   HWND window_;
@@ -128,11 +132,16 @@ class MemoView : private MemoSurface, private MemoClipboard, private MemoObserve
   HDC measuring_ = nullptr;  // a memory DC with the font selected
   int averageChar_ = 1;
   int caretWidth_ = kCaretWidth;
-  // The advance of each byte in the font, where the ANSI code page has a character a byte.
-  bool singleByte_ = false;
-  std::array<int, 256> byteWidths_{};
-  // The x of each byte of the block measured last, kept to be filled again.
-  std::vector<int> byteX_;
+  // The advance of each ASCII character in the font.
+  static constexpr int kAsciiEnd = 0x80;
+  std::array<int, kAsciiEnd> asciiWidths_{};
+  // The x after each unit of the block measured last, kept to be filled again.
+  std::vector<int> unitX_;
+  // The faces for what the font has no glyph for, and the runs of the block measured last.
+  FallbackFonts fallback_;
+  std::vector<FallbackFonts::Run> fontRuns_;
+  // The first half of a surrogate pair typed, until its second comes.
+  wchar_t highSurrogate_ = L'\0';
   bool syncing_ = false;
   bool readOnly_ = false;
   bool modified_ = false;

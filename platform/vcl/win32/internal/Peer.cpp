@@ -1,7 +1,6 @@
 #include "internal/Peer.h"
 
 #include <stdexcept>
-#include <vector>
 
 #include "Controls.h"
 #include "Menus.h"
@@ -12,7 +11,7 @@ namespace vcl::internal {
 
 namespace {
 
-constexpr char kWindowClass[] = "QuillonWindow";
+constexpr wchar_t kWindowClass[] = L"QuillonWindow";
 constexpr char kControlProperty[] = "QuillonControl";
 constexpr char kMainIconResource[] = "MAINICON";
 constexpr WORD kFirstControlId = 100;  // above IDOK .. IDNO, which the dialog manager sends
@@ -46,22 +45,16 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   if (TControl* control = Peer::ControlOf(window)) {
     if (control->Peer().message && control->Peer().message(message, wParam, lParam)) return 0;
   }
-  return DefWindowProcA(window, message, wParam, lParam);
+  return DefWindowProcW(window, message, wParam, lParam);
 }
 
 }  // namespace
 
-std::string WindowText(HWND window) {
-  std::vector<char> text(static_cast<size_t>(GetWindowTextLengthA(window)) + 1);
-  const int length = GetWindowTextA(window, text.data(), static_cast<int>(text.size()));
-  return std::string(text.data(), static_cast<size_t>(length > 0 ? length : 0));
-}
-
-const char* WindowClassName() {
+const wchar_t* WindowClassName() {
   static const ATOM registered = [] {
     // Every window of the layer is made after this class is: the first is laid out per monitor.
     DeclareDpiAwareness();
-    WNDCLASSEXA windowClass{};
+    WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = GetModuleHandleA(nullptr);
@@ -71,18 +64,18 @@ const char* WindowClassName() {
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = kWindowClass;
-    return RegisterClassExA(&windowClass);
+    return RegisterClassExW(&windowClass);
   }();
-  if (registered == 0) throw std::runtime_error("RegisterClassExA failed");
+  if (registered == 0) throw std::runtime_error("RegisterClassExW failed");
   return kWindowClass;
 }
 
 HWND ParkingWindow() {
   // A hidden tool window: no taskbar button, and it never shows.
   static const HWND parking =
-      CreateWindowExA(WS_EX_TOOLWINDOW, WindowClassName(), "", WS_POPUP, 0, 0, 0, 0, nullptr,
+      CreateWindowExW(WS_EX_TOOLWINDOW, WindowClassName(), L"", WS_POPUP, 0, 0, 0, 0, nullptr,
                       nullptr, GetModuleHandleA(nullptr), nullptr);
-  if (parking == nullptr) throw std::runtime_error("CreateWindowExA failed for the parking window");
+  if (parking == nullptr) throw std::runtime_error("CreateWindowExW failed for the parking window");
   return parking;
 }
 
@@ -102,17 +95,17 @@ HFONT FontOf(HWND window) {
   return static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
 }
 
-Peer::Peer(const char* className, DWORD style, DWORD exStyle)
-    : window_(CreateWindowExA(
-          exStyle, className, "", style | WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0,
+Peer::Peer(const wchar_t* className, DWORD style, DWORD exStyle)
+    : window_(CreateWindowExW(
+          exStyle, className, L"", style | WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0,
           ParkingWindow(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(NextControlId())),
           GetModuleHandleA(nullptr), nullptr)) {
   if (window_ == nullptr)
-    throw std::runtime_error(std::string("CreateWindowExA failed for ") + className);
+    throw std::runtime_error("CreateWindowExW failed for " + ViewTextOf(className));
 }
 
 Peer::Peer(HWND window) : window_(window) {
-  if (window_ == nullptr) throw std::runtime_error("CreateWindowExA failed");
+  if (window_ == nullptr) throw std::runtime_error("CreateWindowExW failed");
 }
 
 Peer::~Peer() {

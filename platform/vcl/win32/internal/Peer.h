@@ -6,17 +6,14 @@
 #include <string>
 
 #include "Win32Api.h"
+#include "internal/WideText.h"
 
 class TControl;
 
 namespace vcl::internal {
 
-// The window text as bytes. The layer calls the A functions throughout, so text travels in
-// the ANSI code page, as the program's strings do.
-std::string WindowText(HWND window);
-
 // The class of every form, and of the hidden window that holds controls without a parent.
-const char* WindowClassName();
+const wchar_t* WindowClassName();
 
 // A child window needs a parent from the start: controls wait under this hidden window until
 // they are placed on a form.
@@ -33,9 +30,9 @@ HFONT FontOf(HWND window);
 // The window a control stands on, destroyed with the peer.
 class Peer {
  public:
-  // A child window of a registered class (BUTTON, EDIT, STATIC, or one of our own) with the given
-  // styles.
-  Peer(const char* className, DWORD style, DWORD exStyle);
+  // A child window, a Unicode window, of a registered class (BUTTON, EDIT, STATIC, or one of our
+  // own) with the given styles.
+  Peer(const wchar_t* className, DWORD style, DWORD exStyle);
   // A window made by the caller, such as a form's.
   explicit Peer(HWND window);
   virtual ~Peer();
