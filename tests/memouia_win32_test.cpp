@@ -1,7 +1,9 @@
 // The data view's UI Automation element and its Text pattern, called directly in the test's
 // process (Wine 8's client answers the pattern calls with stubs), against the view's own answers
-// to the edit messages; and the window's WM_GETOBJECT as UI Automation's client reads it, in this
-// process and from another one.
+// to the edit messages; the events it raises, recorded by a sink put in place of UI Automation's
+// (Wine 8's client cannot listen: the test of a listening client runs on Windows only); and the
+// window's WM_GETOBJECT as UI Automation's client reads it, in this process and from another
+// one.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -133,7 +135,7 @@ std::vector<double> DoublesOf(SAFEARRAY* array) {
 // A shown form with a label and the memo after it, and a button. The memo is sized so that one
 // word and its blank fit on a row but two words do not, and three rows and a half are in sight.
 class MemoUiaTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
     // The label comes just before the memo in the z-order, where a name is looked for.
@@ -728,6 +730,152 @@ TEST(MemoUiaGone, TheElementAndItsRangesAnswerNotAvailableOnceTheWindowIsGone) {
   EXPECT_EQ(provider->GetSelection(&selection), uia::kElementNotAvailable);
 }
 
+// ---- events, as the view raises them ----
+
+// Takes the place of UI Automation's event sink while it lives and records what the views
+// raise through it; while no client listens (listening false) nothing may be raised.
+class RecordingSink final : public vcl::internal::UiaEventSink {
+ public:
+  RecordingSink() : previous_(vcl::internal::SetUiaEventSink(this)) {}
+  ~RecordingSink() override { vcl::internal::SetUiaEventSink(previous_); }
+  RecordingSink(const RecordingSink&) = delete;
+  RecordingSink& operator=(const RecordingSink&) = delete;
+
+  bool Listening() override {
+    ++asked;
+    return listening;
+  }
+  void Raise(IRawElementProviderSimple* element, EVENTID event) override {
+    elements.push_back(element);
+    events.push_back(event);
+  }
+  // What was raised since the last call, and how often the sink was asked whether anyone
+  // listens; both start again from nothing.
+  std::vector<EVENTID> Take() {
+    std::vector<EVENTID> taken;
+    taken.swap(events);
+    return taken;
+  }
+  int TakeAsked() { return std::exchange(asked, 0); }
+
+  bool listening = true;
+  int asked = 0;
+  std::vector<EVENTID> events;
+  std::vector<IRawElementProviderSimple*> elements;
+
+ private:
+  vcl::internal::UiaEventSink* previous_;
+};
+
+constexpr EVENTID kTextChanged = uia::kTextChangedEventId;
+constexpr EVENTID kSelection = uia::kTextSelectionChangedEventId;
+constexpr EVENTID kFocus = uia::kFocusChangedEventId;
+
+struct EventCase {
+  const char* what;
+  std::function<void(MemoUiaTest&)> act;
+  std::vector<EVENTID> expected;
+};
+
+// Each step starts where the one before left the view: the text of the fixture, the caret at
+// its start and the focus on the button.
+const std::vector<EventCase>& EventCases() {
+  static const std::vector<EventCase> cases = {
+      {"a caret placed", [](MemoUiaTest& t) { t.Send(EM_SETSEL, 3, 3); }, {kSelection}},
+      {"the same caret again", [](MemoUiaTest& t) { t.Send(EM_SETSEL, 3, 3); }, {}},
+      {"a selection made", [](MemoUiaTest& t) { t.Send(EM_SETSEL, 3, 7); }, {kSelection}},
+      {"the same selection again", [](MemoUiaTest& t) { t.Send(EM_SETSEL, 3, 7); }, {}},
+      {"the anchor moved, the caret kept",
+       [](MemoUiaTest& t) { t.Send(EM_SETSEL, 2, 7); },
+       {kSelection}},
+      {"the selection collapsed at its caret",
+       [](MemoUiaTest& t) { t.Send(EM_SETSEL, 7, 7); },
+       {kSelection}},
+      {"Right", [](MemoUiaTest& t) { t.Send(WM_KEYDOWN, VK_RIGHT); }, {kSelection}},
+      {"Home", [](MemoUiaTest& t) { t.Send(WM_KEYDOWN, VK_HOME); }, {kSelection}},
+      {"Left at the start", [](MemoUiaTest& t) { t.Send(WM_KEYDOWN, VK_LEFT); }, {}},
+      {"Up on the first row", [](MemoUiaTest& t) { t.Send(WM_KEYDOWN, VK_UP); }, {}},
+      {"Down", [](MemoUiaTest& t) { t.Send(WM_KEYDOWN, VK_DOWN); }, {kSelection}},
+      {"scrolled a line", [](MemoUiaTest& t) { t.Send(WM_VSCROLL, SB_LINEDOWN); }, {}},
+      {"scrolled back", [](MemoUiaTest& t) { t.Send(WM_VSCROLL, SB_TOP); }, {}},
+      {"a character typed",
+       [](MemoUiaTest& t) { t.Send(WM_CHAR, 'x'); },
+       {kTextChanged, kSelection}},
+      {"Backspace", [](MemoUiaTest& t) { t.Send(WM_CHAR, VK_BACK); }, {kTextChanged, kSelection}},
+      {"Delete before the caret's text",
+       [](MemoUiaTest& t) { t.Send(WM_KEYDOWN, VK_DELETE); },
+       {kTextChanged}},
+      {"Backspace at the start",
+       [](MemoUiaTest& t) {
+         t.Send(EM_SETSEL, 0, 0);
+         t.Send(WM_CHAR, VK_BACK);
+       },
+       {kSelection}},
+      {"a text replacing the selection",
+       [](MemoUiaTest& t) {
+         t.Send(EM_SETSEL, 0, 4);
+         t.Send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("typed"));
+       },
+       {kSelection, kTextChanged, kSelection}},
+      {"five lines added while updates are held",
+       [](MemoUiaTest& t) {
+         t.memo_->Lines->BeginUpdate();
+         for (int line = 0; line < 5; ++line) t.memo_->Lines->Add("added");
+         t.memo_->Lines->EndUpdate();
+       },
+       {kTextChanged, kSelection}},
+      {"one line added",
+       [](MemoUiaTest& t) { t.memo_->Lines->Add("one more"); },
+       {kTextChanged, kSelection}},
+      {"the text set", [](MemoUiaTest& t) { t.memo_->SetText(kText); }, {kTextChanged, kSelection}},
+      {"the focus taken", [](MemoUiaTest& t) { SetFocus(t.Memo()); }, {kFocus}},
+      {"the focus given to the button", [](MemoUiaTest& t) { SetFocus(t.button_->Handle()); }, {}},
+  };
+  return cases;
+}
+
+std::string Names(const std::vector<EVENTID>& events) {
+  std::string names;
+  for (const EVENTID event : events) {
+    names += event == kTextChanged ? "text "
+             : event == kSelection ? "selection "
+             : event == kFocus     ? "focus "
+                                   : std::to_string(event) + " ";
+  }
+  return names;
+}
+
+// While a client listens, each change is raised once on the view's element: a move of the caret
+// or the selection as one selection change, nothing when a command leaves both where they were;
+// a user's edit, and the lines added while updates are held (as a Receive adds them), as one
+// text change.
+TEST_F(MemoUiaTest, EachChangeIsRaisedOnceOnTheElementWhileAClientListens) {
+  SetFocus(button_->Handle());
+  RecordingSink sink;
+  for (const EventCase& c : EventCases()) {
+    SCOPED_TRACE(c.what);
+    c.act(*this);
+    EXPECT_EQ(Names(sink.Take()), Names(c.expected));
+  }
+  ASSERT_FALSE(sink.elements.empty());
+  for (IRawElementProviderSimple* element : sink.elements) EXPECT_EQ(element, element_.get());
+}
+
+// While none listens, the view asks the sink once for each event it would raise and raises
+// none.
+TEST_F(MemoUiaTest, NothingIsRaisedWhileNoClientListens) {
+  SetFocus(button_->Handle());
+  RecordingSink sink;
+  sink.listening = false;
+  for (const EventCase& c : EventCases()) {
+    SCOPED_TRACE(c.what);
+    c.act(*this);
+    EXPECT_EQ(sink.TakeAsked(), static_cast<int>(c.expected.size()));
+    EXPECT_EQ(Names(sink.Take()), "");
+  }
+  EXPECT_TRUE(sink.elements.empty());
+}
+
 // ---- events, as UI Automation's client hears them ----
 
 // The part of UI Automation's client API that listens for events.
@@ -874,12 +1022,13 @@ TEST_F(MemoUiaTest, UiAutomationsClientReadsTheElementThroughWmGetObject) {
   }
 }
 
-// Run by the test below in a process of its own: reads the window given in the environment and
-// writes what it read to the file given there.
-TEST(MemoUiaOtherProcess, ReadsTheWindowGiven) {
+// Run by the test below in a process of its own, and left out of a run of the suite (disabled):
+// reads the window given in the environment and writes what it read to the file given there.
+TEST(MemoUiaOtherProcess, DISABLED_ReadsTheWindowGiven) {
   const char* window = std::getenv("QUILLON_UIA_WINDOW");
   const char* out = std::getenv("QUILLON_UIA_OUT");
-  if (window == nullptr || out == nullptr) GTEST_SKIP() << "run by the test of another process";
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(out, nullptr);
   ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
   const ClientRead read = ReadByClient(reinterpret_cast<HWND>(std::strtoull(window, nullptr, 10)));
   // Whole or not at all: the test that runs this reads the file as soon as it is there.
@@ -898,8 +1047,9 @@ TEST_F(MemoUiaTest, UiAutomationsClientInAnotherProcessReadsTheElement) {
   SetEnvironmentVariableA("QUILLON_UIA_WINDOW",
                           std::to_string(reinterpret_cast<uintptr_t>(Memo())).c_str());
   SetEnvironmentVariableA("QUILLON_UIA_OUT", out.c_str());
-  std::string commandLine =
-      std::string("\"") + program + "\" --gtest_filter=MemoUiaOtherProcess.ReadsTheWindowGiven";
+  std::string commandLine = std::string("\"") + program +
+                            "\" --gtest_also_run_disabled_tests "
+                            "--gtest_filter=MemoUiaOtherProcess.DISABLED_ReadsTheWindowGiven";
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
