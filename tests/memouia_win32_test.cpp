@@ -422,6 +422,19 @@ TEST_F(MemoUiaTest, RangesCompareByTheirEndpoints) {
     EXPECT_EQ(result < 0 ? -1 : result > 0 ? 1 : 0, c.sign);
   }
   EXPECT_EQ(range->Compare(nullptr, &same), E_INVALIDARG);
+
+  // Two ranges are the same only when both their ends are.
+  const struct {
+    int start, end;
+    BOOL same;
+  } others[] = {{5, 10, TRUE}, {6, 10, FALSE}, {4, 10, FALSE}, {5, 11, FALSE},
+                {5, 9, FALSE}, {4, 11, FALSE}, {6, 9, FALSE},  {5, 5, FALSE}};
+  for (const auto& c : others) {
+    SCOPED_TRACE(std::to_string(c.start) + ".." + std::to_string(c.end));
+    BOOL result = 99;
+    EXPECT_EQ(range->Compare(RangeOf(c.start, c.end).get(), &result), S_OK);
+    EXPECT_EQ(result, c.same);
+  }
 }
 
 // ---- the text ----
@@ -472,6 +485,36 @@ TEST_F(MemoUiaTest, TextIsFoundInTheRange) {
   EXPECT_EQ(RangeOf(8, 40)->FindText(text, FALSE, FALSE, found.Out()), S_OK);
   EXPECT_EQ(found.get(), nullptr);
   SysFreeString(text);
+  // Within a range that ends, or starts, in the middle of a line: 0..15 ends after "BBBB",
+  // 13..34 starts after "BB" and ends after the "x" of the second line.
+  const struct {
+    int start, end;
+    std::wstring text;
+    bool backward;
+    int expectedStart;  // -1: not found
+    int expectedEnd;
+  } inRanges[] = {
+      {0, 15, L"BBBB", false, 11, 15},       {0, 15, L"BBBBB", false, -1, -1},
+      {0, 15, L"B", true, 14, 15},           {0, 15, L"A B", false, 9, 12},
+      {13, 40, L"BBBB", false, 13, 17},      {13, 40, L"BBBB", true, 17, 21},
+      {13, 40, L"BBBBBBBBB", false, -1, -1}, {13, 34, L"C\nx", false, 31, 34},
+      {13, 34, L"C\nxy", false, -1, -1},     {13, 34, L"x", true, 33, 34},
+      {13, 34, L"y", false, -1, -1},
+  };
+  for (const auto& c : inRanges) {
+    SCOPED_TRACE(std::to_string(c.start) + ".." + std::to_string(c.end) + " " +
+                 std::string(c.text.begin(), c.text.end()));
+    BSTR needle = SysAllocString(c.text.c_str());
+    Ref<ITextRangeProvider> inRange;
+    EXPECT_EQ(RangeOf(c.start, c.end)->FindText(needle, c.backward, FALSE, inRange.Out()), S_OK);
+    SysFreeString(needle);
+    if (c.expectedStart < 0) {
+      EXPECT_EQ(inRange.get(), nullptr);
+    } else {
+      ASSERT_NE(inRange.get(), nullptr);
+      EXPECT_EQ(SpanOf(inRange.get()), std::make_pair(c.expectedStart, c.expectedEnd));
+    }
+  }
   BSTR empty = SysAllocString(L"");
   EXPECT_EQ(document->FindText(empty, FALSE, FALSE, found.Out()), E_INVALIDARG);
   SysFreeString(empty);
@@ -588,15 +631,183 @@ TEST_F(MemoUiaTest, APointFindsThePlaceNearestIt) {
   }
 }
 
-TEST_F(MemoUiaTest, ScrollingBringsARangeIntoSight) {
+// Thirty lines "L00" to "L29" of one row each: line n starts at 4 * n. Three rows are in sight
+// whole, so the lowest the view scrolls to puts line 27 at the top.
+std::string ThirtyLines() {
+  std::string text;
+  for (int line = 0; line < 30; ++line) {
+    if (line > 0) text += '\n';
+    text += 'L';
+    text += static_cast<char>('0' + line / 10);
+    text += static_cast<char>('0' + line % 10);
+  }
+  return text;
+}
+
+// Aligned to the top, a range's start is on the first row in sight; else its end is on the
+// last whole one. The view does not scroll above its first line nor below where the last
+// line is on the last whole row.
+TEST_F(MemoUiaTest, ScrollingPutsARangeAtTheTopOrAtTheBottom) {
+  memo_->SetText(ThirtyLines());
+  const struct {
+    int start, end;
+    BOOL alignToTop;
+    LRESULT firstVisible;
+  } cases[] = {
+      {0, 3, TRUE, 0},      {4, 7, FALSE, 0},     {8, 11, FALSE, 0},     {12, 15, FALSE, 1},
+      {40, 81, TRUE, 10},   {40, 81, FALSE, 18},  {60, 63, TRUE, 15},    {60, 63, FALSE, 13},
+      {61, 62, TRUE, 15},   {44, 63, FALSE, 13},  {44, 63, TRUE, 11},    {100, 100, TRUE, 25},
+      {112, 115, TRUE, 27}, {116, 119, TRUE, 27}, {116, 119, FALSE, 27}, {108, 111, FALSE, 25},
+      {0, 119, TRUE, 0},    {0, 119, FALSE, 27},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.start) + ".." + std::to_string(c.end) +
+                 (c.alignToTop ? " to the top" : " to the bottom"));
+    ASSERT_EQ(RangeOf(c.start, c.end)->ScrollIntoView(c.alignToTop), S_OK);
+    EXPECT_EQ(Send(EM_GETFIRSTVISIBLELINE), c.firstVisible);
+  }
+}
+
+// With line 10 at the top: the rows in sight are lines 10 to 12 and line 13 partly; a page is
+// three lines counted from the top line, a point is found on the rows in sight.
+TEST_F(MemoUiaTest, PagesTheVisibleRangeAndPointsFollowTheScrolledView) {
+  memo_->SetText(ThirtyLines());
+  Send(EM_LINESCROLL, 0, 10);
+  ASSERT_EQ(Send(EM_GETFIRSTVISIBLELINE), 10);
+
   SAFEARRAY* array = nullptr;
-  Ref<ITextRangeProvider> end = RangeOf(37, 40);
-  ASSERT_EQ(end->ScrollIntoView(TRUE), S_OK);
-  ASSERT_EQ(end->GetBoundingRectangles(&array), S_OK);
-  EXPECT_EQ(DoublesOf(array).size(), 4u) << "the last row in sight";
-  EXPECT_GT(Send(EM_GETFIRSTVISIBLELINE), 0);
-  ASSERT_EQ(RangeOf(0, 1)->ScrollIntoView(FALSE), S_OK);
-  EXPECT_EQ(Send(EM_GETFIRSTVISIBLELINE), 0);
+  ASSERT_EQ(text_->GetVisibleRanges(&array), S_OK);
+  std::vector<ITextRangeProvider*> visible = RangesOf(array);
+  ASSERT_EQ(visible.size(), 1u);
+  EXPECT_EQ(SpanOf(visible[0]), std::make_pair(40, 55));
+  EXPECT_EQ(TextOf(visible[0]), u"L10\nL11\nL12\nL13");
+  visible[0]->Release();
+
+  const ExpandCase pages[] = {
+      {40, 40, kPage, 40, 52},     {50, 50, kPage, 40, 52}, {52, 53, kPage, 52, 64},
+      {61, 61, kPage, 52, 64},     {20, 20, kPage, 16, 28}, {0, 0, kPage, 0, 4},
+      {117, 117, kPage, 112, 119},
+  };
+  for (const ExpandCase& c : pages) {
+    SCOPED_TRACE("page at " + std::to_string(c.start));
+    Ref<ITextRangeProvider> range = RangeOf(c.start, c.end);
+    EXPECT_EQ(range->ExpandToEnclosingUnit(kPage), S_OK);
+    EXPECT_EQ(SpanOf(range.get()), std::make_pair(c.expectedStart, c.expectedEnd));
+  }
+  const MoveCase moves[] = {
+      {40, 40, kPage, 1, 1, 52, 52}, {40, 40, kPage, -1, -1, 28, 28}, {41, 41, kPage, 2, 2, 64, 64},
+      {40, 52, kPage, 1, 1, 52, 64}, {40, 52, kPage, -2, -2, 16, 28},
+  };
+  for (const MoveCase& c : moves) {
+    SCOPED_TRACE("page move from " + std::to_string(c.start) + " by " + std::to_string(c.count));
+    Ref<ITextRangeProvider> range = RangeOf(c.start, c.end);
+    int moved = 99;
+    EXPECT_EQ(range->Move(kPage, c.count, &moved), S_OK);
+    EXPECT_EQ(moved, c.moved);
+    EXPECT_EQ(SpanOf(range.get()), std::make_pair(c.expectedStart, c.expectedEnd));
+  }
+
+  POINT origin{0, 0};
+  ClientToScreen(Memo(), &origin);
+  const double left = origin.x + 1.0;
+  const double beyond = origin.x + Width("L00") + 40.0;
+  const struct {
+    double x, y;
+    int offset;
+  } points[] = {
+      {left, origin.y + rowHeight_ / 2.0, 40},
+      {left, origin.y + rowHeight_ * 1.5, 44},
+      {beyond, origin.y + rowHeight_ * 2.5, 51},
+      {left, origin.y + rowHeight_ * 3.25, 52},
+      {left, origin.y - 30.0, 40},
+  };
+  for (const auto& c : points) {
+    SCOPED_TRACE("point for " + std::to_string(c.offset));
+    Ref<ITextRangeProvider> range;
+    ASSERT_EQ(text_->RangeFromPoint({c.x, c.y}, range.Out()), S_OK);
+    EXPECT_EQ(SpanOf(range.get()), std::make_pair(c.offset, c.offset));
+  }
+}
+
+// A range keeps its offsets while the text grows after it, and is cut to the end of a shorter
+// text, where it stays.
+TEST_F(MemoUiaTest, ARangeKeptAcrossAChangeOfTheTextStillNamesAPlaceInIt) {
+  Ref<ITextRangeProvider> kept = RangeOf(33, 35);
+  memo_->Lines->BeginUpdate();
+  for (int line = 0; line < 3; ++line) memo_->Lines->Add("more");
+  memo_->Lines->EndUpdate();
+  EXPECT_EQ(SpanOf(kept.get()), std::make_pair(33, 35));
+  EXPECT_EQ(TextOf(kept.get()), u"xy");
+
+  memo_->SetText("short");
+  EXPECT_EQ(TextOf(kept.get()), u"");
+  Ref<ITextRangeProvider> document = Document();
+  int order = 99;
+  EXPECT_EQ(kept->CompareEndpoints(kStart, document.get(), kEnd, &order), S_OK);
+  EXPECT_EQ(order, 0);
+  EXPECT_EQ(kept->CompareEndpoints(kEnd, document.get(), kEnd, &order), S_OK);
+  EXPECT_EQ(order, 0);
+  int moved = 0;
+  EXPECT_EQ(kept->MoveEndpointByUnit(kStart, kCharacter, -2, &moved), S_OK);
+  EXPECT_EQ(moved, -2);
+  EXPECT_EQ(TextOf(kept.get()), u"rt");
+
+  memo_->SetText(kText);
+  EXPECT_EQ(SpanOf(kept.get()), std::make_pair(3, 5));
+  EXPECT_EQ(TextOf(kept.get()), u"AA");
+}
+
+// A character above the basic plane is two UTF-16 units and one character: a range moved a
+// character at a time steps over both units, and a character is both.
+TEST_F(MemoUiaTest, ACharacterAboveTheBasicPlaneIsOneCharacter) {
+  memo_->SetText(
+      "a\xF0\x9F\x98\x80"
+      "b c");  // a, U+1F600, b, a blank, c: six units
+  Ref<ITextRangeProvider> document = Document();
+  EXPECT_EQ(SpanOf(document.get()), std::make_pair(0, 6));
+  EXPECT_EQ(TextOf(document.get()), u"a\U0001F600b c");
+
+  Ref<ITextRangeProvider> caret = Document();
+  int moved = 0;
+  ASSERT_EQ(caret->MoveEndpointByUnit(kEnd, kDocument, -1, &moved), S_OK);
+  const int forward[] = {1, 3, 4, 5, 6};
+  for (const int offset : forward) {
+    SCOPED_TRACE("forward to " + std::to_string(offset));
+    EXPECT_EQ(caret->Move(kCharacter, 1, &moved), S_OK);
+    EXPECT_EQ(moved, 1);
+    EXPECT_EQ(SpanOf(caret.get()), std::make_pair(offset, offset));
+  }
+  EXPECT_EQ(caret->Move(kCharacter, 1, &moved), S_OK);
+  EXPECT_EQ(moved, 0) << "at the end";
+  const int backward[] = {5, 4, 3, 1, 0};
+  for (const int offset : backward) {
+    SCOPED_TRACE("back to " + std::to_string(offset));
+    EXPECT_EQ(caret->Move(kCharacter, -1, &moved), S_OK);
+    EXPECT_EQ(moved, -1);
+    EXPECT_EQ(SpanOf(caret.get()), std::make_pair(offset, offset));
+  }
+
+  // From 0: the end moved two characters ends after the pair.
+  Ref<ITextRangeProvider> two;
+  ASSERT_EQ(caret->Clone(two.Out()), S_OK);
+  EXPECT_EQ(two->MoveEndpointByUnit(kEnd, kCharacter, 2, &moved), S_OK);
+  EXPECT_EQ(moved, 2);
+  EXPECT_EQ(SpanOf(two.get()), std::make_pair(0, 3));
+  EXPECT_EQ(TextOf(two.get()), u"a\U0001F600");
+
+  // The character after "a", by expanding and by moving a one-character range.
+  Ref<ITextRangeProvider> pair;
+  ASSERT_EQ(caret->Clone(pair.Out()), S_OK);
+  EXPECT_EQ(pair->Move(kCharacter, 1, &moved), S_OK);
+  EXPECT_EQ(pair->ExpandToEnclosingUnit(kCharacter), S_OK);
+  EXPECT_EQ(SpanOf(pair.get()), std::make_pair(1, 3));
+  EXPECT_EQ(TextOf(pair.get()), u"\U0001F600");
+  EXPECT_EQ(pair->Move(kCharacter, 1, &moved), S_OK);
+  EXPECT_EQ(SpanOf(pair.get()), std::make_pair(3, 4));
+  EXPECT_EQ(pair->Move(kCharacter, -1, &moved), S_OK);
+  EXPECT_EQ(SpanOf(pair.get()), std::make_pair(1, 3));
+  EXPECT_EQ(pair->ExpandToEnclosingUnit(kWordUnit), S_OK);
+  EXPECT_EQ(SpanOf(pair.get()), std::make_pair(0, 5));
 }
 
 // ---- the selection ----

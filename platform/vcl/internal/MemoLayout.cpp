@@ -482,6 +482,8 @@ void MemoLayout::ScrollRows(int rows) {
   }
   for (; rows < 0 && RowUp(top_); ++rows) {
   }
+  // A top put lower by ScrollTo comes back to where the last row is on the last whole one.
+  top_ = std::min(top_, lowest);
   observer_.ViewMoved();
 }
 

@@ -246,7 +246,8 @@ class MemoLayout {
   int Shift() const { return shift_; }
   // Puts the view's top row and shift where a scroll bar says, within the text.
   void ScrollTo(int block, int shift);
-  // Moves the first row in sight by rows (negative: up), within the text.
+  // Moves the first row in sight by rows (negative: up), within the text: never lower than the
+  // top that puts the last row on the last whole row in sight.
   void ScrollRows(int rows);
   // A turn of the wheel by delta (120 a notch; a touchpad sends fractions, which add up until a
   // notch is whole), rowsPerNotch rows a notch.
