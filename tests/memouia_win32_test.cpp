@@ -24,6 +24,7 @@
 #include "StdCtrls.h"
 #include "internal/MemoUia.h"
 #include "internal/UiaTextInterfaces.h"
+#include "support/LayoutDensity.h"
 #include "support/TempDir.h"
 #include "support/WaitUntil.h"
 
@@ -149,6 +150,8 @@ class MemoUiaTest : public ::testing::Test {
     ASSERT_NE(label, nullptr);
     SetWindowPos(Memo(), label, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    // Laid out for the run's density, as the program lays out its window.
+    form_.ScaleForPPI(quillon::test::TestPPI());
     form_.Show();
     const HWND window = Memo();
     rowHeight_ = FontMetrics().tmHeight;
@@ -298,6 +301,25 @@ TEST_F(MemoUiaTest, TheElementIsAnEditNamedByItsLabelWithTheTextPatternOnly) {
   uia::SupportedTextSelection selection{};
   EXPECT_EQ(text_->get_SupportedTextSelection(&selection), S_OK);
   EXPECT_EQ(selection, uia::SupportedTextSelection_Single);
+}
+
+// The run's density (96, or that of the prefix named by QUILLON_TEST_PPI): the element's
+// rectangles and points below are in its pixels. The first row's rectangle starts at the
+// margins scaled to it and is a row high.
+TEST_F(MemoUiaTest, RectanglesAreInThePixelsOfTheRunsDensity) {
+  using quillon::test::Scaled;
+  EXPECT_EQ(static_cast<int>(GetDpiForWindow(Memo())), quillon::test::TestPPI());
+  POINT origin{0, 0};
+  ClientToScreen(Memo(), &origin);
+  SAFEARRAY* array = nullptr;
+  ASSERT_EQ(RangeOf(0, 1)->GetBoundingRectangles(&array), S_OK);
+  const std::vector<double> first = DoublesOf(array);
+  ASSERT_EQ(first.size(), 4u);
+  EXPECT_EQ(first[0], origin.x + Scaled(2));
+  EXPECT_EQ(first[1], origin.y + Scaled(1));
+  EXPECT_EQ(first[2], Width("A"));
+  EXPECT_NEAR(first[3], Scaled(13), 1);
+  EXPECT_EQ(first[3], rowHeight_);
 }
 
 // ---- the units ----

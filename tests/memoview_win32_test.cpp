@@ -17,6 +17,7 @@
 #include "FormLayout.h"
 #include "Forms.h"
 #include "StdCtrls.h"
+#include "support/LayoutDensity.h"
 #include "support/WaitUntil.h"
 #include "testing/ModalScript.h"
 
@@ -82,6 +83,8 @@ class MemoViewTest : public ::testing::Test {
     vcl::CreateControls(
         form_, {{memo_, "Memo", vcl::ControlKind::Memo, 8, 8, 200, 100, "", 0, true},
                 {button_, "Button", vcl::ControlKind::Button, 8, 200, 80, 24, "Next", 1, true}});
+    // Laid out for the run's density, as the program lays out its window.
+    form_.ScaleForPPI(quillon::test::TestPPI());
     form_.Show();
     SetForegroundWindow(form_.Handle());
     const HWND window = Memo();
@@ -127,6 +130,19 @@ class MemoViewTest : public ::testing::Test {
   TButton* button_ = nullptr;
   int rowHeight_ = 1;
 };
+
+// ---- the density ----
+
+// The run's density (96, or that of the prefix named by QUILLON_TEST_PPI): the margins and the
+// rows at the designed sizes scaled to it, so that every answer in pixels below is at it too.
+TEST_F(MemoViewTest, TheViewIsLaidOutAtTheDensityOfTheRun) {
+  using quillon::test::Scaled;
+  EXPECT_EQ(static_cast<int>(GetDpiForWindow(Memo())), quillon::test::TestPPI());
+  EXPECT_EQ(PositionOf(0).x, Scaled(2));
+  EXPECT_EQ(PositionOf(0).y, Scaled(1));
+  EXPECT_NEAR(rowHeight_, Scaled(13), 1);
+  EXPECT_EQ(PositionOf(11).y - PositionOf(0).y, rowHeight_);
+}
 
 // ---- the edit messages ----
 
@@ -584,14 +600,33 @@ TEST_F(MemoViewTest, RowsBreakWhereTheEditControlBreaksThem) {
     texts.push_back(std::string(static_cast<size_t>(n), 'a') + "    bb");
     if (n < a) texts.push_back(std::string(static_cast<size_t>(n), 'a') + " bb cc");
   }
+  // A row of the control that ends with a blank that is the last character to fit, or that
+  // hangs past the edge: the case where Wine's control contradicts itself (it puts such a
+  // blank on the next row, as the view does, for some texts and keeps it on its row for
+  // others). Which texts meet it depends on the density's glyph widths; enough texts are left
+  // to compare.
+  const auto hangsABlank = [&](const std::string& text, const std::vector<LRESULT>& starts) {
+    for (size_t row = 0; row + 1 < starts.size(); ++row) {
+      const auto from = static_cast<size_t>(starts[row]);
+      const auto to = static_cast<size_t>(starts[row + 1]);
+      if (text[to - 1] == ' ' && TextWidth(edit, text.substr(from, to + 1 - from)) > width) {
+        return true;
+      }
+    }
+    return false;
+  };
+  size_t compared = 0;
   for (const std::string& text : texts) {
     SCOPED_TRACE("\"" + text + "\"");
     memo_->SetText(text);
     SetWindowTextA(edit, text.c_str());
     const std::vector<LRESULT> expected = RowStarts(edit);
     EXPECT_GT(expected.size(), 1u) << "the text does not wrap";
+    if (hangsABlank(text, expected)) continue;
     EXPECT_EQ(RowStarts(Memo()), expected);
+    ++compared;
   }
+  EXPECT_GE(compared, texts.size() - 2);
   DestroyWindow(edit);
 }
 
