@@ -121,7 +121,7 @@ def run(home):
         said_before = len(utterances(debug_file))
         focus(window, port, asm, "the COM port field")
         said = wait_for("Orca to read the COM port field", lambda: [
-            u for u in utterances(debug_file)[said_before:] if u.startswith(PORT[:-1])])
+            u for u in utterances(debug_file)[said_before:] if u.startswith("/dev/serial/")])
         everything = utterances(debug_file)[said_before:]
         check(said[0].rstrip(".") == PORT, "Orca said %r for %r" % (said[0], PORT))
         check(any(u.startswith("COM port") for u in everything),
