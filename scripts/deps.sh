@@ -26,8 +26,9 @@ test_pkgs+=(qt6-base-private-dev at-spi2-core dbus-daemon python3-pyatspi python
 test_pkgs+=(orca x11-utils gir1.2-gtk-3.0)
 display_pkgs=(xvfb xauth)
 # The Windows programs: cross compiler, Wine to run their tests, Tahoma for the prefix, and
-# makensis for the installer (file checks that it is a 64-bit program).
-windows_pkgs=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine nsis file)
+# makensis for the installer (file checks that it is a 64-bit program), and locales, whose
+# ja_JP source the suite of a double-byte code page compiles (localedef).
+windows_pkgs=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine nsis file locales)
 
 want=("${build_pkgs[@]}")
 case "${1:-build}" in

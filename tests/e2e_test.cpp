@@ -270,8 +270,11 @@ TEST_F(EndToEndTest, AcquisitionTicksOnceASecondAndAClickOnReceiveIsOneMoreRead)
 
   // A second click while acquisition is on leaves the rhythm alone: Timer1 still ticks a whole
   // interval after the first click, before a reference timer started just before the second
-  // click. A restarted rhythm would tick after the reference.
-  ServeEventsUntil([&] { return Since(start) >= 600ms; }, kHang);
+  // click. A restarted rhythm would tick after the reference. The second click comes at the
+  // tick of a midway timer of half the interval, enabled just after the first click: it falls
+  // due before Timer1, and a loop served late serves the timers in the order they fell due, so
+  // the status line is still empty there, which is asserted.
+  std::optional<std::string> statusAtMidway;
   std::optional<std::string> statusAtReference;
   TTimer reference(nullptr);
   reference.SetEnabled(false);
@@ -279,8 +282,18 @@ TEST_F(EndToEndTest, AcquisitionTicksOnceASecondAndAClickOnReceiveIsOneMoreRead)
   reference.SetOnTimer([&](TObject*) {
     if (!statusAtReference) statusAtReference = Status();
   });
-  reference.SetEnabled(true);
-  Form().Button6->Click();
+  TTimer midway(nullptr);
+  midway.SetEnabled(false);
+  midway.SetInterval(static_cast<unsigned>(kTick.count() / 2));
+  midway.SetOnTimer([&](TObject*) {
+    midway.SetEnabled(false);
+    statusAtMidway = Status();
+    reference.SetEnabled(true);
+    Form().Button6->Click();
+  });
+  midway.SetEnabled(true);
+  ASSERT_TRUE(ServeEventsUntil([&] { return statusAtMidway.has_value(); }, kHang));
+  EXPECT_EQ(*statusAtMidway, "") << "Timer1 ticked before half its interval";
 
   const auto first = WaitForStatus("1 bytes read");
   ASSERT_TRUE(first) << "no tick came; status: " << Status();

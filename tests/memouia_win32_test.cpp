@@ -1,7 +1,9 @@
 // The data view's UI Automation element and its Text pattern, called directly in the test's
 // process (Wine 8's client answers the pattern calls with stubs), against the view's own answers
-// to the edit messages; and the window's WM_GETOBJECT as UI Automation's client reads it, in this
-// process and from another one.
+// to the edit messages; the events it raises, recorded by a sink put in place of UI Automation's
+// (Wine 8's client cannot listen: the test of a listening client runs on Windows only); and the
+// window's WM_GETOBJECT as UI Automation's client reads it, in this process and from another
+// one.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -22,6 +24,7 @@
 #include "StdCtrls.h"
 #include "internal/MemoUia.h"
 #include "internal/UiaTextInterfaces.h"
+#include "support/LayoutDensity.h"
 #include "support/TempDir.h"
 #include "support/WaitUntil.h"
 
@@ -133,7 +136,7 @@ std::vector<double> DoublesOf(SAFEARRAY* array) {
 // A shown form with a label and the memo after it, and a button. The memo is sized so that one
 // word and its blank fit on a row but two words do not, and three rows and a half are in sight.
 class MemoUiaTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
     // The label comes just before the memo in the z-order, where a name is looked for.
@@ -147,6 +150,8 @@ class MemoUiaTest : public ::testing::Test {
     ASSERT_NE(label, nullptr);
     SetWindowPos(Memo(), label, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    // Laid out for the run's density, as the program lays out its window.
+    form_.ScaleForPPI(quillon::test::TestPPI());
     form_.Show();
     const HWND window = Memo();
     rowHeight_ = FontMetrics().tmHeight;
@@ -298,6 +303,25 @@ TEST_F(MemoUiaTest, TheElementIsAnEditNamedByItsLabelWithTheTextPatternOnly) {
   EXPECT_EQ(selection, uia::SupportedTextSelection_Single);
 }
 
+// The run's density (96, or that of the prefix named by QUILLON_TEST_PPI): the element's
+// rectangles and points below are in its pixels. The first row's rectangle starts at the
+// margins scaled to it and is a row high.
+TEST_F(MemoUiaTest, RectanglesAreInThePixelsOfTheRunsDensity) {
+  using quillon::test::Scaled;
+  EXPECT_EQ(static_cast<int>(GetDpiForWindow(Memo())), quillon::test::TestPPI());
+  POINT origin{0, 0};
+  ClientToScreen(Memo(), &origin);
+  SAFEARRAY* array = nullptr;
+  ASSERT_EQ(RangeOf(0, 1)->GetBoundingRectangles(&array), S_OK);
+  const std::vector<double> first = DoublesOf(array);
+  ASSERT_EQ(first.size(), 4u);
+  EXPECT_EQ(first[0], origin.x + Scaled(2));
+  EXPECT_EQ(first[1], origin.y + Scaled(1));
+  EXPECT_EQ(first[2], Width("A"));
+  EXPECT_NEAR(first[3], Scaled(13), 1);
+  EXPECT_EQ(first[3], rowHeight_);
+}
+
 // ---- the units ----
 
 struct ExpandCase {
@@ -420,6 +444,19 @@ TEST_F(MemoUiaTest, RangesCompareByTheirEndpoints) {
     EXPECT_EQ(result < 0 ? -1 : result > 0 ? 1 : 0, c.sign);
   }
   EXPECT_EQ(range->Compare(nullptr, &same), E_INVALIDARG);
+
+  // Two ranges are the same only when both their ends are.
+  const struct {
+    int start, end;
+    BOOL same;
+  } others[] = {{5, 10, TRUE}, {6, 10, FALSE}, {4, 10, FALSE}, {5, 11, FALSE},
+                {5, 9, FALSE}, {4, 11, FALSE}, {6, 9, FALSE},  {5, 5, FALSE}};
+  for (const auto& c : others) {
+    SCOPED_TRACE(std::to_string(c.start) + ".." + std::to_string(c.end));
+    BOOL result = 99;
+    EXPECT_EQ(range->Compare(RangeOf(c.start, c.end).get(), &result), S_OK);
+    EXPECT_EQ(result, c.same);
+  }
 }
 
 // ---- the text ----
@@ -470,6 +507,36 @@ TEST_F(MemoUiaTest, TextIsFoundInTheRange) {
   EXPECT_EQ(RangeOf(8, 40)->FindText(text, FALSE, FALSE, found.Out()), S_OK);
   EXPECT_EQ(found.get(), nullptr);
   SysFreeString(text);
+  // Within a range that ends, or starts, in the middle of a line: 0..15 ends after "BBBB",
+  // 13..34 starts after "BB" and ends after the "x" of the second line.
+  const struct {
+    int start, end;
+    std::wstring text;
+    bool backward;
+    int expectedStart;  // -1: not found
+    int expectedEnd;
+  } inRanges[] = {
+      {0, 15, L"BBBB", false, 11, 15},       {0, 15, L"BBBBB", false, -1, -1},
+      {0, 15, L"B", true, 14, 15},           {0, 15, L"A B", false, 9, 12},
+      {13, 40, L"BBBB", false, 13, 17},      {13, 40, L"BBBB", true, 17, 21},
+      {13, 40, L"BBBBBBBBB", false, -1, -1}, {13, 34, L"C\nx", false, 31, 34},
+      {13, 34, L"C\nxy", false, -1, -1},     {13, 34, L"x", true, 33, 34},
+      {13, 34, L"y", false, -1, -1},
+  };
+  for (const auto& c : inRanges) {
+    SCOPED_TRACE(std::to_string(c.start) + ".." + std::to_string(c.end) + " " +
+                 std::string(c.text.begin(), c.text.end()));
+    BSTR needle = SysAllocString(c.text.c_str());
+    Ref<ITextRangeProvider> inRange;
+    EXPECT_EQ(RangeOf(c.start, c.end)->FindText(needle, c.backward, FALSE, inRange.Out()), S_OK);
+    SysFreeString(needle);
+    if (c.expectedStart < 0) {
+      EXPECT_EQ(inRange.get(), nullptr);
+    } else {
+      ASSERT_NE(inRange.get(), nullptr);
+      EXPECT_EQ(SpanOf(inRange.get()), std::make_pair(c.expectedStart, c.expectedEnd));
+    }
+  }
   BSTR empty = SysAllocString(L"");
   EXPECT_EQ(document->FindText(empty, FALSE, FALSE, found.Out()), E_INVALIDARG);
   SysFreeString(empty);
@@ -586,15 +653,183 @@ TEST_F(MemoUiaTest, APointFindsThePlaceNearestIt) {
   }
 }
 
-TEST_F(MemoUiaTest, ScrollingBringsARangeIntoSight) {
+// Thirty lines "L00" to "L29" of one row each: line n starts at 4 * n. Three rows are in sight
+// whole, so the lowest the view scrolls to puts line 27 at the top.
+std::string ThirtyLines() {
+  std::string text;
+  for (int line = 0; line < 30; ++line) {
+    if (line > 0) text += '\n';
+    text += 'L';
+    text += static_cast<char>('0' + line / 10);
+    text += static_cast<char>('0' + line % 10);
+  }
+  return text;
+}
+
+// Aligned to the top, a range's start is on the first row in sight; else its end is on the
+// last whole one. The view does not scroll above its first line nor below where the last
+// line is on the last whole row.
+TEST_F(MemoUiaTest, ScrollingPutsARangeAtTheTopOrAtTheBottom) {
+  memo_->SetText(ThirtyLines());
+  const struct {
+    int start, end;
+    BOOL alignToTop;
+    LRESULT firstVisible;
+  } cases[] = {
+      {0, 3, TRUE, 0},      {4, 7, FALSE, 0},     {8, 11, FALSE, 0},     {12, 15, FALSE, 1},
+      {40, 81, TRUE, 10},   {40, 81, FALSE, 18},  {60, 63, TRUE, 15},    {60, 63, FALSE, 13},
+      {61, 62, TRUE, 15},   {44, 63, FALSE, 13},  {44, 63, TRUE, 11},    {100, 100, TRUE, 25},
+      {112, 115, TRUE, 27}, {116, 119, TRUE, 27}, {116, 119, FALSE, 27}, {108, 111, FALSE, 25},
+      {0, 119, TRUE, 0},    {0, 119, FALSE, 27},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.start) + ".." + std::to_string(c.end) +
+                 (c.alignToTop ? " to the top" : " to the bottom"));
+    ASSERT_EQ(RangeOf(c.start, c.end)->ScrollIntoView(c.alignToTop), S_OK);
+    EXPECT_EQ(Send(EM_GETFIRSTVISIBLELINE), c.firstVisible);
+  }
+}
+
+// With line 10 at the top: the rows in sight are lines 10 to 12 and line 13 partly; a page is
+// three lines counted from the top line, a point is found on the rows in sight.
+TEST_F(MemoUiaTest, PagesTheVisibleRangeAndPointsFollowTheScrolledView) {
+  memo_->SetText(ThirtyLines());
+  Send(EM_LINESCROLL, 0, 10);
+  ASSERT_EQ(Send(EM_GETFIRSTVISIBLELINE), 10);
+
   SAFEARRAY* array = nullptr;
-  Ref<ITextRangeProvider> end = RangeOf(37, 40);
-  ASSERT_EQ(end->ScrollIntoView(TRUE), S_OK);
-  ASSERT_EQ(end->GetBoundingRectangles(&array), S_OK);
-  EXPECT_EQ(DoublesOf(array).size(), 4u) << "the last row in sight";
-  EXPECT_GT(Send(EM_GETFIRSTVISIBLELINE), 0);
-  ASSERT_EQ(RangeOf(0, 1)->ScrollIntoView(FALSE), S_OK);
-  EXPECT_EQ(Send(EM_GETFIRSTVISIBLELINE), 0);
+  ASSERT_EQ(text_->GetVisibleRanges(&array), S_OK);
+  std::vector<ITextRangeProvider*> visible = RangesOf(array);
+  ASSERT_EQ(visible.size(), 1u);
+  EXPECT_EQ(SpanOf(visible[0]), std::make_pair(40, 55));
+  EXPECT_EQ(TextOf(visible[0]), u"L10\nL11\nL12\nL13");
+  visible[0]->Release();
+
+  const ExpandCase pages[] = {
+      {40, 40, kPage, 40, 52},     {50, 50, kPage, 40, 52}, {52, 53, kPage, 52, 64},
+      {61, 61, kPage, 52, 64},     {20, 20, kPage, 16, 28}, {0, 0, kPage, 0, 4},
+      {117, 117, kPage, 112, 119},
+  };
+  for (const ExpandCase& c : pages) {
+    SCOPED_TRACE("page at " + std::to_string(c.start));
+    Ref<ITextRangeProvider> range = RangeOf(c.start, c.end);
+    EXPECT_EQ(range->ExpandToEnclosingUnit(kPage), S_OK);
+    EXPECT_EQ(SpanOf(range.get()), std::make_pair(c.expectedStart, c.expectedEnd));
+  }
+  const MoveCase moves[] = {
+      {40, 40, kPage, 1, 1, 52, 52}, {40, 40, kPage, -1, -1, 28, 28}, {41, 41, kPage, 2, 2, 64, 64},
+      {40, 52, kPage, 1, 1, 52, 64}, {40, 52, kPage, -2, -2, 16, 28},
+  };
+  for (const MoveCase& c : moves) {
+    SCOPED_TRACE("page move from " + std::to_string(c.start) + " by " + std::to_string(c.count));
+    Ref<ITextRangeProvider> range = RangeOf(c.start, c.end);
+    int moved = 99;
+    EXPECT_EQ(range->Move(kPage, c.count, &moved), S_OK);
+    EXPECT_EQ(moved, c.moved);
+    EXPECT_EQ(SpanOf(range.get()), std::make_pair(c.expectedStart, c.expectedEnd));
+  }
+
+  POINT origin{0, 0};
+  ClientToScreen(Memo(), &origin);
+  const double left = origin.x + 1.0;
+  const double beyond = origin.x + Width("L00") + 40.0;
+  const struct {
+    double x, y;
+    int offset;
+  } points[] = {
+      {left, origin.y + rowHeight_ / 2.0, 40},
+      {left, origin.y + rowHeight_ * 1.5, 44},
+      {beyond, origin.y + rowHeight_ * 2.5, 51},
+      {left, origin.y + rowHeight_ * 3.25, 52},
+      {left, origin.y - 30.0, 40},
+  };
+  for (const auto& c : points) {
+    SCOPED_TRACE("point for " + std::to_string(c.offset));
+    Ref<ITextRangeProvider> range;
+    ASSERT_EQ(text_->RangeFromPoint({c.x, c.y}, range.Out()), S_OK);
+    EXPECT_EQ(SpanOf(range.get()), std::make_pair(c.offset, c.offset));
+  }
+}
+
+// A range keeps its offsets while the text grows after it, and is cut to the end of a shorter
+// text, where it stays.
+TEST_F(MemoUiaTest, ARangeKeptAcrossAChangeOfTheTextStillNamesAPlaceInIt) {
+  Ref<ITextRangeProvider> kept = RangeOf(33, 35);
+  memo_->Lines->BeginUpdate();
+  for (int line = 0; line < 3; ++line) memo_->Lines->Add("more");
+  memo_->Lines->EndUpdate();
+  EXPECT_EQ(SpanOf(kept.get()), std::make_pair(33, 35));
+  EXPECT_EQ(TextOf(kept.get()), u"xy");
+
+  memo_->SetText("short");
+  EXPECT_EQ(TextOf(kept.get()), u"");
+  Ref<ITextRangeProvider> document = Document();
+  int order = 99;
+  EXPECT_EQ(kept->CompareEndpoints(kStart, document.get(), kEnd, &order), S_OK);
+  EXPECT_EQ(order, 0);
+  EXPECT_EQ(kept->CompareEndpoints(kEnd, document.get(), kEnd, &order), S_OK);
+  EXPECT_EQ(order, 0);
+  int moved = 0;
+  EXPECT_EQ(kept->MoveEndpointByUnit(kStart, kCharacter, -2, &moved), S_OK);
+  EXPECT_EQ(moved, -2);
+  EXPECT_EQ(TextOf(kept.get()), u"rt");
+
+  memo_->SetText(kText);
+  EXPECT_EQ(SpanOf(kept.get()), std::make_pair(3, 5));
+  EXPECT_EQ(TextOf(kept.get()), u"AA");
+}
+
+// A character above the basic plane is two UTF-16 units and one character: a range moved a
+// character at a time steps over both units, and a character is both.
+TEST_F(MemoUiaTest, ACharacterAboveTheBasicPlaneIsOneCharacter) {
+  memo_->SetText(
+      "a\xF0\x9F\x98\x80"
+      "b c");  // a, U+1F600, b, a blank, c: six units
+  Ref<ITextRangeProvider> document = Document();
+  EXPECT_EQ(SpanOf(document.get()), std::make_pair(0, 6));
+  EXPECT_EQ(TextOf(document.get()), u"a\U0001F600b c");
+
+  Ref<ITextRangeProvider> caret = Document();
+  int moved = 0;
+  ASSERT_EQ(caret->MoveEndpointByUnit(kEnd, kDocument, -1, &moved), S_OK);
+  const int forward[] = {1, 3, 4, 5, 6};
+  for (const int offset : forward) {
+    SCOPED_TRACE("forward to " + std::to_string(offset));
+    EXPECT_EQ(caret->Move(kCharacter, 1, &moved), S_OK);
+    EXPECT_EQ(moved, 1);
+    EXPECT_EQ(SpanOf(caret.get()), std::make_pair(offset, offset));
+  }
+  EXPECT_EQ(caret->Move(kCharacter, 1, &moved), S_OK);
+  EXPECT_EQ(moved, 0) << "at the end";
+  const int backward[] = {5, 4, 3, 1, 0};
+  for (const int offset : backward) {
+    SCOPED_TRACE("back to " + std::to_string(offset));
+    EXPECT_EQ(caret->Move(kCharacter, -1, &moved), S_OK);
+    EXPECT_EQ(moved, -1);
+    EXPECT_EQ(SpanOf(caret.get()), std::make_pair(offset, offset));
+  }
+
+  // From 0: the end moved two characters ends after the pair.
+  Ref<ITextRangeProvider> two;
+  ASSERT_EQ(caret->Clone(two.Out()), S_OK);
+  EXPECT_EQ(two->MoveEndpointByUnit(kEnd, kCharacter, 2, &moved), S_OK);
+  EXPECT_EQ(moved, 2);
+  EXPECT_EQ(SpanOf(two.get()), std::make_pair(0, 3));
+  EXPECT_EQ(TextOf(two.get()), u"a\U0001F600");
+
+  // The character after "a", by expanding and by moving a one-character range.
+  Ref<ITextRangeProvider> pair;
+  ASSERT_EQ(caret->Clone(pair.Out()), S_OK);
+  EXPECT_EQ(pair->Move(kCharacter, 1, &moved), S_OK);
+  EXPECT_EQ(pair->ExpandToEnclosingUnit(kCharacter), S_OK);
+  EXPECT_EQ(SpanOf(pair.get()), std::make_pair(1, 3));
+  EXPECT_EQ(TextOf(pair.get()), u"\U0001F600");
+  EXPECT_EQ(pair->Move(kCharacter, 1, &moved), S_OK);
+  EXPECT_EQ(SpanOf(pair.get()), std::make_pair(3, 4));
+  EXPECT_EQ(pair->Move(kCharacter, -1, &moved), S_OK);
+  EXPECT_EQ(SpanOf(pair.get()), std::make_pair(1, 3));
+  EXPECT_EQ(pair->ExpandToEnclosingUnit(kWordUnit), S_OK);
+  EXPECT_EQ(SpanOf(pair.get()), std::make_pair(0, 5));
 }
 
 // ---- the selection ----
@@ -726,6 +961,152 @@ TEST(MemoUiaGone, TheElementAndItsRangesAnswerNotAvailableOnceTheWindowIsGone) {
   EXPECT_EQ(provider->get_DocumentRange(document.Out()), uia::kElementNotAvailable);
   SAFEARRAY* selection = nullptr;
   EXPECT_EQ(provider->GetSelection(&selection), uia::kElementNotAvailable);
+}
+
+// ---- events, as the view raises them ----
+
+// Takes the place of UI Automation's event sink while it lives and records what the views
+// raise through it; while no client listens (listening false) nothing may be raised.
+class RecordingSink final : public vcl::internal::UiaEventSink {
+ public:
+  RecordingSink() : previous_(vcl::internal::SetUiaEventSink(this)) {}
+  ~RecordingSink() override { vcl::internal::SetUiaEventSink(previous_); }
+  RecordingSink(const RecordingSink&) = delete;
+  RecordingSink& operator=(const RecordingSink&) = delete;
+
+  bool Listening() override {
+    ++asked;
+    return listening;
+  }
+  void Raise(IRawElementProviderSimple* element, EVENTID event) override {
+    elements.push_back(element);
+    events.push_back(event);
+  }
+  // What was raised since the last call, and how often the sink was asked whether anyone
+  // listens; both start again from nothing.
+  std::vector<EVENTID> Take() {
+    std::vector<EVENTID> taken;
+    taken.swap(events);
+    return taken;
+  }
+  int TakeAsked() { return std::exchange(asked, 0); }
+
+  bool listening = true;
+  int asked = 0;
+  std::vector<EVENTID> events;
+  std::vector<IRawElementProviderSimple*> elements;
+
+ private:
+  vcl::internal::UiaEventSink* previous_;
+};
+
+constexpr EVENTID kTextChanged = uia::kTextChangedEventId;
+constexpr EVENTID kSelection = uia::kTextSelectionChangedEventId;
+constexpr EVENTID kFocus = uia::kFocusChangedEventId;
+
+struct EventCase {
+  const char* what;
+  std::function<void(MemoUiaTest&)> act;
+  std::vector<EVENTID> expected;
+};
+
+// Each step starts where the one before left the view: the text of the fixture, the caret at
+// its start and the focus on the button.
+const std::vector<EventCase>& EventCases() {
+  static const std::vector<EventCase> cases = {
+      {"a caret placed", [](MemoUiaTest& t) { t.Send(EM_SETSEL, 3, 3); }, {kSelection}},
+      {"the same caret again", [](MemoUiaTest& t) { t.Send(EM_SETSEL, 3, 3); }, {}},
+      {"a selection made", [](MemoUiaTest& t) { t.Send(EM_SETSEL, 3, 7); }, {kSelection}},
+      {"the same selection again", [](MemoUiaTest& t) { t.Send(EM_SETSEL, 3, 7); }, {}},
+      {"the anchor moved, the caret kept",
+       [](MemoUiaTest& t) { t.Send(EM_SETSEL, 2, 7); },
+       {kSelection}},
+      {"the selection collapsed at its caret",
+       [](MemoUiaTest& t) { t.Send(EM_SETSEL, 7, 7); },
+       {kSelection}},
+      {"Right", [](MemoUiaTest& t) { t.Send(WM_KEYDOWN, VK_RIGHT); }, {kSelection}},
+      {"Home", [](MemoUiaTest& t) { t.Send(WM_KEYDOWN, VK_HOME); }, {kSelection}},
+      {"Left at the start", [](MemoUiaTest& t) { t.Send(WM_KEYDOWN, VK_LEFT); }, {}},
+      {"Up on the first row", [](MemoUiaTest& t) { t.Send(WM_KEYDOWN, VK_UP); }, {}},
+      {"Down", [](MemoUiaTest& t) { t.Send(WM_KEYDOWN, VK_DOWN); }, {kSelection}},
+      {"scrolled a line", [](MemoUiaTest& t) { t.Send(WM_VSCROLL, SB_LINEDOWN); }, {}},
+      {"scrolled back", [](MemoUiaTest& t) { t.Send(WM_VSCROLL, SB_TOP); }, {}},
+      {"a character typed",
+       [](MemoUiaTest& t) { t.Send(WM_CHAR, 'x'); },
+       {kTextChanged, kSelection}},
+      {"Backspace", [](MemoUiaTest& t) { t.Send(WM_CHAR, VK_BACK); }, {kTextChanged, kSelection}},
+      {"Delete before the caret's text",
+       [](MemoUiaTest& t) { t.Send(WM_KEYDOWN, VK_DELETE); },
+       {kTextChanged}},
+      {"Backspace at the start",
+       [](MemoUiaTest& t) {
+         t.Send(EM_SETSEL, 0, 0);
+         t.Send(WM_CHAR, VK_BACK);
+       },
+       {kSelection}},
+      {"a text replacing the selection",
+       [](MemoUiaTest& t) {
+         t.Send(EM_SETSEL, 0, 4);
+         t.Send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("typed"));
+       },
+       {kSelection, kTextChanged, kSelection}},
+      {"five lines added while updates are held",
+       [](MemoUiaTest& t) {
+         t.memo_->Lines->BeginUpdate();
+         for (int line = 0; line < 5; ++line) t.memo_->Lines->Add("added");
+         t.memo_->Lines->EndUpdate();
+       },
+       {kTextChanged, kSelection}},
+      {"one line added",
+       [](MemoUiaTest& t) { t.memo_->Lines->Add("one more"); },
+       {kTextChanged, kSelection}},
+      {"the text set", [](MemoUiaTest& t) { t.memo_->SetText(kText); }, {kTextChanged, kSelection}},
+      {"the focus taken", [](MemoUiaTest& t) { SetFocus(t.Memo()); }, {kFocus}},
+      {"the focus given to the button", [](MemoUiaTest& t) { SetFocus(t.button_->Handle()); }, {}},
+  };
+  return cases;
+}
+
+std::string Names(const std::vector<EVENTID>& events) {
+  std::string names;
+  for (const EVENTID event : events) {
+    names += event == kTextChanged ? "text "
+             : event == kSelection ? "selection "
+             : event == kFocus     ? "focus "
+                                   : std::to_string(event) + " ";
+  }
+  return names;
+}
+
+// While a client listens, each change is raised once on the view's element: a move of the caret
+// or the selection as one selection change, nothing when a command leaves both where they were;
+// a user's edit, and the lines added while updates are held (as a Receive adds them), as one
+// text change.
+TEST_F(MemoUiaTest, EachChangeIsRaisedOnceOnTheElementWhileAClientListens) {
+  SetFocus(button_->Handle());
+  RecordingSink sink;
+  for (const EventCase& c : EventCases()) {
+    SCOPED_TRACE(c.what);
+    c.act(*this);
+    EXPECT_EQ(Names(sink.Take()), Names(c.expected));
+  }
+  ASSERT_FALSE(sink.elements.empty());
+  for (IRawElementProviderSimple* element : sink.elements) EXPECT_EQ(element, element_.get());
+}
+
+// While none listens, the view asks the sink once for each event it would raise and raises
+// none.
+TEST_F(MemoUiaTest, NothingIsRaisedWhileNoClientListens) {
+  SetFocus(button_->Handle());
+  RecordingSink sink;
+  sink.listening = false;
+  for (const EventCase& c : EventCases()) {
+    SCOPED_TRACE(c.what);
+    c.act(*this);
+    EXPECT_EQ(sink.TakeAsked(), static_cast<int>(c.expected.size()));
+    EXPECT_EQ(Names(sink.Take()), "");
+  }
+  EXPECT_TRUE(sink.elements.empty());
 }
 
 // ---- events, as UI Automation's client hears them ----
@@ -874,12 +1255,13 @@ TEST_F(MemoUiaTest, UiAutomationsClientReadsTheElementThroughWmGetObject) {
   }
 }
 
-// Run by the test below in a process of its own: reads the window given in the environment and
-// writes what it read to the file given there.
-TEST(MemoUiaOtherProcess, ReadsTheWindowGiven) {
+// Run by the test below in a process of its own, and left out of a run of the suite (disabled):
+// reads the window given in the environment and writes what it read to the file given there.
+TEST(MemoUiaOtherProcess, DISABLED_ReadsTheWindowGiven) {
   const char* window = std::getenv("QUILLON_UIA_WINDOW");
   const char* out = std::getenv("QUILLON_UIA_OUT");
-  if (window == nullptr || out == nullptr) GTEST_SKIP() << "run by the test of another process";
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(out, nullptr);
   ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
   const ClientRead read = ReadByClient(reinterpret_cast<HWND>(std::strtoull(window, nullptr, 10)));
   // Whole or not at all: the test that runs this reads the file as soon as it is there.
@@ -898,8 +1280,9 @@ TEST_F(MemoUiaTest, UiAutomationsClientInAnotherProcessReadsTheElement) {
   SetEnvironmentVariableA("QUILLON_UIA_WINDOW",
                           std::to_string(reinterpret_cast<uintptr_t>(Memo())).c_str());
   SetEnvironmentVariableA("QUILLON_UIA_OUT", out.c_str());
-  std::string commandLine =
-      std::string("\"") + program + "\" --gtest_filter=MemoUiaOtherProcess.ReadsTheWindowGiven";
+  std::string commandLine = std::string("\"") + program +
+                            "\" --gtest_also_run_disabled_tests "
+                            "--gtest_filter=MemoUiaOtherProcess.DISABLED_ReadsTheWindowGiven";
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};

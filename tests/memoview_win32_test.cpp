@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "FormLayout.h"
 #include "Forms.h"
 #include "StdCtrls.h"
+#include "support/LayoutDensity.h"
 #include "support/WaitUntil.h"
 #include "testing/ModalScript.h"
 
@@ -81,6 +83,8 @@ class MemoViewTest : public ::testing::Test {
     vcl::CreateControls(
         form_, {{memo_, "Memo", vcl::ControlKind::Memo, 8, 8, 200, 100, "", 0, true},
                 {button_, "Button", vcl::ControlKind::Button, 8, 200, 80, 24, "Next", 1, true}});
+    // Laid out for the run's density, as the program lays out its window.
+    form_.ScaleForPPI(quillon::test::TestPPI());
     form_.Show();
     SetForegroundWindow(form_.Handle());
     const HWND window = Memo();
@@ -127,6 +131,19 @@ class MemoViewTest : public ::testing::Test {
   int rowHeight_ = 1;
 };
 
+// ---- the density ----
+
+// The run's density (96, or that of the prefix named by QUILLON_TEST_PPI): the margins and the
+// rows at the designed sizes scaled to it, so that every answer in pixels below is at it too.
+TEST_F(MemoViewTest, TheViewIsLaidOutAtTheDensityOfTheRun) {
+  using quillon::test::Scaled;
+  EXPECT_EQ(static_cast<int>(GetDpiForWindow(Memo())), quillon::test::TestPPI());
+  EXPECT_EQ(PositionOf(0).x, Scaled(2));
+  EXPECT_EQ(PositionOf(0).y, Scaled(1));
+  EXPECT_NEAR(rowHeight_, Scaled(13), 1);
+  EXPECT_EQ(PositionOf(11).y - PositionOf(0).y, rowHeight_);
+}
+
 // ---- the edit messages ----
 
 TEST_F(MemoViewTest, TextAndItsLengthCountLineBreaksAsTwoCharacters) {
@@ -144,98 +161,206 @@ TEST_F(MemoViewTest, TextAndItsLengthCountLineBreaksAsTwoCharacters) {
   EXPECT_EQ(memo_->Lines->Count(), 2);
 }
 
-struct RowCase {
-  int row;
-  int index;  // EM_LINEINDEX: -1 past the last row
-  std::string text;
+// ---- the edit messages against the system's edit control ----
+
+// The system's multi-line edit control over the view's text area: a child of the form of the
+// view's client size, in the view's font, its formatting rectangle where the view draws its
+// rows, holding the same text with its line breaks as "\r\n". Where it agrees with itself, the
+// view answers the edit messages as it does.
+class SystemEdit {
+ public:
+  SystemEdit(HWND view, HWND parent, const std::string& text) {
+    RECT client{};
+    GetClientRect(view, &client);
+    const auto origin = static_cast<DWORD>(SendMessageA(view, EM_POSFROMCHAR, 0, 0));
+    const int left = static_cast<SHORT>(LOWORD(origin));
+    const int top = static_cast<SHORT>(HIWORD(origin));
+    // Scrolling as the view does, so that it takes text beyond the rows in sight.
+    window_ =
+        CreateWindowExA(0, "EDIT", "", WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL, 0, 0, client.right,
+                        client.bottom, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
+    SendMessageA(window_, WM_SETFONT, SendMessageA(view, WM_GETFONT, 0, 0), FALSE);
+    // The view's side margins are alike on both sides; its rows start below a top margin. The
+    // control's own margins would come inside the rectangle.
+    SendMessageA(window_, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+    RECT format{left, top, client.right - left, client.bottom};
+    SendMessageA(window_, EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&format));
+    SetText(text);
+  }
+  ~SystemEdit() { DestroyWindow(window_); }
+  SystemEdit(const SystemEdit&) = delete;
+  SystemEdit& operator=(const SystemEdit&) = delete;
+
+  HWND Handle() const { return window_; }
+  void SetText(const std::string& text) const { SetWindowTextA(window_, text.c_str()); }
+  RECT Format() const {
+    RECT format{};
+    SendMessageA(window_, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    return format;
+  }
+
+ private:
+  HWND window_ = nullptr;
 };
 
-TEST_F(MemoViewTest, LinesAreTheRowsAsLaidOut) {
-  EXPECT_EQ(Send(EM_GETLINECOUNT), 6);
-  const RowCase rows[] = {{0, 0, "AAAAAAAAAA "},
-                          {1, 11, "BBBBBBBBBB "},
-                          {2, 22, "CCCCCCCCCC"},
-                          {3, 34, "xy"},
-                          {4, 38, ""},
-                          {5, 40, "end"},
-                          {6, -1, ""}};
-  for (const RowCase& row : rows) {
-    SCOPED_TRACE(row.row);
-    EXPECT_EQ(Send(EM_LINEINDEX, static_cast<WPARAM>(row.row)), row.index);
+// What a window answers to the edit messages about lines, its text, its selection and points.
+struct EditAnswers {
+  HWND window;
+  LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+    return SendMessageA(window, message, wParam, lParam);
+  }
+  std::string Line(int row, WORD size = 64) const {
     char buffer[64] = {};
-    const WORD size = sizeof buffer;
     std::memcpy(buffer, &size, sizeof size);
     const LRESULT copied =
-        Send(EM_GETLINE, static_cast<WPARAM>(row.row), reinterpret_cast<LPARAM>(buffer));
-    EXPECT_EQ(std::string(buffer, static_cast<size_t>(copied)), row.text);
+        Send(EM_GETLINE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(buffer));
+    return std::string(buffer, static_cast<size_t>(std::clamp<LRESULT>(copied, 0, 64)));
   }
-  // The buffer's first WORD limits the copy.
-  char buffer[8] = {};
-  const WORD four = 4;
-  std::memcpy(buffer, &four, sizeof four);
-  EXPECT_EQ(Send(EM_GETLINE, 1, reinterpret_cast<LPARAM>(buffer)), 4);
-  EXPECT_EQ(std::string(buffer, 4), "BBBB");
-}
-
-struct CharacterCase {
-  int offset;
-  int row;         // EM_LINEFROMCHAR
-  int lineLength;  // EM_LINELENGTH
+  std::string Text() const {
+    std::vector<char> buffer(static_cast<size_t>(Send(WM_GETTEXTLENGTH)) + 1, '\0');
+    Send(WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()));
+    return buffer.data();
+  }
+  std::pair<DWORD, DWORD> Selection() const {
+    DWORD start = 0;
+    DWORD end = 0;
+    const auto packed = static_cast<DWORD>(
+        Send(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end)));
+    EXPECT_EQ(packed, MAKELONG(start, end)) << "the returned and the stored selection agree";
+    return {start, end};
+  }
+  std::string Position(int offset) const {
+    const auto packed = static_cast<DWORD>(Send(EM_POSFROMCHAR, static_cast<WPARAM>(offset)));
+    if (packed == 0xFFFFFFFFu) return "none";
+    return std::to_string(static_cast<SHORT>(LOWORD(packed))) + "," +
+           std::to_string(static_cast<SHORT>(HIWORD(packed)));
+  }
+  std::string CharacterAt(int x, int y) const {
+    const auto packed = static_cast<DWORD>(Send(EM_CHARFROMPOS, 0, MAKELPARAM(x, y)));
+    return std::to_string(LOWORD(packed)) + " on row " + std::to_string(HIWORD(packed));
+  }
 };
 
-TEST_F(MemoViewTest, CharactersFindTheirRows) {
-  // Past the end (44 on): the last row, as the edit control answers.
-  const CharacterCase cases[] = {{0, 0, 11},  {10, 0, 11}, {11, 1, 11}, {21, 1, 11}, {22, 2, 10},
-                                 {32, 2, 10}, {33, 2, 10}, {34, 3, 2},  {36, 3, 2},  {38, 4, 0},
-                                 {40, 5, 3},  {43, 5, 3},  {44, 5, 3},  {1000, 5, 3}};
-  for (const CharacterCase& c : cases) {
-    SCOPED_TRACE(c.offset);
-    EXPECT_EQ(Send(EM_LINEFROMCHAR, static_cast<WPARAM>(c.offset)), c.row);
-    EXPECT_EQ(Send(EM_LINELENGTH, static_cast<WPARAM>(c.offset)), c.lineLength);
+// Between the "\r" and the "\n" of one of kEditText's line breaks.
+bool InsideALineBreak(int offset) { return offset == 33 || offset == 37 || offset == 39; }
+
+class MemoViewEditTest : public MemoViewTest {
+ protected:
+  void SetUp() override {
+    MemoViewTest::SetUp();
+    edit_ = std::make_unique<SystemEdit>(Memo(), form_.Handle(), kEditText);
+  }
+  void TearDown() override { edit_.reset(); }
+
+  EditAnswers View() const { return {Memo()}; }
+  EditAnswers System() const { return {edit_->Handle()}; }
+
+  std::unique_ptr<SystemEdit> edit_;
+};
+
+TEST_F(MemoViewEditTest, TheSystemControlIsLaidOutAsTheView) {
+  // The formatting rectangle it was given, and the rows it wraps the text into: the view's
+  // literally, as the comments of kText count them.
+  RECT client{};
+  GetClientRect(Memo(), &client);
+  const RECT format = edit_->Format();
+  EXPECT_EQ(format.left, PositionOf(0).x);
+  EXPECT_EQ(format.top, PositionOf(0).y);
+  EXPECT_EQ(format.right - format.left, client.right - 2 * PositionOf(0).x);
+  EXPECT_EQ(System().Send(EM_GETLINECOUNT), 6);
+  EXPECT_EQ(View().Send(EM_GETLINECOUNT), 6);
+  const LRESULT starts[] = {0, 11, 22, 34, 38, 40};
+  for (LRESULT row = 0; row < 6; ++row) {
+    EXPECT_EQ(System().Send(EM_LINEINDEX, static_cast<WPARAM>(row)), starts[row]);
+  }
+}
+
+// EM_LINEINDEX and EM_GETLINE for each row and past the last; EM_LINEFROMCHAR and
+// EM_LINELENGTH for each offset, past the end and for the caret's row.
+TEST_F(MemoViewEditTest, LinesAndLengthsAreTheSystemControls) {
+  EXPECT_EQ(View().Send(EM_GETLINECOUNT), System().Send(EM_GETLINECOUNT));
+  for (int row = 0; row <= 7; ++row) {
+    SCOPED_TRACE("row " + std::to_string(row));
+    EXPECT_EQ(View().Send(EM_LINEINDEX, static_cast<WPARAM>(row)),
+              System().Send(EM_LINEINDEX, static_cast<WPARAM>(row)));
+    EXPECT_EQ(View().Line(row), System().Line(row));
+    // The buffer's first WORD limits the copy.
+    EXPECT_EQ(View().Line(row, 4), System().Line(row, 4));
+  }
+  std::vector<int> offsets;
+  for (int offset = 0; offset <= static_cast<int>(kEditText.size()) + 1; ++offset) {
+    offsets.push_back(offset);
+  }
+  offsets.push_back(1000);
+  for (const int offset : offsets) {
+    SCOPED_TRACE("offset " + std::to_string(offset));
+    EXPECT_EQ(View().Send(EM_LINEFROMCHAR, static_cast<WPARAM>(offset)),
+              System().Send(EM_LINEFROMCHAR, static_cast<WPARAM>(offset)));
+    EXPECT_EQ(View().Send(EM_LINELENGTH, static_cast<WPARAM>(offset)),
+              System().Send(EM_LINELENGTH, static_cast<WPARAM>(offset)));
   }
   // -1: the row of the caret, or of the selection's start; the unselected characters of the
   // rows that the selection touches.
-  Send(EM_SETSEL, 14, 25);
-  EXPECT_EQ(Send(EM_LINEFROMCHAR, static_cast<WPARAM>(-1)), 1);
-  EXPECT_EQ(Send(EM_LINEINDEX, static_cast<WPARAM>(-1)), 22) << "the caret's row";
-  EXPECT_EQ(Send(EM_LINELENGTH, static_cast<WPARAM>(-1)), 3 + 7);
+  // (Wine's control is left out for a selection made from its end: it then counts one more
+  // unselected character than for the same selection made from its start.)
+  for (const auto& [start, end] : {std::pair(14, 25), std::pair(5, 5), std::pair(2, 36),
+                                   std::pair(43, 43), std::pair(11, 40)}) {
+    SCOPED_TRACE(std::to_string(start) + ".." + std::to_string(end));
+    View().Send(EM_SETSEL, static_cast<WPARAM>(start), end);
+    System().Send(EM_SETSEL, static_cast<WPARAM>(start), end);
+    EXPECT_EQ(View().Send(EM_LINEFROMCHAR, static_cast<WPARAM>(-1)),
+              System().Send(EM_LINEFROMCHAR, static_cast<WPARAM>(-1)));
+    EXPECT_EQ(View().Send(EM_LINEINDEX, static_cast<WPARAM>(-1)),
+              System().Send(EM_LINEINDEX, static_cast<WPARAM>(-1)));
+    EXPECT_EQ(View().Send(EM_LINELENGTH, static_cast<WPARAM>(-1)),
+              System().Send(EM_LINELENGTH, static_cast<WPARAM>(-1)));
+  }
 }
 
-struct SelectionCase {
-  int start;
-  int end;
-  DWORD selectedFrom;
-  DWORD selectedTo;
-  const char* replacement;
-  std::string text;
-};
-
-TEST_F(MemoViewTest, SelectionsSetReadAndReplaced) {
-  const SelectionCase cases[] = {
-      {34, 36, 34, 36, "XYZ", "AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC\nXYZ\n\nend"},
-      {36, 34, 34, 36, "", "AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC\n\n\nend"},
-      {0, -1, 0, 43, "new", "new"},
-      {32, 38, 32, 38, "-", "AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC-\nend"},
-      {43, 43, 43, 43, "\r\nmore", kText + "\nmore"},
-      {40, 100, 40, 43, "", "AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC\nxy\n\n"},
-  };
-  for (const SelectionCase& c : cases) {
-    SCOPED_TRACE(std::to_string(c.start) + ".." + std::to_string(c.end));
-    memo_->SetText(kText);
-    Send(EM_SETSEL, static_cast<WPARAM>(c.start), c.end);
-    EXPECT_EQ(Selection(), std::make_pair(c.selectedFrom, c.selectedTo));
-    EXPECT_EQ(static_cast<DWORD>(Send(EM_GETSEL)), MAKELONG(c.selectedFrom, c.selectedTo));
-    Send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(c.replacement));
-    EXPECT_EQ(memo_->Text(), c.text);
+// EM_SETSEL, EM_GETSEL and EM_REPLACESEL at every pair of places, and with the special
+// starts and ends. Offset 33 is inside a line break: the system control selects up to or from
+// between its "\r" and "\n"; the view never splits a line break, so there it answers by hand.
+TEST_F(MemoViewEditTest, SelectionsAreTheSystemControls) {
+  const int length = static_cast<int>(kEditText.size());
+  std::vector<std::pair<int, int>> pairs = {{0, -1}, {-2, 5}, {40, 100}, {100, 40}, {-1, 0}};
+  for (int start = 0; start <= length; ++start) {
+    for (const int end : {start, 0, 11, 22, 34, 36, 38, 43}) {
+      if (!InsideALineBreak(start) && !InsideALineBreak(end)) pairs.emplace_back(start, end);
+    }
   }
-  // Start -1 takes the selection away and leaves the caret.
-  memo_->SetText(kText);
-  Send(EM_SETSEL, 11, 21);
-  Send(EM_SETSEL, static_cast<WPARAM>(-1), 0);
-  EXPECT_EQ(Selection(), std::make_pair(DWORD{21}, DWORD{21}));
-  // Undo takes the replacement back; without undo, there is nothing to take back.
+  for (const auto& [start, end] : pairs) {
+    SCOPED_TRACE(std::to_string(start) + ".." + std::to_string(end));
+    View().Send(EM_SETSEL, 11, 21);
+    System().Send(EM_SETSEL, 11, 21);
+    View().Send(EM_SETSEL, static_cast<WPARAM>(start), end);
+    System().Send(EM_SETSEL, static_cast<WPARAM>(start), end);
+    EXPECT_EQ(View().Selection(), System().Selection());
+  }
+  // Replacing a selection, the line breaks of the replacement as "\r\n".
+  const struct {
+    int start, end;
+    const char* replacement;
+  } replacements[] = {{34, 36, "XYZ"},      {36, 34, ""},  {0, -1, "new"},       {32, 38, "-"},
+                      {43, 43, "\r\nmore"}, {40, 100, ""}, {5, 5, "a\r\n\r\nb"}, {0, 0, ""}};
+  for (const auto& c : replacements) {
+    SCOPED_TRACE(std::to_string(c.start) + ".." + std::to_string(c.end) + " \"" + c.replacement +
+                 "\"");
+    memo_->SetText(kText);
+    edit_->SetText(kEditText);
+    View().Send(EM_SETSEL, static_cast<WPARAM>(c.start), c.end);
+    System().Send(EM_SETSEL, static_cast<WPARAM>(c.start), c.end);
+    View().Send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(c.replacement));
+    System().Send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(c.replacement));
+    EXPECT_EQ(View().Text(), System().Text());
+    EXPECT_EQ(View().Selection(), System().Selection());
+  }
+}
+
+// Undo takes the replacement back; without undo, there is nothing to take back.
+TEST_F(MemoViewTest, UndoTakesAReplacementBack) {
   Send(EM_SETSEL, 0, 3);
   Send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("z"));
+  EXPECT_EQ(memo_->Text(), "zAAAAAAA BBBBBBBBBB CCCCCCCCCC\nxy\n\nend");
   EXPECT_EQ(Send(EM_CANUNDO), TRUE);
   EXPECT_EQ(Send(EM_UNDO), TRUE);
   EXPECT_EQ(memo_->Text(), kText);
@@ -243,26 +368,64 @@ TEST_F(MemoViewTest, SelectionsSetReadAndReplaced) {
   EXPECT_EQ(Send(EM_CANUNDO), FALSE);
 }
 
-TEST_F(MemoViewTest, PositionsAndCharactersRoundTrip) {
-  int previousRowY = -1;
-  for (const int offset : {0, 5, 11, 22, 31, 34, 35}) {
-    SCOPED_TRACE(offset);
-    const POINT at = PositionOf(offset);
-    const auto row = static_cast<int>(Send(EM_LINEFROMCHAR, static_cast<WPARAM>(offset)));
-    EXPECT_EQ(at.y, PositionOf(static_cast<int>(Send(EM_LINEINDEX, row))).y);
-    EXPECT_GE(at.y, previousRowY);
-    previousRowY = at.y;
-    if (row >= kRowsInSight) continue;  // below the view: no point of the window to ask about
-    const auto found = static_cast<DWORD>(Send(EM_CHARFROMPOS, 0, MAKELPARAM(at.x + 1, at.y + 1)));
-    EXPECT_EQ(LOWORD(found), offset);
-    EXPECT_EQ(HIWORD(found), row);
+// The differences meant: a line break is never split, and a lone "\n" breaks a line, which the
+// system control shows as a character of its row.
+TEST_F(MemoViewEditTest, ALineBreakIsNeverSplitAndALoneLineFeedBreaksALine) {
+  // 33 is between the "\r" and the "\n" of the first line break: the view puts the caret
+  // before the line break.
+  View().Send(EM_SETSEL, 33, 33);
+  EXPECT_EQ(View().Selection(), std::make_pair(DWORD{32}, DWORD{32}));
+  View().Send(EM_SETSEL, 30, 33);
+  EXPECT_EQ(View().Selection(), std::make_pair(DWORD{30}, DWORD{32}));
+  View().Send(EM_SETSEL, 33, 36);
+  EXPECT_EQ(View().Selection(), std::make_pair(DWORD{32}, DWORD{36}));
+
+  View().Send(EM_SETSEL, 43, 43);
+  View().Send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("1\n2"));
+  EXPECT_EQ(View().Text(), kEditText + "1\r\n2");
+  EXPECT_EQ(View().Send(EM_GETLINECOUNT), 7);
+  EXPECT_EQ(View().Line(6), "2");
+}
+
+// EM_POSFROMCHAR at every offset, and EM_CHARFROMPOS at points across each row in sight, half a
+// row below and past its end, as the system control answers them.
+TEST_F(MemoViewEditTest, PositionsAndCharactersAreTheSystemControls) {
+  for (int offset = 0; offset <= static_cast<int>(kEditText.size()) + 1; ++offset) {
+    if (InsideALineBreak(offset)) continue;  // below
+    SCOPED_TRACE("offset " + std::to_string(offset));
+    EXPECT_EQ(View().Position(offset), System().Position(offset));
   }
-  EXPECT_EQ(PositionOf(1).y, PositionOf(0).y);
-  EXPECT_GT(PositionOf(1).x, PositionOf(0).x);
-  EXPECT_EQ(PositionOf(11).y - PositionOf(0).y, rowHeight_);
-  EXPECT_EQ(PositionOf(34).y - PositionOf(0).y, 3 * rowHeight_);
-  EXPECT_EQ(Send(EM_POSFROMCHAR, 43), -1) << "past the last character";
+  RECT client{};
+  GetClientRect(Memo(), &client);
+  // Past the end of a wrapped row (rows 0 and 1), Wine's control answers the next row's start,
+  // on the next row, for a point on this one. The view answers the place before the row's last
+  // character, on the row of the point, where a click puts the caret.
+  const char* const pastAWrappedRow[kRowsInSight] = {"10 on row 0", "21 on row 1", nullptr};
+  for (int row = 0; row < kRowsInSight; ++row) {
+    const int y = PositionOf(static_cast<int>(Send(EM_LINEINDEX, static_cast<WPARAM>(row)))).y +
+                  rowHeight_ / 2;
+    int pastTheEnd = 0;
+    for (int x = 0; x < client.right; x += 3) {
+      SCOPED_TRACE("x " + std::to_string(x) + ", y " + std::to_string(y));
+      const std::string system = System().CharacterAt(x, y);
+      if (pastAWrappedRow[row] != nullptr &&
+          system.ends_with(" on row " + std::to_string(row + 1))) {
+        EXPECT_EQ(View().CharacterAt(x, y), pastAWrappedRow[row]);
+        ++pastTheEnd;
+      } else {
+        EXPECT_EQ(View().CharacterAt(x, y), system);
+      }
+    }
+    if (pastAWrappedRow[row] != nullptr) {
+      EXPECT_GT(pastTheEnd, 0) << "row " << row;
+    }
+  }
   EXPECT_EQ(Send(EM_CHARFROMPOS, 0, MAKELPARAM(5, 1000)), -1) << "outside the window";
+}
+
+// The view puts the place inside a line break at the line break.
+TEST_F(MemoViewEditTest, APlaceInsideALineBreakIsTheLineBreaks) {
+  EXPECT_EQ(View().Position(33), View().Position(32));
 }
 
 TEST_F(MemoViewTest, TheFirstVisibleLineFollowsScrolling) {
@@ -437,14 +600,33 @@ TEST_F(MemoViewTest, RowsBreakWhereTheEditControlBreaksThem) {
     texts.push_back(std::string(static_cast<size_t>(n), 'a') + "    bb");
     if (n < a) texts.push_back(std::string(static_cast<size_t>(n), 'a') + " bb cc");
   }
+  // A row of the control that ends with a blank that is the last character to fit, or that
+  // hangs past the edge: the case where Wine's control contradicts itself (it puts such a
+  // blank on the next row, as the view does, for some texts and keeps it on its row for
+  // others). Which texts meet it depends on the density's glyph widths; enough texts are left
+  // to compare.
+  const auto hangsABlank = [&](const std::string& text, const std::vector<LRESULT>& starts) {
+    for (size_t row = 0; row + 1 < starts.size(); ++row) {
+      const auto from = static_cast<size_t>(starts[row]);
+      const auto to = static_cast<size_t>(starts[row + 1]);
+      if (text[to - 1] == ' ' && TextWidth(edit, text.substr(from, to + 1 - from)) > width) {
+        return true;
+      }
+    }
+    return false;
+  };
+  size_t compared = 0;
   for (const std::string& text : texts) {
     SCOPED_TRACE("\"" + text + "\"");
     memo_->SetText(text);
     SetWindowTextA(edit, text.c_str());
     const std::vector<LRESULT> expected = RowStarts(edit);
     EXPECT_GT(expected.size(), 1u) << "the text does not wrap";
+    if (hangsABlank(text, expected)) continue;
     EXPECT_EQ(RowStarts(Memo()), expected);
+    ++compared;
   }
+  EXPECT_GE(compared, texts.size() - 2);
   DestroyWindow(edit);
 }
 

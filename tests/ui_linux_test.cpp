@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -586,21 +587,6 @@ TEST_F(FieldAccessibilityTest, EveryFieldAnswersEveryQueryAtEveryOffsetAtOnce) {
           } else {
             EXPECT_TRUE(units.atStart <= offset && offset < units.atEnd);
           }
-          // Before and after: the neighbouring units, empty at the text's ends.
-          if (units.atStart > 0) {
-            const Units previous = AskAt(text, units.atStart - 1, boundary);
-            EXPECT_EQ(std::pair(units.beforeStart, units.beforeEnd),
-                      std::pair(previous.atStart, previous.atEnd));
-          } else {
-            EXPECT_EQ(std::pair(units.beforeStart, units.beforeEnd), std::pair(0, 0));
-          }
-          if (units.atEnd < count && units.atStart < units.atEnd) {
-            const Units next = AskAt(text, units.atEnd, boundary);
-            EXPECT_EQ(std::pair(units.afterStart, units.afterEnd),
-                      std::pair(next.atStart, next.atEnd));
-          } else {
-            EXPECT_EQ(std::pair(units.afterStart, units.afterEnd), std::pair(count, count));
-          }
           if (boundary == QAccessible::CharBoundary && offset < count) {
             EXPECT_EQ(units.at, whole.mid(offset, 1));
           }
@@ -615,6 +601,122 @@ TEST_F(FieldAccessibilityTest, EveryFieldAnswersEveryQueryAtEveryOffsetAtOnce) {
       std::string joined;
       for (const std::string& word : words) joined += word;
       EXPECT_EQ(joined, row.text) << "the words follow each other over the whole text";
+    }
+  }
+}
+
+// The units at, before and after every offset of a few texts, written out as start and end of
+// each: before the first unit and after the last one, a reader gets an empty unit at that end;
+// at the end of the text, the unit before is the last one.
+struct UnitTable {
+  const char* name;
+  std::string text;
+  QAccessible::TextBoundaryType boundary;
+  // For offsets 0 to the text's length: at start, at end, before start, before end, after
+  // start, after end.
+  std::vector<std::array<int, 6>> atEveryOffset;
+};
+
+const UnitTable kUnitTables[] = {
+    {"characters of a word",
+     "COM7",
+     QAccessible::CharBoundary,
+     {{0, 1, 0, 0, 1, 2},
+      {1, 2, 0, 1, 2, 3},
+      {2, 3, 1, 2, 3, 4},
+      {3, 4, 2, 3, 4, 4},
+      {4, 4, 3, 4, 4, 4}}},
+    {"one word",
+     "COM7",
+     QAccessible::WordBoundary,
+     {{0, 4, 0, 0, 4, 4},
+      {0, 4, 0, 0, 4, 4},
+      {0, 4, 0, 0, 4, 4},
+      {0, 4, 0, 0, 4, 4},
+      {4, 4, 0, 4, 4, 4}}},
+    {"a line is the whole text",
+     "COM7",
+     QAccessible::LineBoundary,
+     {{0, 4, 0, 0, 4, 4},
+      {0, 4, 0, 0, 4, 4},
+      {0, 4, 0, 0, 4, 4},
+      {0, 4, 0, 0, 4, 4},
+      {0, 4, 0, 0, 4, 4}}},
+    {"words and marks of a path",
+     "/dev/pts/5",
+     QAccessible::WordBoundary,
+     {{0, 1, 0, 0, 1, 4},
+      {1, 4, 0, 1, 4, 5},
+      {1, 4, 0, 1, 4, 5},
+      {1, 4, 0, 1, 4, 5},
+      {4, 5, 1, 4, 5, 8},
+      {5, 8, 4, 5, 8, 9},
+      {5, 8, 4, 5, 8, 9},
+      {5, 8, 4, 5, 8, 9},
+      {8, 9, 5, 8, 9, 10},
+      {9, 10, 8, 9, 10, 10},
+      {10, 10, 9, 10, 10, 10}}},
+    {"words and runs of blanks",
+     "12 34  56",
+     QAccessible::WordBoundary,
+     {{0, 2, 0, 0, 2, 3},
+      {0, 2, 0, 0, 2, 3},
+      {2, 3, 0, 2, 3, 5},
+      {3, 5, 2, 3, 5, 7},
+      {3, 5, 2, 3, 5, 7},
+      {5, 7, 3, 5, 7, 9},
+      {5, 7, 3, 5, 7, 9},
+      {7, 9, 5, 7, 9, 9},
+      {7, 9, 5, 7, 9, 9},
+      {9, 9, 7, 9, 9, 9}}},
+    {"characters with blanks",
+     "12 34  56",
+     QAccessible::CharBoundary,
+     {{0, 1, 0, 0, 1, 2},
+      {1, 2, 0, 1, 2, 3},
+      {2, 3, 1, 2, 3, 4},
+      {3, 4, 2, 3, 4, 5},
+      {4, 5, 3, 4, 5, 6},
+      {5, 6, 4, 5, 6, 7},
+      {6, 7, 5, 6, 7, 8},
+      {7, 8, 6, 7, 8, 9},
+      {8, 9, 7, 8, 9, 9},
+      {9, 9, 8, 9, 9, 9}}},
+    {"one sentence",
+     "12 34  56",
+     QAccessible::SentenceBoundary,
+     {{0, 9, 0, 0, 9, 9},
+      {0, 9, 0, 0, 9, 9},
+      {0, 9, 0, 0, 9, 9},
+      {0, 9, 0, 0, 9, 9},
+      {0, 9, 0, 0, 9, 9},
+      {0, 9, 0, 0, 9, 9},
+      {0, 9, 0, 0, 9, 9},
+      {0, 9, 0, 0, 9, 9},
+      {0, 9, 0, 0, 9, 9},
+      {9, 9, 0, 9, 9, 9}}},
+    {"nothing in an empty text", "", QAccessible::WordBoundary, {{0, 0, 0, 0, 0, 0}}},
+};
+
+TEST_F(FieldAccessibilityTest, TheUnitsAtBeforeAndAfterEveryOffsetAreThoseOfTheTables) {
+  for (TEdit* field : Fields()) {
+    for (const UnitTable& table : kUnitTables) {
+      SCOPED_TRACE(field->Name() + ": " + table.name);
+      field->SetText(table.text);
+      QAccessibleTextInterface* text = Text(*field);
+      const QString whole = QString::fromStdString(table.text);
+      ASSERT_EQ(table.atEveryOffset.size(), table.text.size() + 1);
+      for (size_t offset = 0; offset < table.atEveryOffset.size(); ++offset) {
+        SCOPED_TRACE("offset " + std::to_string(offset));
+        const std::array<int, 6>& expected = table.atEveryOffset[offset];
+        const Units units = AskAt(text, static_cast<int>(offset), table.boundary);
+        EXPECT_EQ((std::array<int, 6>{units.atStart, units.atEnd, units.beforeStart,
+                                      units.beforeEnd, units.afterStart, units.afterEnd}),
+                  expected);
+        EXPECT_EQ(units.at, whole.mid(expected[0], expected[1] - expected[0]));
+        EXPECT_EQ(units.before, whole.mid(expected[2], expected[3] - expected[2]));
+        EXPECT_EQ(units.after, whole.mid(expected[4], expected[5] - expected[4]));
+      }
     }
   }
 }

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Dialogs.h"
@@ -36,24 +37,28 @@ using quillon::test::ShownBox;
 using vcl::testing::ModalScript;
 using vcl::testing::ServeEventsUntil;
 
-long long MsSince(Clock::time_point start) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+long long MsBetween(Clock::time_point start, Clock::time_point end) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(end - start).count();
 }
 
 // ---- TTimer ----
 
-// A timer whose ticks are counted and their times kept.
+// A timer whose ticks are counted and their times kept; atTick, when given, runs at each tick
+// after it is counted.
 struct CountedTimer {
-  explicit CountedTimer(unsigned interval) {
+  explicit CountedTimer(unsigned interval, std::function<void()> atTick = {})
+      : then(std::move(atTick)) {
     timer.SetEnabled(false);
     timer.SetInterval(interval);
     timer.SetOnTimer([this](TObject* sender) {
       EXPECT_EQ(sender, &timer);
       ticks.push_back(Clock::now());
+      if (then) then();
     });
   }
   TTimer timer{nullptr};
   std::vector<Clock::time_point> ticks;
+  std::function<void()> then;
 };
 
 TEST(TimerTest, StartsEnabledWithAOneSecondInterval) {
@@ -75,37 +80,57 @@ TEST(TimerTest, FirstTickComesAWholeIntervalAfterEnabling) {
   const auto enabled = Clock::now();
   counted.timer.SetEnabled(true);
   ASSERT_TRUE(ServeEventsUntil([&] { return !counted.ticks.empty(); }, kHang));
-  EXPECT_GE(
-      std::chrono::duration_cast<std::chrono::milliseconds>(counted.ticks[0] - enabled).count(),
-      200);
+  EXPECT_GE(MsBetween(enabled, counted.ticks[0]), 200);
 }
 
-// Enabling at 0 ms and again at 300 ms or later keeps the first tick at 400 ms: it comes before
-// that of a timer of the same interval started just before the second enabling. A restarted
-// rhythm would tick after it. Only the order is checked, which load cannot change.
+// What "part of the interval has passed" means here is a midway timer of half the interval,
+// enabled just after the counted one: it falls due first, and a loop served late still serves
+// the timers due in the order they fell due. At its tick the counted timer has not ticked yet,
+// which is asserted there, and the test acts from that tick.
+
+// Enabling again at the midway tick keeps the first tick at one interval from the first
+// enabling: it comes before that of a reference timer of the same interval started then. A
+// restarted rhythm would tick after it. Only the order is checked, which load cannot change.
 TEST(TimerTest, EnablingAnEnabledTimerKeepsTheRhythm) {
   CountedTimer counted(400);
   CountedTimer reference(400);
-  const auto start = Clock::now();
+  size_t ticksAtMidway = 99;
+  CountedTimer midway(200);
+  midway.then = [&] {
+    midway.timer.SetEnabled(false);
+    ticksAtMidway = counted.ticks.size();
+    reference.timer.SetEnabled(true);
+    counted.timer.SetEnabled(true);
+  };
   counted.timer.SetEnabled(true);
-  ServeEventsUntil([&] { return MsSince(start) >= 300; }, kHang);
-  reference.timer.SetEnabled(true);
-  counted.timer.SetEnabled(true);
+  midway.timer.SetEnabled(true);
   ASSERT_TRUE(ServeEventsUntil([&] { return !reference.ticks.empty(); }, kHang));
+  EXPECT_EQ(ticksAtMidway, 0u) << "the timer ticked before half its interval";
   ASSERT_FALSE(counted.ticks.empty()) << "the timer enabled again ticked after the reference";
   EXPECT_LE(counted.ticks[0], reference.ticks[0]);
 }
 
+// Disabling and enabling at the midway tick starts the interval again from there: the first
+// tick comes no earlier than a whole interval after it (checked from below only), where the
+// old rhythm would have ticked half an interval after it.
 TEST(TimerTest, DisablingAndEnablingRestartsTheRhythm) {
   CountedTimer counted(400);
-  const auto start = Clock::now();
+  size_t ticksAtMidway = 99;
+  Clock::time_point restarted{};
+  CountedTimer midway(200);
+  midway.then = [&] {
+    midway.timer.SetEnabled(false);
+    ticksAtMidway = counted.ticks.size();
+    counted.timer.SetEnabled(false);
+    restarted = Clock::now();
+    counted.timer.SetEnabled(true);
+  };
   counted.timer.SetEnabled(true);
-  ServeEventsUntil([&] { return MsSince(start) >= 300; }, kHang);
-  counted.timer.SetEnabled(false);
-  counted.timer.SetEnabled(true);
+  midway.timer.SetEnabled(true);
   ASSERT_TRUE(ServeEventsUntil([&] { return !counted.ticks.empty(); }, kHang));
-  EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(counted.ticks[0] - start).count(),
-            700);
+  EXPECT_EQ(ticksAtMidway, 0u) << "the timer ticked before half its interval";
+  ASSERT_FALSE(midway.ticks.empty());
+  EXPECT_GE(MsBetween(restarted, counted.ticks[0]), 400);
 }
 
 // A tick left after disabling would come before a reference of a longer interval started then.

@@ -68,15 +68,16 @@ if(QUILLON_BUILD_UI)
   set_tests_properties(codepage_win32_test PROPERTIES TIMEOUT 300 ${QUILLON_DESKTOP_LOCK}
     ENVIRONMENT "QUILLON_WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix-cp932;LOCPATH=${QUILLON_TEST_LOCALES};LC_ALL=ja_JP.UTF-8;QUILLON_TEST_ACP=932")
 
-  # The main window's suites again in a prefix of twice the density (200 %, LogPixels 192),
-  # made by scripts/wine-run.sh on first use, with a desktop of its own: the window and every
-  # control at twice their designed size, the font and the data view's rows twice as high. The
+  # The main window's and the data view's suites again in a prefix of twice the density (200 %,
+  # LogPixels 192), made by scripts/wine-run.sh on first use, with a desktop of its own: the
+  # window and every control at twice their designed size, the font and the data view's rows
+  # twice as high, its margins, points and rectangles at twice their pixels. The
   # suites read the density they expect from QUILLON_TEST_PPI. The prefixes share the display
   # and its clipboard, which Wine takes in from the display when another program sets it: they
   # hold the same lock as the other suites with windows.
   set(QUILLON_HIGH_DPI 192)
   set(QUILLON_HIGH_DPI_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix-${QUILLON_HIGH_DPI}dpi)
-  foreach(suite ui_test ui_win32_test)
+  foreach(suite ui_test ui_win32_test memoview_win32_test memouia_win32_test)
     add_test(NAME ${suite}_${QUILLON_HIGH_DPI}dpi COMMAND ${suite})
     set_tests_properties(${suite}_${QUILLON_HIGH_DPI}dpi PROPERTIES TIMEOUT 300
       ${QUILLON_DESKTOP_LOCK}

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """What the Orca screen reader says when the COM port field gets the focus: its label, its role
-and the whole port name.
+and the whole port name, one longer than the field shows.
 
 orca_port_field.py PROGRAM: starts PROGRAM with Qt's accessibility on and Debian's Orca with
 speech on and no synthesizer, its debug output (which holds every utterance, spoken or not)
@@ -29,7 +29,8 @@ from gi.repository import Gdk, GdkX11  # noqa: E402
 
 from session import check, field_at, main_window, report, start, stop, wait_for  # noqa: E402
 
-PORT = "/dev/ttyUSB0"
+# Longer than the field shows: Orca must have it whole from the field, not what is in sight.
+PORT = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"
 # Orca starts slowly on a loaded machine: a deadline of its own, still only a hang reaches it.
 ORCA_DEADLINE = 90.0
 # Orca's debug output is written in blocks; its customizations file, which Orca runs at start,
@@ -93,6 +94,11 @@ def run(home):
     port = wait_for("the COM port field", lambda: field_at(frame, (68, 75)))
     port.queryEditableText().setTextContents(PORT)
     wait_for("the port name in the field", lambda: port.queryText().getText(0, -1) == PORT)
+    box = port.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    first = port.queryText().getCharacterExtents(0, pyatspi.DESKTOP_COORDS)
+    last = port.queryText().getCharacterExtents(len(PORT) - 1, pyatspi.DESKTOP_COORDS)
+    check(first[0] < box.x or last[0] + last[2] > box.x + box.width,
+          "the whole port name is in sight: field %r, first %r, last %r" % (box, first, last))
     window = x_window(frame.name)
     focus(window, asm, port, "the asm field")
 
@@ -115,7 +121,7 @@ def run(home):
         said_before = len(utterances(debug_file))
         focus(window, port, asm, "the COM port field")
         said = wait_for("Orca to read the COM port field", lambda: [
-            u for u in utterances(debug_file)[said_before:] if u.startswith(PORT[:-1])])
+            u for u in utterances(debug_file)[said_before:] if u.startswith("/dev/serial/")])
         everything = utterances(debug_file)[said_before:]
         check(said[0].rstrip(".") == PORT, "Orca said %r for %r" % (said[0], PORT))
         check(any(u.startswith("COM port") for u in everything),

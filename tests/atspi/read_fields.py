@@ -6,7 +6,8 @@ read_fields.py PROGRAM: starts PROGRAM with Qt's accessibility on, then, through
 - the fields of the main window: the names their labels give them; the COM port field, for a
   table of port names set into it: its text, the word at its start and at its end and the word
   before the end (as a reader moving by words asks), and the attribute run at every offset,
-  which spans the text (a reader takes the end of the last run for the end of the text);
+  which spans the text (a reader takes the end of the last run for the end of the text); and
+  for a few texts, the units at, before and after every offset against written tables;
 - every text object of the main window, of the open dialog and of a message box: the text at,
   before and after every offset by every boundary, and the attribute run at every offset. Each
   answer must come (a call that hangs ends at the deadline and fails) and agree with the text.
@@ -37,6 +38,41 @@ PORT_NAMES = (
     ("", ("", 0, 0), ("", 0, 0)),
     # Longer than the field shows.
     (LONG_PORT, ("/", 0, 1), ("port0", len(LONG_PORT) - 5, len(LONG_PORT))),
+)
+# The units at, before and after every offset of a few texts, written out as (start, end):
+# before the first unit and after the last one a reader gets an empty unit at that end; at the
+# end of the text, the unit before is the last one. A line is the whole text.
+CHAR = pyatspi.TEXT_BOUNDARY_CHAR
+WORD = pyatspi.TEXT_BOUNDARY_WORD_START
+SENTENCE = pyatspi.TEXT_BOUNDARY_SENTENCE_START
+LINE = pyatspi.TEXT_BOUNDARY_LINE_START
+UNIT_TABLES = (
+    ("COM7", CHAR, (((0, 1), (0, 0), (1, 2)), ((1, 2), (0, 1), (2, 3)), ((2, 3), (1, 2), (3, 4)),
+                    ((3, 4), (2, 3), (4, 4)), ((4, 4), (3, 4), (4, 4)))),
+    ("COM7", WORD, (((0, 4), (0, 0), (4, 4)),) * 4 + (((4, 4), (0, 4), (4, 4)),)),
+    ("COM7", LINE, (((0, 4), (0, 0), (4, 4)),) * 5),
+    ("/dev/pts/5", WORD, (((0, 1), (0, 0), (1, 4)),
+                          ((1, 4), (0, 1), (4, 5)), ((1, 4), (0, 1), (4, 5)),
+                          ((1, 4), (0, 1), (4, 5)),
+                          ((4, 5), (1, 4), (5, 8)),
+                          ((5, 8), (4, 5), (8, 9)), ((5, 8), (4, 5), (8, 9)),
+                          ((5, 8), (4, 5), (8, 9)),
+                          ((8, 9), (5, 8), (9, 10)),
+                          ((9, 10), (8, 9), (10, 10)),
+                          ((10, 10), (9, 10), (10, 10)))),
+    ("12 34  56", WORD, (((0, 2), (0, 0), (2, 3)), ((0, 2), (0, 0), (2, 3)),
+                         ((2, 3), (0, 2), (3, 5)),
+                         ((3, 5), (2, 3), (5, 7)), ((3, 5), (2, 3), (5, 7)),
+                         ((5, 7), (3, 5), (7, 9)), ((5, 7), (3, 5), (7, 9)),
+                         ((7, 9), (5, 7), (9, 9)), ((7, 9), (5, 7), (9, 9)),
+                         ((9, 9), (7, 9), (9, 9)))),
+    ("12 34  56", CHAR, (((0, 1), (0, 0), (1, 2)), ((1, 2), (0, 1), (2, 3)),
+                         ((2, 3), (1, 2), (3, 4)), ((3, 4), (2, 3), (4, 5)),
+                         ((4, 5), (3, 4), (5, 6)), ((5, 6), (4, 5), (6, 7)),
+                         ((6, 7), (5, 6), (7, 8)), ((7, 8), (6, 7), (8, 9)),
+                         ((8, 9), (7, 8), (9, 9)), ((9, 9), (8, 9), (9, 9)))),
+    ("12 34  56", SENTENCE, (((0, 9), (0, 0), (9, 9)),) * 9 + (((9, 9), (0, 9), (9, 9)),)),
+    ("", WORD, (((0, 0), (0, 0), (0, 0)),)),
 )
 # The fields of the main window by their place, and the name each one's label gives it.
 FIELDS = (((68, 21), "asm file"), ((68, 48), "bin file"), ((68, 75), "COM port"), ((0, 568), ""))
@@ -125,6 +161,23 @@ def read_port_field(port):
         read_every_offset(port, "main window, port %r:" % name)
 
 
+def read_unit_tables(port):
+    """Every offset of each text of UNIT_TABLES, asked through the bridge, against the table."""
+    text = port.queryText()
+    for name, boundary, rows in UNIT_TABLES:
+        set_text(port, name)
+        check(len(rows) == len(name) + 1, "%r: a row for each offset" % name)
+        for offset, expected in enumerate(rows):
+            got = []
+            for ask in (text.getTextAtOffset, text.getTextBeforeOffset, text.getTextAfterOffset):
+                unit, first, end = ask(offset, boundary)
+                got.append((first, end))
+                check(unit == name[first:end], "%r at %d by %s: %r (%d, %d)" % (
+                    name, offset, boundary, unit, first, end))
+            check(tuple(got) == expected, "%r at %d by %s: at, before, after %r, not %r" % (
+                name, offset, boundary, tuple(got), expected))
+
+
 def read_open_dialog(app, frame):
     button(frame, "Open").queryAction().doAction(0)
     dialog = wait_for("the open dialog", lambda: dialog_of(app))
@@ -156,6 +209,7 @@ def run():
     for field, (place, name) in zip(fields, FIELDS):
         check(field.name == name, "field at %r named %r" % (place, field.name))
     read_port_field(fields[2])
+    read_unit_tables(fields[2])
     read_texts_of(frame, "main window")
     read_open_dialog(app, frame)
     read_message_box(app, frame)

@@ -376,7 +376,8 @@ int MemoLayout::ColumnAtX(RowPlace row, int x) const {
   const int end = RowEdge({row.block, start}, true).column;
   const BlockMeasure& measure = Measure(row.block);
   int low = LastWithin(measure, start, start, end, x);
-  if (low < end && Width(measure, start, low + 1) - x < x - Width(measure, start, low)) ++low;
+  // Halfway across a character is the place after it, as the system's edit control finds it.
+  if (low < end && Width(measure, start, low + 1) - x <= x - Width(measure, start, low)) ++low;
   std::string scratch;
   return PairStart(ToUtf16(lines_.BlockView(row.block, scratch)), low);
 }
@@ -488,6 +489,8 @@ void MemoLayout::ScrollRows(int rows) {
   }
   for (; rows < 0 && RowUp(top_); ++rows) {
   }
+  // A top put lower by ScrollTo comes back to where the last row is on the last whole one.
+  top_ = std::min(top_, lowest);
   observer_.ViewMoved();
 }
 

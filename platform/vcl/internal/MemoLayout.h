@@ -247,7 +247,8 @@ class MemoLayout {
   // Puts the view's top row and shift where a scroll bar says, within the text. Each scroll,
   // whichever call makes it, tells the observer that the view moved.
   void ScrollTo(int block, int shift);
-  // Moves the first row in sight by rows (negative: up), within the text.
+  // Moves the first row in sight by rows (negative: up), within the text: never lower than the
+  // top that puts the last row on the last whole row in sight.
   void ScrollRows(int rows);
   // A turn of the wheel by delta (120 a notch; a touchpad sends fractions, which add up until a
   // notch is whole), rowsPerNotch rows a notch.

@@ -753,10 +753,32 @@ void MemoUiaRoot::WindowGoing() {
   }
 }
 
+namespace {
+
+// UI Automation's own: the events go to its clients.
+class SystemEventSink final : public UiaEventSink {
+ public:
+  bool Listening() override { return UiaClientsAreListening() != FALSE; }
+  void Raise(IRawElementProviderSimple* element, EVENTID event) override {
+    UiaRaiseAutomationEvent(element, event);  // nothing to do when no client takes it
+  }
+};
+
+SystemEventSink systemEvents;
+UiaEventSink* eventSink = &systemEvents;
+
+}  // namespace
+
+UiaEventSink* SetUiaEventSink(UiaEventSink* sink) {
+  UiaEventSink* previous = eventSink;
+  eventSink = sink != nullptr ? sink : &systemEvents;
+  return previous;
+}
+
 void MemoUiaRoot::Raise(EVENTID event) {
-  if (gone_ || !UiaClientsAreListening()) return;
+  if (gone_ || !eventSink->Listening()) return;
   IRawElementProviderSimple* element = Element();
-  UiaRaiseAutomationEvent(element, event);  // nothing to do when no client takes it
+  eventSink->Raise(element, event);
   element->Release();
 }
 

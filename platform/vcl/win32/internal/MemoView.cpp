@@ -283,6 +283,9 @@ void MemoView::RowsForgotten(int, int) {}
 void MemoView::CaretMoved(ViewPlace, bool hadSelection) {
   if (hadSelection || editor_.HasSelection()) Redraw();
   UpdateCaret();
+  const Selection& now = editor_.Selected();
+  if (now.anchor == toldSelection_.anchor && now.caret == toldSelection_.caret) return;
+  toldSelection_ = now;
   uia_.Raise(uia::kTextSelectionChangedEventId);
 }
 

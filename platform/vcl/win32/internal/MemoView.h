@@ -146,6 +146,9 @@ class MemoView : private MemoSurface, private MemoClipboard, private MemoObserve
   bool readOnly_ = false;
   bool modified_ = false;
   unsigned limit_;
+  // The selection as UI Automation's clients were last told it: a command that leaves the
+  // caret and the selection where they were tells them nothing.
+  Selection toldSelection_{};
   MemoUiaRoot uia_{window_};
 };
 
