@@ -56,9 +56,10 @@ cmake --build --preset ci --target quillon-board
 # page 932).
 stop_wine() {
   for prefix in build/wine-prefix build/windows/wine-prefix-192dpi build/windows/wine-prefix-cp932; do
-    [ -d "$prefix" ] && WINEPREFIX="$PWD/$prefix" wineserver -k 2>/dev/null
+    # -k fails where the server has ended already, which is no failure of the run; under set -e
+    # an unguarded failure here would end the run with it.
+    if [ -d "$prefix" ]; then WINEPREFIX="$PWD/$prefix" wineserver -k 2>/dev/null || true; fi
   done
-  true
 }
 trap stop_wine EXIT
 ctest --preset windows -j2
