@@ -19,6 +19,7 @@
 #include "StdCtrls.h"
 #include "internal/MemoUia.h"
 #include "internal/UiaTextInterfaces.h"
+#include "support/win32/HeldKey.h"
 
 namespace {
 
@@ -66,23 +67,7 @@ void SetClipboardUnicode(HWND owner, const std::wstring& text) {
   CloseClipboard();
 }
 
-// Holds key down in this thread's keyboard state while it lives.
-class HeldKey {
- public:
-  explicit HeldKey(int key) : key_(key) { Set(0x80); }
-  ~HeldKey() { Set(0); }
-  HeldKey(const HeldKey&) = delete;
-  HeldKey& operator=(const HeldKey&) = delete;
-
- private:
-  void Set(BYTE down) const {
-    BYTE state[256];
-    GetKeyboardState(state);
-    state[key_] = down;
-    SetKeyboardState(state);
-  }
-  int key_;
-};
+using quillon::test::HeldKey;
 
 // A shown form with the data view, a field, and the system's multi-line edit control of a
 // Unicode window beside the view, in its font. Both are wide enough that no text here wraps.

@@ -19,6 +19,7 @@
 #include "StdCtrls.h"
 #include "support/LayoutDensity.h"
 #include "support/WaitUntil.h"
+#include "support/win32/HeldKey.h"
 #include "testing/ModalScript.h"
 
 namespace {
@@ -56,24 +57,7 @@ void SetClipboardText(HWND owner, const std::string& text) {
   CloseClipboard();
 }
 
-// Holds key down in this thread's keyboard state while it lives, as a held key does for the
-// messages that arrive meanwhile.
-class HeldKey {
- public:
-  explicit HeldKey(int key) : key_(key) { Set(0x80); }
-  ~HeldKey() { Set(0); }
-  HeldKey(const HeldKey&) = delete;
-  HeldKey& operator=(const HeldKey&) = delete;
-
- private:
-  void Set(BYTE down) const {
-    BYTE state[256];
-    GetKeyboardState(state);
-    state[key_] = down;
-    SetKeyboardState(state);
-  }
-  int key_;
-};
+using quillon::test::HeldKey;
 
 // A shown form with the memo and a button after it in the tab order. The memo is sized so that
 // one word and its blank fit on a row but two words do not, and three rows are in sight.
