@@ -1,8 +1,10 @@
-// Every character a user types, pastes or picks, in one table of texts (tests/support/
-// UnicodeTexts.h): through the three one-line fields, as the names of real files in real folders
-// for Convert to bin and Send binary, as a port's name, and as a note in the data view, selected
-// by keyboard and mouse, copied, pasted and undone. The same suite runs on every backend: it
-// drives the real main window through the widget layer's test seams alone.
+// Every character a user types, pastes or picks, from one table of texts
+// (tests/support/UnicodeTexts.h): through the three one-line fields, as the names of real files
+// in real folders for Convert to bin and Send binary, as a port's name, and as a note in the data
+// view, selected by keyboard and mouse, copied, pasted and undone. A right-to-left word is drawn
+// against its offsets: it is selected whole with Home and End, not by arrows or points. The same
+// suite runs on every backend: it drives the real main window through the widget layer's test seams
+// alone.
 //
 // Paths are made with std::filesystem from UTF-8 (u8) strings, so that no platform's narrow
 // code page comes between the test and the file system; the program's own strings are UTF-8.
