@@ -14,13 +14,6 @@ namespace {
 
 int Length(size_t size) { return static_cast<int>(std::min<size_t>(size, INT_MAX)); }
 
-// The text as UTF-8 for a reason line, whatever the code page: a name that the code page cannot
-// hold is still told whole.
-std::string Utf8Of(std::wstring_view text) {
-  return FromUtf16(
-      std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
-}
-
 // A surrogate outside a pair, but for U+DC80..U+DCFF, which stand for bytes (ByteText.h).
 bool HasLoneSurrogate(std::wstring_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
@@ -74,8 +67,9 @@ std::optional<std::string> ProgramTextOf(std::wstring_view text) {
 
 std::string ProgramTextOrRefused(std::wstring_view text, std::string_view what) {
   if (std::optional<std::string> narrow = ProgramTextOf(text)) return *std::move(narrow);
+  // The name as UTF-8 whatever the code page, so that one it cannot hold is still told whole.
   quillon::ReportFailureReason(
-      what, "refused", Utf8Of(text),
+      what, "refused", ViewTextOf(text),
       "the code page " + std::to_string(GetACP()) +
           " has no character for some of this text (Windows 10 version 1903 or later keeps every "
           "character)");
