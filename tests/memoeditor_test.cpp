@@ -335,14 +335,16 @@ TEST(MemoCaretTest, ExtendingKeepsTheAnchorAndSelects) {
   EXPECT_FALSE(bench.editor.HasSelection());
 }
 
-TEST(MemoCaretTest, AWordIsTheRunOfNonBlanksAroundAPlace) {
+TEST(MemoCaretTest, ADoubleClickSelectsTheWordOrThePunctuationOrTheBlanksAtAPlace) {
   Bench bench;
-  bench.editor.SetText("0000: 48 65,6C");
+  bench.editor.SetText("0000: 48  65,6C");
   struct Case {
     int column;
     std::string word;
   };
-  for (const Case& c : {Case{2, "0000:"}, Case{7, "48"}, Case{10, "65,6C"}, Case{14, "65,6C"}}) {
+  for (const Case& c : {Case{0, "0000"}, Case{2, "0000"}, Case{4, ":"}, Case{5, " "},
+                        Case{7, "48"}, Case{8, "  "}, Case{9, "  "}, Case{11, "65"},
+                        Case{12, ","}, Case{13, "6C"}, Case{15, "6C"}}) {
     bench.editor.SelectWordAt({0, c.column});
     EXPECT_EQ(bench.editor.SelectedText(), c.word) << "at " << c.column;
   }

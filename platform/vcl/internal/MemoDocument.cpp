@@ -4,17 +4,9 @@
 #include <utility>
 
 #include "internal/ByteText.h"
+#include "internal/TextUnits.h"
 
 namespace vcl::internal {
-namespace {
-
-// Punctuation ends a word for the word moves, as a run of its own.
-bool IsSeparator(char16_t unit) {
-  return unit < 0x80 && std::u16string_view(u".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\").find(unit) !=
-                            std::u16string_view::npos;
-}
-
-}  // namespace
 
 std::u16string MemoDocument::BlockText(int block) const {
   std::string scratch;
@@ -89,73 +81,35 @@ std::string MemoDocument::Extract(ViewPlace from, ViewPlace to) const {
   return lines_.Extract(ToText(from), ToText(to));
 }
 
-// ---- characters and words ----
+// ---- characters and words, as TextUnits.h defines them ----
 
 ViewPlace MemoDocument::NextCharacter(ViewPlace at) const {
-  const std::u16string text = BlockText(at.block);
-  const int length = static_cast<int>(text.size());
-  if (at.column < length) {
-    int column = at.column + 1;
-    if (PairStart(text, column) == at.column) ++column;
-    while (column < length && IsCombining(text[static_cast<size_t>(column)])) ++column;
-    return {at.block, column};
+  if (at.column < lines_.BlockLength(at.block)) {
+    return {at.block, CharacterEnd(BlockText(at.block), at.column)};
   }
   if (at.block + 1 < lines_.BlockCount()) return {at.block + 1, 0};
   return at;
 }
 
 ViewPlace MemoDocument::PreviousCharacter(ViewPlace at) const {
-  if (at.column > 0) {
-    const std::u16string text = BlockText(at.block);
-    int column = at.column - 1;
-    while (column > 0 && IsCombining(text[static_cast<size_t>(column)])) --column;
-    return {at.block, PairStart(text, column)};
-  }
-  if (at.block > 0) {
-    return {at.block - 1, lines_.BlockLength(at.block - 1)};
-  }
+  if (at.column > 0) return {at.block, CharacterStart(BlockText(at.block), at.column - 1)};
+  if (at.block > 0) return {at.block - 1, lines_.BlockLength(at.block - 1)};
   return at;
 }
 
-// A word move goes over a word or a run of punctuation, and the blanks after it.
+// A word move stops at the start of each word and at the line break, which is a word of its own.
 ViewPlace MemoDocument::NextWord(ViewPlace at) const {
-  const std::u16string text = BlockText(at.block);
-  const int length = static_cast<int>(text.size());
-  if (at.column >= length) return NextCharacter(at);
-  const auto unit = [&](int i) { return text[static_cast<size_t>(i)]; };
-  int column = at.column;
-  if (IsSeparator(unit(column))) {
-    while (column < length && IsSeparator(unit(column))) ++column;
-  } else {
-    while (column < length && !IsBlank(unit(column)) && !IsSeparator(unit(column))) ++column;
-  }
-  while (column < length && IsBlank(unit(column))) ++column;
-  return {at.block, column};
+  if (at.column >= lines_.BlockLength(at.block)) return NextCharacter(at);
+  return {at.block, NextWordStart(BlockText(at.block), at.column)};
 }
 
 ViewPlace MemoDocument::PreviousWord(ViewPlace at) const {
   if (at.column == 0) return PreviousCharacter(at);
-  const std::u16string text = BlockText(at.block);
-  const auto unit = [&](int i) { return text[static_cast<size_t>(i)]; };
-  int column = at.column;
-  while (column > 0 && IsBlank(unit(column - 1))) --column;
-  if (column > 0 && IsSeparator(unit(column - 1))) {
-    while (column > 0 && IsSeparator(unit(column - 1))) --column;
-  } else {
-    while (column > 0 && !IsBlank(unit(column - 1)) && !IsSeparator(unit(column - 1))) --column;
-  }
-  return {at.block, column};
+  return {at.block, WordStart(BlockText(at.block), at.column - 1)};
 }
 
 Selection MemoDocument::WordAt(ViewPlace at) const {
-  const std::u16string text = BlockText(at.block);
-  const auto inWord = [&](int i) {
-    return i >= 0 && i < static_cast<int>(text.size()) && !IsBlank(text[static_cast<size_t>(i)]);
-  };
-  int start = at.column;
-  int end = at.column;
-  while (inWord(start - 1)) --start;
-  while (inWord(end)) ++end;
+  const auto [start, end] = WordAround(BlockText(at.block), at.column);
   return {{at.block, start}, {at.block, end}};
 }
 

@@ -75,14 +75,14 @@ class MemoDocument {
   // The place of code point offset, clamped to the text.
   ViewPlace PlaceOfCodePoint(int64_t offset) const;
 
-  // ---- characters and words ----
-  // A character steps over a surrogate pair and the marks that combine with it; a word move
-  // over a word or a run of punctuation, and the blanks after it. At a line's end, to the next.
+  // ---- characters and words (see TextUnits.h) ----
+  // The next and the previous character's start, and word's start; a line break is a
+  // character and a word of its own.
   ViewPlace NextCharacter(ViewPlace at) const;
   ViewPlace PreviousCharacter(ViewPlace at) const;
   ViewPlace NextWord(ViewPlace at) const;
   ViewPlace PreviousWord(ViewPlace at) const;
-  // The run of non-blank characters around place.
+  // What a double-click on the character at place selects (WordAround in TextUnits.h).
   Selection WordAt(ViewPlace place) const;
 
  private:

@@ -96,14 +96,15 @@ class MemoEditor {
   // Selects from anchor to caret and shows the caret.
   void Select(ViewPlace anchor, ViewPlace caret);
   void SelectAll();
-  // Selects the run of non-blank characters around place.
+  // Selects the word of the character at place, its blanks left out, or the blanks there.
   void SelectWordAt(ViewPlace place);
 
   // ---- the mouse, at points of the layout's view ----
   // A click puts the caret between the characters nearest point; extend (Shift held) keeps
   // the anchor.
   void Click(ViewPoint point, bool extend) { MoveCaret(layout_.PlaceAt(point), extend); }
-  void DoubleClick(ViewPoint point) { SelectWordAt(layout_.PlaceAt(point)); }
+  // A double-click selects the word of the character under point.
+  void DoubleClick(ViewPoint point) { SelectWordAt(layout_.CharacterAt(point)); }
   // The button held down moved to point: dragged past the top or the bottom of the view, it
   // scrolls a row as it selects.
   void DragTo(ViewPoint point);
