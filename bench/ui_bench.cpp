@@ -325,7 +325,7 @@ void BM_EditInTheMiddle(benchmark::State& state) {
     model.Replace(at, at, "7");
     model.Replace(at, {block, 12}, {});
   }
-  state.counters["lines"] = model.LineCount();
+  state.counters["lines"] = model.StringCount();
 }
 
 void ViewSizes(benchmark::internal::Benchmark* b) {

@@ -222,7 +222,7 @@ TEST(MemoViewTest, WithoutWrapTheViewShiftsToTheCaret) {
 TEST(MemoAppendTest, AnAddedLineTakesTheCaretAndTheViewToTheEnd) {
   Bench bench(20, 3);
   for (int i = 0; i < 10; ++i) bench.editor.AddLine("line " + std::to_string(i));
-  EXPECT_EQ(bench.editor.Lines().LineCount(), 10);
+  EXPECT_EQ(bench.editor.Lines().StringCount(), 10);
   EXPECT_EQ(bench.editor.Caret(), (ViewPlace{10, 0}));
   EXPECT_FALSE(bench.editor.HasSelection());
   // The last row shows the empty line after the last line break, the rows above it the lines

@@ -26,7 +26,7 @@ using vcl::internal::LineStarts;
 using vcl::internal::LineStore;
 using vcl::internal::MemoEditor;
 using vcl::internal::MemoLines;
-using vcl::internal::TextPlace;
+using vcl::internal::BytePlace;
 using vcl::internal::ToUtf16;
 using vcl::internal::Utf16Length;
 using vcl::internal::ViewPlace;
@@ -196,7 +196,7 @@ TEST(MemoLinesIndexTest, FollowsEveryChange) {
   for (int step = 0; step < 600; ++step) {
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     const auto placeIn = [&](int block) {
-      return TextPlace{block,
+      return BytePlace{block,
                        static_cast<size_t>(pick(static_cast<int>(lines.Block(block).size()) + 1))};
     };
     const std::string& piece = pieces[pick(8)];
@@ -211,8 +211,8 @@ TEST(MemoLinesIndexTest, FollowsEveryChange) {
       case 3: {
         const int first = pick(lines.BlockCount());
         const int last = std::min(lines.BlockCount() - 1, first + pick(3));
-        TextPlace from = placeIn(first);
-        TextPlace to = placeIn(last);
+        BytePlace from = placeIn(first);
+        BytePlace to = placeIn(last);
         if (first == last && to.offset < from.offset) std::swap(from, to);
         lines.Replace(from, to, piece);
         what = "Replace in blocks " + std::to_string(first) + ".." + std::to_string(last);
@@ -370,25 +370,25 @@ TEST(MemoLinesPackingTest, EditsGiveTheTextOfAPlainString) {
   std::string text = Joined(start) + "\n";
   ASSERT_NO_FATAL_FAILURE(ExpectTextIs(lines, text, "start"));
   for (int step = 0; step < 300; ++step) {
-    const auto offsetOf = [&](TextPlace place) {
+    const auto offsetOf = [&](BytePlace place) {
       size_t offset = 0;
       for (int block = 0; block < place.block; ++block) offset += lines.BlockSize(block) + 1;
       return offset + place.offset;
     };
     const auto placeIn = [&](int block) {
-      return TextPlace{block,
+      return BytePlace{block,
                        static_cast<size_t>(pick(static_cast<int>(lines.BlockSize(block)) + 1))};
     };
     const int first = pick(lines.BlockCount());
     const int span = pick(4) == 0 ? pick(1200) : pick(3);
     const int last = std::min(lines.BlockCount() - 1, first + span);
-    TextPlace from = placeIn(first);
-    TextPlace to = placeIn(last);
+    BytePlace from = placeIn(first);
+    BytePlace to = placeIn(last);
     if (first == last && to.offset < from.offset) std::swap(from, to);
     const std::string& piece = pieces[pick(static_cast<int>(std::size(pieces)))];
     const size_t begin = offsetOf(from);
     text.replace(begin, offsetOf(to) - begin, piece);
-    const TextPlace after = lines.Replace(from, to, piece);
+    const BytePlace after = lines.Replace(from, to, piece);
     const std::string what = "step " + std::to_string(step) + ": blocks " + std::to_string(first) +
                              ".." + std::to_string(last);
     ASSERT_EQ(offsetOf(after), begin + piece.size()) << what;

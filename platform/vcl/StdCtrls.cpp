@@ -57,7 +57,7 @@ void TMemo::SelectAll() { EditorOf(*this).SelectAll(); }
 
 // ---- TStrings ----
 
-int TStrings::Count() const { return EditorOf(memo_).Lines().LineCount(); }
+int TStrings::Count() const { return EditorOf(memo_).Lines().StringCount(); }
 
 std::string TStrings::Strings(int index) const {
   if (index < 0 || index >= Count()) {

@@ -21,28 +21,28 @@ void MemoDocument::SetText(const std::string& text) {
 }
 
 ViewPlace MemoDocument::Replace(ViewPlace from, ViewPlace to, const std::string& text) {
-  const TextPlace start = ToText(from);
-  const TextPlace end = ToText(to);
+  const BytePlace start = ToBytes(from);
+  const BytePlace end = ToBytes(to);
   std::string removed = lines_.Extract(start, end);
-  const ViewPlace after = ToView(lines_.Replace(start, end, WithLf(text)));
+  const ViewPlace after = ToColumns(lines_.Replace(start, end, WithLf(text)));
   undo_ = UndoStep{true, from, after, std::move(removed)};
   return after;
 }
 
 // ---- characters ----
 
-TextPlace MemoDocument::ToText(ViewPlace place) const {
+BytePlace MemoDocument::ToBytes(ViewPlace place) const {
   std::string scratch;
   return {place.block, ByteOffsetOf(lines_.BlockView(place.block, scratch), place.column)};
 }
 
-ViewPlace MemoDocument::ToView(TextPlace place) const {
+ViewPlace MemoDocument::ToColumns(BytePlace place) const {
   std::string scratch;
   const std::string_view block = lines_.BlockView(place.block, scratch);
   return {place.block, static_cast<int>(Utf16Length(block.substr(0, place.offset)))};
 }
 
-ViewPlace MemoDocument::EndPlace() const { return ToView(lines_.End()); }
+ViewPlace MemoDocument::EndPlace() const { return ToColumns(lines_.End()); }
 
 // The index alone answers: a block's length is where the next one starts, less its line break,
 // so no block's text is read but the last one's.
@@ -74,11 +74,11 @@ ViewPlace MemoDocument::PlaceOfCodePoint(int64_t offset) const {
 }
 
 std::string MemoDocument::TextBetween(int64_t start, int64_t end) const {
-  return lines_.Extract(ToText(PlaceOf(start)), ToText(PlaceOf(std::max(start, end))));
+  return lines_.Extract(ToBytes(PlaceOf(start)), ToBytes(PlaceOf(std::max(start, end))));
 }
 
 std::string MemoDocument::Extract(ViewPlace from, ViewPlace to) const {
-  return lines_.Extract(ToText(from), ToText(to));
+  return lines_.Extract(ToBytes(from), ToBytes(to));
 }
 
 // ---- characters and words, as TextUnits.h defines them ----

@@ -86,8 +86,8 @@ class MemoDocument {
   Selection WordAt(ViewPlace place) const;
 
  private:
-  TextPlace ToText(ViewPlace place) const;
-  ViewPlace ToView(TextPlace place) const;
+  BytePlace ToBytes(ViewPlace place) const;
+  ViewPlace ToColumns(BytePlace place) const;
 
   MemoLines lines_;
   UndoStep undo_;

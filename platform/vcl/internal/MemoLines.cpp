@@ -6,7 +6,7 @@
 
 namespace vcl::internal {
 
-TextPlace MemoLines::End() const { return {BlockCount() - 1, BlockSize(BlockCount() - 1)}; }
+BytePlace MemoLines::End() const { return {BlockCount() - 1, BlockSize(BlockCount() - 1)}; }
 
 std::string MemoLines::Text() const {
   size_t size = static_cast<size_t>(BlockCount()) - 1;
@@ -37,7 +37,7 @@ void MemoLines::AddLine(const std::string& line) {
 
 // The blocks from from's up to to's are replaced by the blocks they become: the head of the
 // first, the new text's parts, the tail of the last.
-TextPlace MemoLines::Replace(TextPlace from, TextPlace to, const std::string& text) {
+BytePlace MemoLines::Replace(BytePlace from, BytePlace to, const std::string& text) {
   std::string scratch;
   std::string first(BlockView(from.block, scratch).substr(0, from.offset));
   const std::string tail(BlockView(to.block, scratch).substr(to.offset));
@@ -45,7 +45,7 @@ TextPlace MemoLines::Replace(TextPlace from, TextPlace to, const std::string& te
   std::vector<std::string_view> blocks;
   size_t lineBreak = text.find('\n');
   first.append(text, 0, lineBreak);
-  TextPlace after{from.block, first.size()};
+  BytePlace after{from.block, first.size()};
   if (lineBreak == std::string::npos) {
     first += tail;
     blocks.push_back(first);
@@ -70,7 +70,7 @@ TextPlace MemoLines::Replace(TextPlace from, TextPlace to, const std::string& te
   return after;
 }
 
-std::string MemoLines::Extract(TextPlace from, TextPlace to) const {
+std::string MemoLines::Extract(BytePlace from, BytePlace to) const {
   std::string scratch;
   if (from.block == to.block) {
     return std::string(BlockView(from.block, scratch).substr(from.offset, to.offset - from.offset));

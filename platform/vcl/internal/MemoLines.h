@@ -10,8 +10,9 @@
 
 namespace vcl::internal {
 
-// A place in the text: a block and a byte offset inside it.
-struct TextPlace {
+// A place in the text as it is kept: a block and a byte offset inside it (ViewPlace counts the
+// block's UTF-16 units instead).
+struct BytePlace {
   int block = 0;
   size_t offset = 0;
 };
@@ -43,9 +44,9 @@ class MemoLines {
   size_t BlockSize(int index) const { return store_.Size(index); }
   // The UTF-16 units of the block's text, read off the index.
   int BlockLength(int index) const { return store_.Length(index); }
-  // The lines as the program counts them: the blocks, less an empty last one.
-  int LineCount() const { return BlockCount() - (BlockSize(BlockCount() - 1) == 0 ? 1 : 0); }
-  TextPlace End() const;
+  // The strings of the program's Lines: the blocks, less an empty last one.
+  int StringCount() const { return BlockCount() - (BlockSize(BlockCount() - 1) == 0 ? 1 : 0); }
+  BytePlace End() const;
   // The character offset at which block starts.
   int64_t StartOf(int block) const { return store_.Start(block); }
   // The block that holds the character at offset, line break included; the last block for an
@@ -67,9 +68,9 @@ class MemoLines {
 
   // Replaces the text from from up to to (from first) with text, which may hold line breaks;
   // returns the place just after the new text.
-  TextPlace Replace(TextPlace from, TextPlace to, const std::string& text);
+  BytePlace Replace(BytePlace from, BytePlace to, const std::string& text);
   // The text from from up to to, line breaks as "\n".
-  std::string Extract(TextPlace from, TextPlace to) const;
+  std::string Extract(BytePlace from, BytePlace to) const;
 
  private:
   LineStore store_;
