@@ -22,11 +22,11 @@
 
 namespace {
 
+using vcl::internal::BytePlace;
 using vcl::internal::LineStarts;
 using vcl::internal::LineStore;
 using vcl::internal::MemoEditor;
 using vcl::internal::MemoLines;
-using vcl::internal::BytePlace;
 using vcl::internal::ToUtf16;
 using vcl::internal::Utf16Length;
 using vcl::internal::ViewPlace;
