@@ -5,7 +5,8 @@
 #include <QTextLayout>
 #include <algorithm>
 
-#include "TextUnits.h"
+#include "internal/ByteText.h"
+#include "internal/TextUnits.h"
 
 namespace vcl::internal {
 
@@ -30,11 +31,59 @@ class OneLine {
   QTextLine line_;
 };
 
+std::u16string_view Units(const QString& text) {
+  return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())};
+}
+
+// Offsets as AT-SPI counts characters, in code points, and as a QString counts them, in UTF-16
+// units: a character above the basic plane is one code point and two units. A code point past
+// the end stands for the end; a unit inside a pair counts the pair.
+int CodePointsOf(const QString& text, int units) {
+  return static_cast<int>(CodePointsBefore(Units(text), units));
+}
+
+int UnitsOf(const QString& text, int codePoints) {
+  return ColumnOfCodePoint(Units(text), codePoints);
+}
+
+// The unit of boundary that holds column in the field's one line of text, in UTF-16 units: a
+// character or a word as the core defines them, the whole text for a line, a paragraph, a
+// sentence or no boundary. Empty at the end of the text for a character and a word.
+TextSpan UnitAt(const QString& text, int column, QAccessible::TextBoundaryType boundary) {
+  const int count = static_cast<int>(text.size());
+  if (boundary != QAccessible::CharBoundary && boundary != QAccessible::WordBoundary) {
+    return {0, count};
+  }
+  if (column >= count) return {count, count};
+  const std::u16string_view units = Units(text);
+  if (boundary == QAccessible::CharBoundary) {
+    return {CharacterStart(units, column), CharacterEnd(units, column)};
+  }
+  const int start = WordStart(units, column);
+  return {start, NextWordStart(units, start)};
+}
+
+// which: -1 for the unit before the one at column, 0 for that one, 1 for the one after it;
+// empty at the start or the end of the text when there is none.
+TextSpan UnitNear(const QString& text, int column, QAccessible::TextBoundaryType boundary,
+                  int which) {
+  const int count = static_cast<int>(text.size());
+  const TextSpan at = UnitAt(text, column, boundary);
+  if (which < 0) return at.start > 0 ? UnitAt(text, at.start - 1, boundary) : TextSpan{0, 0};
+  if (which > 0) {
+    return at.end < count && at.start < at.end ? UnitAt(text, at.end, boundary)
+                                               : TextSpan{count, count};
+  }
+  return at;
+}
+
 // The span, found in UTF-16 units, told in code points.
 QString TextOf(const QString& shown, TextSpan span, int* startOffset, int* endOffset) {
-  *startOffset = CodePointsOf(shown, span.start);
-  *endOffset = CodePointsOf(shown, span.end);
-  return shown.mid(span.start, span.end - span.start);
+  const auto start = static_cast<int>(span.start);
+  const auto end = static_cast<int>(span.end);
+  *startOffset = CodePointsOf(shown, start);
+  *endOffset = CodePointsOf(shown, end);
+  return shown.mid(start, end - start);
 }
 
 int CodePointCount(const QString& shown) {
@@ -169,7 +218,7 @@ QString EditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType b
                                      int* startOffset, int* endOffset) const {
   const QString shown = Shown();
   if (Outside(offset, CodePointCount(shown), startOffset, endOffset)) return {};
-  return TextOf(shown, TextUnitAt(shown, UnitsOf(shown, offset), boundaryType), startOffset,
+  return TextOf(shown, UnitNear(shown, UnitsOf(shown, offset), boundaryType, 0), startOffset,
                 endOffset);
 }
 
@@ -177,7 +226,7 @@ QString EditAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryTy
                                          int* startOffset, int* endOffset) const {
   const QString shown = Shown();
   if (Outside(offset, CodePointCount(shown), startOffset, endOffset)) return {};
-  return TextOf(shown, TextUnitBefore(shown, UnitsOf(shown, offset), boundaryType), startOffset,
+  return TextOf(shown, UnitNear(shown, UnitsOf(shown, offset), boundaryType, -1), startOffset,
                 endOffset);
 }
 
@@ -185,7 +234,7 @@ QString EditAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryTyp
                                         int* startOffset, int* endOffset) const {
   const QString shown = Shown();
   if (Outside(offset, CodePointCount(shown), startOffset, endOffset)) return {};
-  return TextOf(shown, TextUnitAfter(shown, UnitsOf(shown, offset), boundaryType), startOffset,
+  return TextOf(shown, UnitNear(shown, UnitsOf(shown, offset), boundaryType, 1), startOffset,
                 endOffset);
 }
 
@@ -216,9 +265,9 @@ QRect EditAccessible::characterRect(int offset) const {
   const OneLine layout(shown, Edit()->font());
   const QTextLine& line = layout.Line();
   const qreal origin = TextOrigin(line);
-  const TextSpan character = TextUnitAt(shown, UnitsOf(shown, offset), QAccessible::CharBoundary);
-  const qreal left = origin + line.cursorToX(character.start);
-  const qreal right = origin + line.cursorToX(character.end);
+  const int column = UnitsOf(shown, offset);
+  const qreal left = origin + line.cursorToX(CharacterStart(Units(shown), column));
+  const qreal right = origin + line.cursorToX(CharacterEnd(Units(shown), column));
   const QRectF caret = Edit()->inputMethodQuery(Qt::ImCursorRectangle).toRectF();
   const QRect local(QPoint(qRound(std::min(left, right)), qRound(caret.top())),
                     QPoint(qRound(std::max(left, right)) - 1, qRound(caret.bottom()) - 1));
@@ -234,7 +283,7 @@ int EditAccessible::offsetAtPoint(const QPoint& point) const {
   const qreal x = local.x() - TextOrigin(line);
   // The character whose cell holds x; a field's text is short enough to walk.
   for (int offset = 0; offset < shown.size();) {
-    const int next = TextUnitAt(shown, offset, QAccessible::CharBoundary).end;
+    const int next = CharacterEnd(Units(shown), offset);
     if (line.cursorToX(offset) <= x && x < line.cursorToX(next)) {
       return CodePointsOf(shown, offset);
     }

@@ -13,8 +13,9 @@ namespace vcl::internal {
 // its Text and EditableText interfaces. Offsets count the code points of the text shown (the
 // text itself, or its mask in a password field), as AT-SPI does: Qt's bridge passes them on as
 // they are, and a character above the basic plane is one. Every query answers from the field's text
-// at once: a character, word or sentence at any offset from 0 to the character count, the line and
-// paragraph being the whole text, and one run of attributes spanning the text.
+// at once: a character or a word (internal/TextUnits.h) at any offset from 0 to the character
+// count, the line, the paragraph and the sentence being the whole text, and one run of attributes
+// spanning the text.
 class EditAccessible : public QAccessibleWidget,
                        public QAccessibleTextInterface,
                        public QAccessibleEditableTextInterface {

@@ -1,11 +1,10 @@
 #include "MemoAccessible.h"
 
-#include <QTextBoundaryFinder>
 #include <algorithm>
 
 #include "MemoView.h"
 #include "Peer.h"
-#include "internal/ByteText.h"
+#include "internal/TextUnits.h"
 
 namespace vcl::internal {
 
@@ -76,101 +75,85 @@ void MemoAccessible::setCursorPosition(int position) {
 
 // ---- the text ----
 
-int64_t MemoAccessible::Units(int offset) const {
+MemoTextUnits MemoAccessible::Units() const {
+  return MemoTextUnits(Editor().Document(), Editor().Layout());
+}
+
+int64_t MemoAccessible::Offset16(int offset) const {
   return Editor().OffsetOf(Editor().PlaceOfCodePoint(offset));
+}
+
+int MemoAccessible::CodePoints(int64_t offset) const {
+  return HeldToInt(Editor().CodePointOffsetOf(Editor().PlaceOf(offset)));
 }
 
 // An end of -1 stands for the end of the text.
 QString MemoAccessible::text(int startOffset, int endOffset) const {
-  const int64_t end = endOffset < 0 ? Editor().CharacterCount() : Units(endOffset);
-  return View()->TextBetween(Units(startOffset), end);
+  const int64_t end = endOffset < 0 ? Editor().CharacterCount() : Offset16(endOffset);
+  return ToQ(Units().Text(Offset16(startOffset), end));
 }
 
 // AT-SPI counts in int: a text past INT_MAX characters is read up to there.
 int MemoAccessible::characterCount() const { return HeldToInt(Editor().CodePointCount()); }
 
-MemoAccessible::Span MemoAccessible::UnitAt(int offset,
-                                            QAccessible::TextBoundaryType boundary) const {
-  const MemoView* view = View();
-  const int count = characterCount();
-  if (boundary == QAccessible::NoBoundary) return {0, count};
-  const bool lines =
-      boundary == QAccessible::LineBoundary || boundary == QAccessible::ParagraphBoundary;
-  // The end of the text holds no character, but it stands on the last line.
-  if (offset < 0 || offset > count || (offset == count && !lines)) return {offset, offset};
+namespace {
 
-  // The block is read in UTF-16 units and its spans told in code points. Without characters
-  // above the basic plane the two are one, and a line's span needs only the index.
-  const ViewPlace place = view->Editor().PlaceOfCodePoint(offset);
-  const MemoLines& model = view->Editor().Lines();
-  const bool units = model.PairCount() == 0;
-  const bool lastBlock = place.block + 1 == model.BlockCount();
-  if (lines && units) {
-    const int blockStart = offset - place.column;
-    return {blockStart,
-            HeldToInt(int64_t{blockStart} + model.BlockLength(place.block) + (lastBlock ? 0 : 1))};
+// Qt's boundaries as the text's units: a line is a row of the view, a sentence the paragraph.
+TextUnit UnitOf(QAccessible::TextBoundaryType boundary) {
+  switch (boundary) {
+    case QAccessible::CharBoundary:
+      return TextUnit::Character;
+    case QAccessible::WordBoundary:
+      return TextUnit::Word;
+    case QAccessible::LineBoundary:
+      return TextUnit::Line;
+    case QAccessible::SentenceBoundary:
+    case QAccessible::ParagraphBoundary:
+      return TextUnit::Paragraph;
+    case QAccessible::NoBoundary:
+      break;
   }
-  const QString text = view->BlockText(place.block);
-  const std::u16string_view text16(reinterpret_cast<const char16_t*>(text.utf16()),
-                                   static_cast<size_t>(text.size()));
-  const auto codePoints = [&](int column) {
-    return units ? column : static_cast<int>(CodePointsBefore(text16, column));
-  };
-  const int blockStart = offset - codePoints(place.column);
-  const int length = static_cast<int>(text.size());
-  if (lines) return {blockStart, blockStart + codePoints(length) + (lastBlock ? 0 : 1)};
-  if (place.column == length) return {offset, offset + 1};  // the line break
-  if (boundary == QAccessible::CharBoundary) return {offset, offset + 1};
-  QTextBoundaryFinder finder(boundary == QAccessible::SentenceBoundary
-                                 ? QTextBoundaryFinder::Sentence
-                                 : QTextBoundaryFinder::Word,
-                             text);
-  finder.setPosition(place.column);
-  int start = finder.isAtBoundary() ? place.column : static_cast<int>(finder.toPreviousBoundary());
-  finder.setPosition(place.column);
-  int end = static_cast<int>(finder.toNextBoundary());
-  if (start < 0) start = 0;
-  if (end < 0) end = length;
-  return {blockStart + codePoints(start), blockStart + codePoints(end)};
+  return TextUnit::Document;
 }
 
-QString MemoAccessible::TextOf(Span span, int* startOffset, int* endOffset) const {
-  *startOffset = span.start;
-  *endOffset = span.end;
-  return span.start < span.end ? View()->TextBetween(Units(span.start), Units(span.end))
-                               : QString();
+}  // namespace
+
+// which: -1 for the unit before the one at offset, 0 for that one, 1 for the one after it.
+QString MemoAccessible::UnitText(int offset, QAccessible::TextBoundaryType boundary, int which,
+                                 int* startOffset, int* endOffset) const {
+  if (offset < 0 || offset > characterCount()) {
+    *startOffset = *endOffset = -1;
+    return {};
+  }
+  const MemoTextUnits units = Units();
+  const TextUnit unit = UnitOf(boundary);
+  TextSpan span = units.UnitAt(unit, Offset16(offset));
+  if (which < 0) {
+    span = span.start > 0 ? units.UnitAt(unit, units.PreviousBoundary(unit, span.start))
+                          : TextSpan{0, 0};
+  } else if (which > 0) {
+    const int64_t length = units.Length();
+    span = span.end < length && span.start < span.end ? units.UnitAt(unit, span.end)
+                                                       : TextSpan{length, length};
+  }
+  *startOffset = CodePoints(span.start);
+  *endOffset = CodePoints(span.end);
+  return QString::fromStdU16String(units.Text16(span.start, span.end));
 }
 
 QString MemoAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                      int* startOffset, int* endOffset) const {
-  if (offset < 0 || offset > characterCount()) {
-    *startOffset = *endOffset = -1;
-    return {};
-  }
-  return TextOf(UnitAt(offset, boundaryType), startOffset, endOffset);
+  return UnitText(offset, boundaryType, 0, startOffset, endOffset);
 }
 
 QString MemoAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                          int* startOffset, int* endOffset) const {
-  if (offset < 0 || offset > characterCount()) {
-    *startOffset = *endOffset = -1;
-    return {};
-  }
-  const Span at = UnitAt(offset, boundaryType);
-  if (at.start <= 0) return TextOf({0, 0}, startOffset, endOffset);
-  return TextOf(UnitAt(at.start - 1, boundaryType), startOffset, endOffset);
+  return UnitText(offset, boundaryType, -1, startOffset, endOffset);
 }
 
 QString MemoAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                         int* startOffset, int* endOffset) const {
-  const int count = characterCount();
-  if (offset < 0 || offset > count) {
-    *startOffset = *endOffset = -1;
-    return {};
-  }
-  const Span at = UnitAt(offset, boundaryType);
-  if (at.end >= count || at.end == at.start) return TextOf({count, count}, startOffset, endOffset);
-  return TextOf(UnitAt(at.end, boundaryType), startOffset, endOffset);
+  return UnitText(offset, boundaryType, 1, startOffset, endOffset);
 }
 
 QString MemoAccessible::attributes(int offset, int* startOffset, int* endOffset) const {
@@ -186,10 +169,17 @@ QString MemoAccessible::attributes(int offset, int* startOffset, int* endOffset)
 
 // ---- where the characters are drawn ----
 
+// The rectangle of the character's span on its row, when the row is in sight; a line break's,
+// of no width at its row's end, is told one point wide, so that a reader takes it as a place.
 QRect MemoAccessible::characterRect(int offset) const {
   if (offset < 0 || offset > characterCount()) return {};
-  const QRect rect = View()->CharacterRect(Editor().PlaceOfCodePoint(offset));
-  if (rect.isEmpty()) return {};
+  const MemoTextUnits units = Units();
+  const TextSpan span = units.UnitAt(TextUnit::Character, Offset16(offset));
+  const std::vector<ViewRect> rectangles = units.Rectangles(span.start, span.end);
+  if (rectangles.empty()) return {};
+  const ViewRect& cell = rectangles.front();
+  const QRect rect(cell.left, cell.top, std::max(1, cell.right - cell.left), cell.bottom - cell.top);
+  if (!rect.intersects(View()->viewport()->rect())) return {};
   return rect.translated(View()->viewport()->mapToGlobal(QPoint(0, 0)));
 }
 

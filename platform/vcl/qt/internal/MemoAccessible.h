@@ -4,6 +4,8 @@
 #include <QAccessibleWidget>
 #include <cstdint>
 
+#include "internal/TextUnits.h"
+
 namespace vcl::internal {
 
 class MemoEditor;
@@ -12,8 +14,8 @@ class MemoView;
 // Qt's text and editable-text interfaces over a MemoView, which AT-SPI shows as role "text" with
 // its Text and EditableText interfaces. Offsets count code points, as AT-SPI does (Qt's bridge
 // passes them on as they are): a character above the basic plane is one, where the editor counts
-// two UTF-16 units. Every query costs what its answer holds, found through the model's index of
-// line starts; edits go the way typing goes.
+// two UTF-16 units. The units are the text's own (MemoTextUnits), converted to Qt's boundaries
+// and counts and nothing else; edits go the way typing goes.
 class MemoAccessible : public QAccessibleWidget,
                        public QAccessibleTextInterface,
                        public QAccessibleEditableTextInterface {
@@ -56,20 +58,18 @@ class MemoAccessible : public QAccessibleWidget,
   void replaceText(int startOffset, int endOffset, const QString& text) override;
 
  private:
-  struct Span {
-    int start = 0;
-    int end = 0;
-  };
   MemoView* View() const;
   // The text, the caret and the selection, shared with every backend.
   MemoEditor& Editor() const;
-  // The unit of boundary that holds offset: a character, a word or the blanks between words, a
-  // sentence, or a line with its line break. A line break is a unit of its own for the units
-  // inside a line. Empty (start == end == offset) outside the text.
-  Span UnitAt(int offset, QAccessible::TextBoundaryType boundary) const;
-  QString TextOf(Span span, int* startOffset, int* endOffset) const;
-  // The editor's offset, in UTF-16 units, of code point offset.
-  int64_t Units(int offset) const;
+  // The text's units as the view lays it out, in the editor's UTF-16 offsets.
+  MemoTextUnits Units() const;
+  // The editor's offset of code point offset, and the code point offset of the editor's.
+  int64_t Offset16(int offset) const;
+  int CodePoints(int64_t offset) const;
+  // The unit of boundary before the one that holds offset (which < 0), that one (0) or the one
+  // after it (which > 0), in code points; empty at the text's start or end when there is none.
+  QString UnitText(int offset, QAccessible::TextBoundaryType boundary, int which, int* startOffset,
+                   int* endOffset) const;
 };
 
 // The factory for QAccessible::installFactory: a MemoAccessible for a MemoView, else nothing.

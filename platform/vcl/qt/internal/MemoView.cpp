@@ -45,8 +45,7 @@ constexpr int kLongestAnnouncedText = 1 << 20;
 // How long a tick of counting stale rows again takes.
 constexpr std::chrono::milliseconds kRecountSlice{8};
 
-// Rows that the editor broke are laid out by their number of characters, never by the width,
-// so that the layout's rows are the editor's.
+// Wider than any block: a block measured on one line is never broken.
 constexpr qreal kUnboundedWidth = 1 << 24;
 
 // Printable ASCII shaped into one run of a glyph a character, left to right, stands where its
@@ -97,21 +96,9 @@ QString MemoView::SelectedText() const { return ToQ(editor_.SelectedText()); }
 
 // ---- what the editor asks of the view, and what it tells it ----
 
-// The layout that measures a block on one line is kept to draw it when it takes one row. A
-// layout in rows, or one with the input method's text, measures another text: the block is laid
-// out on one line of its own for the question.
+// The block is laid out on one line for the measure alone; nothing of it is kept.
 void MemoView::MeasureBlock(int block, std::string_view, BlockMeasure& out) {
-  Shaped& entry = layouts_[block];
-  if (!entry.layout) {
-    entry.layout = LayOutOnOneLine(block);
-    entry.rowsApplied = false;
-  }
-  std::unique_ptr<QTextLayout> probe;
-  const QTextLayout* layout = entry.layout.get();
-  if (layout->lineCount() != 1 || layout->preeditAreaPosition() >= 0) {
-    probe = LayOutOnOneLine(block);
-    layout = probe.get();
-  }
+  const std::unique_ptr<QTextLayout> layout = LayOutOnOneLine(BlockText(block));
   const QTextLine line = layout->lineAt(0);
   const int length = line.textLength();
   out.x.resize(static_cast<size_t>(length) + 1);
@@ -162,23 +149,9 @@ void MemoView::Inserted(int64_t start, int64_t end) {
   }
 }
 
-void MemoView::RowsForgotten(int first, int end) {
-  if (end == first + 1) {
-    layouts_.erase(first);
-    return;
-  }
-  std::erase_if(layouts_, [&](const auto& entry) {
-    return entry.first >= first && (end == kToTheEnd || entry.first < end);
-  });
-}
+void MemoView::RowsForgotten(int, int) {}
 
-void MemoView::CaretMoved(ViewPlace previous, bool hadSelection) {
-  const ViewPlace caret = editor_.Caret();
-  // The text being composed moves with the caret.
-  if (!preedit_.isEmpty() && previous.block != caret.block) {
-    layouts_.erase(previous.block);
-    layouts_.erase(caret.block);
-  }
+void MemoView::CaretMoved(ViewPlace, bool hadSelection) {
   RestartBlink();
   AnnounceCaret();
   if (QAccessible::isActive() && (hadSelection || editor_.HasSelection())) {
@@ -190,8 +163,6 @@ void MemoView::CaretMoved(ViewPlace previous, bool hadSelection) {
 }
 
 void MemoView::ViewMoved() {
-  // Layouts out of sight are not kept.
-  EvictLayoutsOutside(Layout().Top().block, Layout().Top().block + Layout().PageRows() + 1);
   SyncScrollBars();
   viewport()->update();
 }
@@ -200,92 +171,30 @@ void MemoView::ViewMoved() {
 void MemoView::StaleRowsLeft() { recount_.start(0, this); }
 
 // The rows in sight were measured when drawn, the scroll bars count blocks and the text is the
-// same: counting again changes only the answers about rows, so no one is told. The layouts made
-// to measure the blocks counted are not kept.
+// same: counting again changes only the answers about rows, so no one is told.
 void MemoView::CountStaleRows() {
-  const bool left = Layout().CountStaleRowsFor(kRecountSlice);
-  EvictLayoutsOutside(Layout().Top().block, Layout().Top().block + Layout().PageRows() + 1);
-  if (!left) recount_.stop();
+  if (!Layout().CountStaleRowsFor(kRecountSlice)) recount_.stop();
 }
 
 // ---- layout ----
 
 void MemoView::SyncPage() { Layout().SetViewport(viewport()->width(), viewport()->height()); }
 
-std::unique_ptr<QTextLayout> MemoView::NewLayout(int block, bool composing) const {
-  auto layout = std::make_unique<QTextLayout>(BlockText(block), font(), viewport());
+// A text in the view's font on one line, unwrapped.
+std::unique_ptr<QTextLayout> MemoView::LayOutOnOneLine(const QString& text,
+                                                       const QList<QTextLayout::FormatRange>& formats,
+                                                       int preeditColumn) const {
+  auto layout = std::make_unique<QTextLayout>(text, font(), viewport());
   QTextOption option;
   option.setWrapMode(QTextOption::NoWrap);
   layout->setTextOption(option);
-  if (composing) {
-    // The text being composed stands at the caret, underlined, as input methods expect.
-    const int column = editor_.Caret().column;
-    layout->setPreeditArea(column, preedit_);
-    QTextLayout::FormatRange underline;
-    underline.start = column;
-    underline.length = static_cast<int>(preedit_.size());
-    underline.format.setFontUnderline(true);
-    layout->setFormats({underline});
-  }
-  layout->setCacheEnabled(true);
-  return layout;
-}
-
-std::unique_ptr<QTextLayout> MemoView::LayOutOnOneLine(int block) const {
-  std::unique_ptr<QTextLayout> layout = NewLayout(block, false);
+  if (preeditColumn >= 0) layout->setPreeditArea(preeditColumn, preedit_);
+  layout->setFormats(formats);
   layout->beginLayout();
   QTextLine line = layout->createLine();
-  if (line.isValid()) line.setLineWidth(Layout().PageWidth());
+  if (line.isValid()) line.setLineWidth(kUnboundedWidth);
   layout->endLayout();
   return layout;
-}
-
-// Laid out again, the layout keeps the text it shaped before.
-void MemoView::LayOutInRows(QTextLayout& layout, const std::vector<int>& starts,
-                            int preeditColumn) const {
-  QTextOption option = layout.textOption();
-  option.setWrapMode(QTextOption::WrapAnywhere);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  const int length = static_cast<int>(layout.text().size());
-  const int preedit = preeditColumn < 0 ? 0 : static_cast<int>(preedit_.size());
-  for (size_t row = 0; row < starts.size(); ++row) {
-    QTextLine line = layout.createLine();
-    if (!line.isValid()) break;
-    const bool last = row + 1 == starts.size();
-    const int end = last ? length : starts[row + 1];
-    const bool holdsPreedit = preeditColumn >= starts[row] && (preeditColumn < end || last);
-    line.setNumColumns(end - starts[row] + (holdsPreedit ? preedit : 0), kUnboundedWidth);
-    line.setPosition(QPointF(0, static_cast<qreal>(row) * Layout().Metrics().rowHeight));
-  }
-  layout.endLayout();
-}
-
-// A block is laid out when it is first needed, and its layout kept while it is in sight. The
-// layout that measured a block is the one drawn: on one line for a block of one row, laid out
-// again in the editor's rows for more.
-QTextLayout& MemoView::LayoutOf(int block) const {
-  Shaped& entry = layouts_[block];
-  if (entry.layout && entry.rowsApplied) return *entry.layout;
-  const std::vector<int>& starts = Layout().RowStarts(block);
-  const bool composing = !preedit_.isEmpty() && block == editor_.Caret().block;
-  const bool measured =
-      entry.layout && entry.layout->lineCount() == 1 && entry.layout->preeditAreaPosition() < 0;
-  if (composing) {
-    entry.layout = NewLayout(block, true);
-  } else if (!measured) {
-    entry.layout = LayOutOnOneLine(block);
-  }
-  if (composing || starts.size() > 1) {
-    LayOutInRows(*entry.layout, starts, composing ? editor_.Caret().column : -1);
-  }
-  entry.rowsApplied = true;
-  return *entry.layout;
-}
-
-void MemoView::EvictLayoutsOutside(int first, int last) const {
-  std::erase_if(layouts_,
-                [&](const auto& entry) { return entry.first < first || entry.first > last; });
 }
 
 // ---- scrolling ----
@@ -314,54 +223,77 @@ void MemoView::scrollContentsBy(int, int) {
 
 // ---- painting ----
 
-// Each block in sight is drawn whole at its first row's top, its selected run with it; the
-// viewport clips the rows above the top and below the bottom.
+// Each row in sight is drawn where the layout puts it: its text, then its selected run again in
+// the highlight's colours over the highlight, clipped to the run, so that the text is shaped as
+// one piece either way. The caret stands at the layout's point of it.
 void MemoView::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
   painter.fillRect(viewport()->rect(), palette().brush(QPalette::Base));
-  painter.setPen(palette().color(QPalette::Text));
-  const Selection& selected = editor_.Selected();
-  const std::vector<RowInSight> rows = Layout().RowsInSight(selected);
+  const std::vector<RowInSight> rows = Layout().RowsInSight(editor_.Selected());
   const int rowHeight = Layout().Metrics().rowHeight;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const int block = rows[i].row.block;
-    if (i > 0 && rows[i - 1].row.block == block) continue;
-    QTextLayout& layout = LayoutOf(block);
-    QList<QTextLayout::FormatRange> selections;
-    const ViewPlace from = selected.begin();
-    const ViewPlace to = selected.end();
-    if (!selected.empty() && block >= from.block && block <= to.block) {
-      QTextLayout::FormatRange range;
-      range.start = block == from.block ? from.column : 0;
-      range.length = (block == to.block ? to.column : layout.text().size()) - range.start;
-      range.format.setBackground(palette().brush(QPalette::Highlight));
-      range.format.setForeground(palette().brush(QPalette::HighlightedText));
-      selections.push_back(range);
+  const ViewPlace caret = editor_.Caret();
+  const bool composing = !preedit_.isEmpty();
+  QString blockText;
+  int textOf = -1;
+  for (const RowInSight& row : rows) {
+    const int block = row.row.block;
+    if (block != textOf) {
+      blockText = BlockText(block);
+      textOf = block;
     }
-    const QPointF origin(rows[i].x, rows[i].y - rows[i].row.row * rowHeight);
-    layout.draw(&painter, origin, selections);
-    if (caretOn_ && block == editor_.Caret().block) {
-      layout.drawCursor(&painter, origin, DrawnCaretColumn());
+    const QString text = blockText.mid(row.start, row.end - row.start);
+    const int lastColumn = row.end + (row.row.row + 1 == Layout().RowsOf(block) ? 1 : 0);
+    if (composing && block == caret.block && caret.column >= row.start &&
+        caret.column < lastColumn) {
+      DrawComposingRow(painter, row, text);
+      continue;
+    }
+    painter.setPen(palette().color(QPalette::Text));
+    DrawRowText(painter, row, text);
+    if (row.selectedFrom < row.selectedTo) {
+      const int from = row.x + Layout().Width(block, row.start, row.selectedFrom);
+      const int to = row.x + Layout().Width(block, row.start, row.selectedTo);
+      const QRect run(from, row.y, to - from, rowHeight);
+      painter.fillRect(run, palette().brush(QPalette::Highlight));
+      painter.save();
+      painter.setClipRect(run);
+      painter.setPen(palette().color(QPalette::HighlightedText));
+      DrawRowText(painter, row, text);
+      painter.restore();
     }
   }
-  if (!rows.empty()) EvictLayoutsOutside(rows.front().row.block, rows.back().row.block);
+  if (caretOn_) painter.fillRect(CaretRect().adjusted(1, 0, -1, 0), palette().brush(QPalette::Text));
 }
 
-int MemoView::DrawnCaretColumn() const {
-  return editor_.Caret().column + (preedit_.isEmpty() ? 0 : preeditCursor_);
+void MemoView::DrawRowText(QPainter& painter, const RowInSight& row, const QString& text) const {
+  const int ascent = QFontMetrics(font()).ascent();
+  painter.setFont(font());
+  painter.drawText(QPoint(row.x, row.y + ascent), text);
 }
 
-// The text being composed stands after the caret, so the caret is drawn where the toolkit's
-// layout of the composing block puts it.
+// The row that holds the caret while the input method composes: its text with the composing
+// text at the caret, underlined, laid out for this paint alone.
+void MemoView::DrawComposingRow(QPainter& painter, const RowInSight& row,
+                                const QString& text) const {
+  const int column = editor_.Caret().column - row.start;
+  QTextLayout::FormatRange underline;
+  underline.start = column;
+  underline.length = static_cast<int>(preedit_.size());
+  underline.format.setFontUnderline(true);
+  const std::unique_ptr<QTextLayout> layout = LayOutOnOneLine(text, {underline}, column);
+  painter.setPen(palette().color(QPalette::Text));
+  layout->draw(&painter, QPointF(row.x, row.y));
+}
+
+// The caret stands at the layout's point of it, after the part of the composing text before the
+// input method's cursor.
 QRect MemoView::CaretRect() const {
-  const std::optional<int> y = Layout().BlockTop(editor_.Caret().block);
-  if (!y) return {};
-  const int column = DrawnCaretColumn();
-  const QTextLine line = LayoutOf(editor_.Caret().block).lineForTextPosition(column);
-  if (!line.isValid()) return {};
-  const int rowHeight = Layout().Metrics().rowHeight;
-  const int x = kSideMargin - Layout().Shift() + static_cast<int>(line.cursorToX(column));
-  return {x - 1, *y + line.lineNumber() * rowHeight, 3, rowHeight};
+  const std::optional<ViewPoint> point = Layout().PointOf(editor_.Caret());
+  if (!point) return {};
+  const int composed = preedit_.isEmpty() ? 0
+                                          : QFontMetrics(font()).horizontalAdvance(
+                                                preedit_.left(preeditCursor_));
+  return {point->x + composed - 1, point->y, 3, Layout().Metrics().rowHeight};
 }
 
 // The cells' edges are the layout's x of each place in the row, so that the cells of a row tile
@@ -536,7 +468,6 @@ void MemoView::SetPreedit(const QString& text, int cursor) {
   if (text == preedit_ && cursor == preeditCursor_) return;
   preedit_ = text;
   preeditCursor_ = std::clamp(cursor, 0, static_cast<int>(text.size()));
-  layouts_.erase(editor_.Caret().block);
   viewport()->update();
 }
 

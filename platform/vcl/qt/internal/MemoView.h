@@ -6,12 +6,11 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QString>
+#include <QPainter>
 #include <QTextLayout>
-#include <QTextLine>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "internal/MemoEditor.h"
@@ -66,15 +65,7 @@ class MemoView : public QAbstractScrollArea,
   void scrollContentsBy(int dx, int dy) override;
 
  private:
-  // A block's layout, and whether its rows are the editor's yet: a layout made to measure the
-  // block holds its text on one line.
-  struct Shaped {
-    std::unique_ptr<QTextLayout> layout;
-    bool rowsApplied = false;
-  };
-
-  // MemoSurface: the block's text laid out on one line, which becomes the block's layout when
-  // the block takes one row.
+  // MemoSurface: the block's text laid out on one line for the measure.
   void MeasureBlock(int block, std::string_view text, BlockMeasure& out) override;
   // MemoClipboard
   std::string ClipboardText() const override;
@@ -89,18 +80,14 @@ class MemoView : public QAbstractScrollArea,
   void StaleRowsLeft() override;
   void CountStaleRows();
 
-  // A layout of block's text in the view's font, not laid out yet, with the input method's text
-  // at the caret when composing.
-  std::unique_ptr<QTextLayout> NewLayout(int block, bool composing) const;
-  // The block laid out on one line, unwrapped.
-  std::unique_ptr<QTextLayout> LayOutOnOneLine(int block) const;
-  // Lays layout out in rows starting at starts, the input method's text (at preeditColumn,
-  // none when negative) in the row that holds it.
-  void LayOutInRows(QTextLayout& layout, const std::vector<int>& starts, int preeditColumn) const;
-  // The block laid out in the editor's rows, with the input method's text at the caret.
-  QTextLayout& LayoutOf(int block) const;
-  // Drops the layouts of the blocks outside first .. last.
-  void EvictLayoutsOutside(int first, int last) const;
+  // The text laid out on one line in the view's font, with formats, and the input method's text at
+  // preeditColumn (none when negative).
+  std::unique_ptr<QTextLayout> LayOutOnOneLine(const QString& text,
+                                               const QList<QTextLayout::FormatRange>& formats = {},
+                                               int preeditColumn = -1) const;
+  // A row's text drawn at the row's place in the pen's colour.
+  void DrawRowText(QPainter& painter, const RowInSight& row, const QString& text) const;
+  void DrawComposingRow(QPainter& painter, const RowInSight& row, const QString& text) const;
 
   // Tells the layout the page that the viewport holds.
   void SyncPage();
@@ -108,8 +95,6 @@ class MemoView : public QAbstractScrollArea,
   // The place nearest point, where a click puts the caret.
   ViewPlace PlaceAt(const QPoint& point) const { return Layout().PlaceAt({point.x(), point.y()}); }
   QRect CaretRect() const;
-  // The caret's position in the caret block's layout, which holds the pre-edit text after it.
-  int DrawnCaretColumn() const;
   void SetPreedit(const QString& text, int cursor);
   void InsertTyped(const QString& text);
   // Runs the context menu's item for command.
@@ -132,8 +117,6 @@ class MemoView : public QAbstractScrollArea,
   QBasicTimer recount_;
   QString preedit_;  // the input method's text being composed, drawn at the caret
   int preeditCursor_ = 0;
-  // The toolkit's layouts of the blocks in sight, which measure and draw them.
-  mutable std::unordered_map<int, Shaped> layouts_;
 };
 
 }  // namespace vcl::internal
