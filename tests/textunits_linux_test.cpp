@@ -43,17 +43,17 @@ using vcl::internal::ViewRect;
 class TextUnitsLinuxTest : public ::testing::TestWithParam<UnitText> {
  protected:
   void SetUp() override {
-    vcl::CreateControls(form_, {{memo_, "Memo", vcl::ControlKind::Memo, 8, 8, 400, 200, "", 0,
-                                 true}});
+    vcl::CreateControls(form_,
+                        {{memo_, "Memo", vcl::ControlKind::Memo, 8, 8, 400, 200, "", 0, true}});
     form_.Show();
     view_ = dynamic_cast<MemoView*>(memo_->Peer().Widget());
     ASSERT_NE(view_, nullptr);
     const UnitText& text = GetParam();
     if (text.narrow) {
       // The text area as wide as the table says, the layout's margins on either side.
-      const int wanted = QFontMetrics(view_->font()).horizontalAdvance(
-                             QString::fromLatin1(kNarrowWidthText)) +
-                         2 * view_->Layout().Metrics().sideMargin;
+      const int wanted =
+          QFontMetrics(view_->font()).horizontalAdvance(QString::fromLatin1(kNarrowWidthText)) +
+          2 * view_->Layout().Metrics().sideMargin;
       view_->resize(view_->width() + wanted - view_->viewport()->width(), view_->height());
       ASSERT_TRUE(vcl::testing::ServeEventsUntil(
           [&] { return view_->viewport()->width() == wanted; }, kHangDeadline));
@@ -65,9 +65,7 @@ class TextUnitsLinuxTest : public ::testing::TestWithParam<UnitText> {
 
   // The view's own offset of a table's offset, and back, as the caret stands.
   ViewPlace PlaceOf(int offset) const { return view_->Editor().PlaceOf(offset); }
-  int Caret() const {
-    return static_cast<int>(view_->Editor().OffsetOf(view_->Editor().Caret()));
-  }
+  int Caret() const { return static_cast<int>(view_->Editor().OffsetOf(view_->Editor().Caret())); }
   UnitSpan Selected() const {
     return {static_cast<int>(view_->Editor().OffsetOf(view_->Editor().Selected().begin())),
             static_cast<int>(view_->Editor().OffsetOf(view_->Editor().Selected().end()))};
@@ -126,7 +124,9 @@ class TextUnitsLinuxTest : public ::testing::TestWithParam<UnitText> {
     text->textAtOffset(CodePoint(offset), boundary, &start, &end);
     return {start, end};
   }
-  UnitSpan InCodePoints(UnitSpan span) const { return {CodePoint(span.start), CodePoint(span.end)}; }
+  UnitSpan InCodePoints(UnitSpan span) const {
+    return {CodePoint(span.start), CodePoint(span.end)};
+  }
   int CodePoint(int offset) const {
     const std::vector<int>& codePoints = GetParam().codePoints;
     return codePoints.empty() ? offset : codePoints.at(static_cast<size_t>(offset));

@@ -218,12 +218,13 @@ TEST_F(DataViewAccessibilityTest, ReadsTheReceivedLinesAndFindsThemByOffset) {
     const int start = StartOfLine(line);
     const std::string& text = lines[static_cast<size_t>(line)];
     const int length = static_cast<int>(text.size());
-    // The first character, the last, and the line break: each is on the line.
+    // The first character, the last, and the line break: each is in the paragraph.
     for (const int offset : {start, start + std::max(0, length - 1), start + length}) {
       int from = -1;
       int to = -1;
-      EXPECT_EQ(Text()->textAtOffset(offset, QAccessible::LineBoundary, &from, &to).toStdString(),
-                text + "\n")
+      EXPECT_EQ(
+          Text()->textAtOffset(offset, QAccessible::ParagraphBoundary, &from, &to).toStdString(),
+          text + "\n")
           << "line " << line << ", offset " << offset;
       EXPECT_EQ(from, start);
       EXPECT_EQ(to, start + length + 1);
@@ -232,18 +233,57 @@ TEST_F(DataViewAccessibilityTest, ReadsTheReceivedLinesAndFindsThemByOffset) {
     int to = -1;
     if (line > 0) {
       EXPECT_EQ(
-          Text()->textBeforeOffset(start, QAccessible::LineBoundary, &from, &to).toStdString(),
+          Text()->textBeforeOffset(start, QAccessible::ParagraphBoundary, &from, &to).toStdString(),
           lines[static_cast<size_t>(line) - 1] + "\n");
       EXPECT_EQ(from, StartOfLine(line - 1));
     }
     if (line + 1 < static_cast<int>(lines.size())) {
-      EXPECT_EQ(Text()->textAfterOffset(start, QAccessible::LineBoundary, &from, &to).toStdString(),
-                lines[static_cast<size_t>(line) + 1] + "\n");
+      EXPECT_EQ(
+          Text()->textAfterOffset(start, QAccessible::ParagraphBoundary, &from, &to).toStdString(),
+          lines[static_cast<size_t>(line) + 1] + "\n");
       EXPECT_EQ(from, StartOfLine(line + 1));
     }
   }
 
-  // Within the second received line ("20212223   2425..."): characters and words.
+  // A reader's line is a row of the view. A full line of eight groups (88 characters) is wider
+  // than the view, which shows seven on its first row and the eighth, with the line break, on
+  // its second; the short lines take a row each.
+  struct Row {
+    int start;
+    int end;
+  };
+  const Row rows[] = {{0, 1},     {1, 78},    {78, 90},   {90, 167}, {167, 179},
+                      {179, 256}, {256, 268}, {268, 280}, {280, 294}};
+  ASSERT_EQ(Text()->characterCount(), 294);
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const Row row = rows[i];
+    const std::string text =
+        whole.substr(static_cast<size_t>(row.start), static_cast<size_t>(row.end - row.start));
+    for (const int offset : {row.start, row.end - 1}) {
+      int from = -1;
+      int to = -1;
+      EXPECT_EQ(Text()->textAtOffset(offset, QAccessible::LineBoundary, &from, &to).toStdString(),
+                text)
+          << "offset " << offset;
+      EXPECT_EQ(from, row.start);
+      EXPECT_EQ(to, row.end);
+    }
+    int from = -1;
+    int to = -1;
+    if (i > 0) {
+      Text()->textBeforeOffset(row.start, QAccessible::LineBoundary, &from, &to);
+      EXPECT_EQ(from, rows[i - 1].start) << "before row " << i;
+      EXPECT_EQ(to, rows[i - 1].end);
+    }
+    if (i + 1 < std::size(rows)) {
+      Text()->textAfterOffset(row.start, QAccessible::LineBoundary, &from, &to);
+      EXPECT_EQ(from, rows[i + 1].start) << "after row " << i;
+      EXPECT_EQ(to, rows[i + 1].end);
+    }
+  }
+
+  // Within the second received line ("20212223   2425..."): characters and words, each word
+  // with the blanks after it.
   const int start = StartOfLine(2);
   const std::string line = lines[2];
   struct Case {
@@ -256,11 +296,11 @@ TEST_F(DataViewAccessibilityTest, ReadsTheReceivedLinesAndFindsThemByOffset) {
   const Case cases[] = {
       {QAccessible::CharBoundary, 0, "\n", line.substr(0, 1), line.substr(1, 1)},
       {QAccessible::CharBoundary, 9, line.substr(8, 1), line.substr(9, 1), line.substr(10, 1)},
-      {QAccessible::WordBoundary, 3, "\n", line.substr(0, 8), "   "},
-      {QAccessible::WordBoundary, 9, line.substr(0, 8), "   ", line.substr(11, 8)},
-      // A full line ends with a group's blanks, then its line break.
-      {QAccessible::WordBoundary, static_cast<int>(line.size()), "   ", "\n",
-       lines[3].substr(0, 8)},
+      {QAccessible::WordBoundary, 3, "\n", line.substr(0, 11), line.substr(11, 11)},
+      {QAccessible::WordBoundary, 9, "\n", line.substr(0, 11), line.substr(11, 11)},
+      // A full line ends with a group and its blanks, then its line break.
+      {QAccessible::WordBoundary, static_cast<int>(line.size()), line.substr(77, 11), "\n",
+       lines[3].substr(0, 11)},
   };
   for (const Case& c : cases) {
     int from = -1;
@@ -516,7 +556,7 @@ TEST_F(FieldAccessibilityTest, EveryFieldIsAnEditableTextNamedByTheLabelOnItsRow
 struct FieldText {
   const char* name;
   std::string text;
-  std::vector<std::string> words;  // the units by word, blanks and marks between words included
+  std::vector<std::string> words;  // the units by word, each with the blanks after it
 };
 
 const std::string kLongPath =
@@ -528,8 +568,8 @@ const FieldText kFieldTexts[] = {
     {"OneWord", "COM7", {"COM7"}},
     {"PosixPath", "/dev/ttyUSB0", {"/", "dev", "/", "ttyUSB0"}},
     {"PseudoTerminal", "/dev/pts/5", {"/", "dev", "/", "pts", "/", "5"}},
-    {"WindowsPath", "C:\\asm\\main.asm", {"C", ":", "\\", "asm", "\\", "main", ".", "asm"}},
-    {"DigitsAndSpaces", "12 34  56", {"12", " ", "34", "  ", "56"}},
+    {"WindowsPath", "C:\\asm\\main.asm", {"C", ":\\", "asm", "\\", "main", ".", "asm"}},
+    {"DigitsAndSpaces", "12 34  56", {"12 ", "34  ", "56"}},
     {"LongerThanTheField", kLongPath, {}},
 };
 
@@ -577,9 +617,9 @@ TEST_F(FieldAccessibilityTest, EveryFieldAnswersEveryQueryAtEveryOffsetAtOnce) {
           EXPECT_EQ(units.before,
                     whole.mid(units.beforeStart, units.beforeEnd - units.beforeStart));
           EXPECT_EQ(units.after, whole.mid(units.afterStart, units.afterEnd - units.afterStart));
-          const bool wholeText = boundary == QAccessible::LineBoundary ||
-                                 boundary == QAccessible::ParagraphBoundary ||
-                                 boundary == QAccessible::NoBoundary;
+          const bool wholeText =
+              boundary == QAccessible::SentenceBoundary || boundary == QAccessible::LineBoundary ||
+              boundary == QAccessible::ParagraphBoundary || boundary == QAccessible::NoBoundary;
           if (wholeText) {
             EXPECT_EQ(std::pair(units.atStart, units.atEnd), std::pair(0, count));
           } else if (offset == count) {
@@ -656,18 +696,18 @@ const UnitTable kUnitTables[] = {
       {8, 9, 5, 8, 9, 10},
       {9, 10, 8, 9, 10, 10},
       {10, 10, 9, 10, 10, 10}}},
-    {"words and runs of blanks",
+    {"words with the blanks after them",
      "12 34  56",
      QAccessible::WordBoundary,
-     {{0, 2, 0, 0, 2, 3},
-      {0, 2, 0, 0, 2, 3},
-      {2, 3, 0, 2, 3, 5},
-      {3, 5, 2, 3, 5, 7},
-      {3, 5, 2, 3, 5, 7},
-      {5, 7, 3, 5, 7, 9},
-      {5, 7, 3, 5, 7, 9},
-      {7, 9, 5, 7, 9, 9},
-      {7, 9, 5, 7, 9, 9},
+     {{0, 3, 0, 0, 3, 7},
+      {0, 3, 0, 0, 3, 7},
+      {0, 3, 0, 0, 3, 7},
+      {3, 7, 0, 3, 7, 9},
+      {3, 7, 0, 3, 7, 9},
+      {3, 7, 0, 3, 7, 9},
+      {3, 7, 0, 3, 7, 9},
+      {7, 9, 3, 7, 9, 9},
+      {7, 9, 3, 7, 9, 9},
       {9, 9, 7, 9, 9, 9}}},
     {"characters with blanks",
      "12 34  56",
@@ -682,7 +722,7 @@ const UnitTable kUnitTables[] = {
       {7, 8, 6, 7, 8, 9},
       {8, 9, 7, 8, 9, 9},
       {9, 9, 8, 9, 9, 9}}},
-    {"one sentence",
+    {"a sentence is the whole text",
      "12 34  56",
      QAccessible::SentenceBoundary,
      {{0, 9, 0, 0, 9, 9},
@@ -694,7 +734,7 @@ const UnitTable kUnitTables[] = {
       {0, 9, 0, 0, 9, 9},
       {0, 9, 0, 0, 9, 9},
       {0, 9, 0, 0, 9, 9},
-      {9, 9, 0, 9, 9, 9}}},
+      {0, 9, 0, 0, 9, 9}}},
     {"nothing in an empty text", "", QAccessible::WordBoundary, {{0, 0, 0, 0, 0, 0}}},
 };
 

@@ -134,7 +134,7 @@ QString MemoAccessible::UnitText(int offset, QAccessible::TextBoundaryType bound
   } else if (which > 0) {
     const int64_t length = units.Length();
     span = span.end < length && span.start < span.end ? units.UnitAt(unit, span.end)
-                                                       : TextSpan{length, length};
+                                                      : TextSpan{length, length};
   }
   *startOffset = CodePoints(span.start);
   *endOffset = CodePoints(span.end);
@@ -178,7 +178,8 @@ QRect MemoAccessible::characterRect(int offset) const {
   const std::vector<ViewRect> rectangles = units.Rectangles(span.start, span.end);
   if (rectangles.empty()) return {};
   const ViewRect& cell = rectangles.front();
-  const QRect rect(cell.left, cell.top, std::max(1, cell.right - cell.left), cell.bottom - cell.top);
+  const QRect rect(cell.left, cell.top, std::max(1, cell.right - cell.left),
+                   cell.bottom - cell.top);
   if (!rect.intersects(View()->viewport()->rect())) return {};
   return rect.translated(View()->viewport()->mapToGlobal(QPoint(0, 0)));
 }

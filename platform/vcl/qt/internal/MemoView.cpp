@@ -181,9 +181,8 @@ void MemoView::CountStaleRows() {
 void MemoView::SyncPage() { Layout().SetViewport(viewport()->width(), viewport()->height()); }
 
 // A text in the view's font on one line, unwrapped.
-std::unique_ptr<QTextLayout> MemoView::LayOutOnOneLine(const QString& text,
-                                                       const QList<QTextLayout::FormatRange>& formats,
-                                                       int preeditColumn) const {
+std::unique_ptr<QTextLayout> MemoView::LayOutOnOneLine(
+    const QString& text, const QList<QTextLayout::FormatRange>& formats, int preeditColumn) const {
   auto layout = std::make_unique<QTextLayout>(text, font(), viewport());
   QTextOption option;
   option.setWrapMode(QTextOption::NoWrap);
@@ -262,7 +261,8 @@ void MemoView::paintEvent(QPaintEvent*) {
       painter.restore();
     }
   }
-  if (caretOn_) painter.fillRect(CaretRect().adjusted(1, 0, -1, 0), palette().brush(QPalette::Text));
+  if (caretOn_)
+    painter.fillRect(CaretRect().adjusted(1, 0, -1, 0), palette().brush(QPalette::Text));
 }
 
 void MemoView::DrawRowText(QPainter& painter, const RowInSight& row, const QString& text) const {
@@ -290,9 +290,9 @@ void MemoView::DrawComposingRow(QPainter& painter, const RowInSight& row,
 QRect MemoView::CaretRect() const {
   const std::optional<ViewPoint> point = Layout().PointOf(editor_.Caret());
   if (!point) return {};
-  const int composed = preedit_.isEmpty() ? 0
-                                          : QFontMetrics(font()).horizontalAdvance(
-                                                preedit_.left(preeditCursor_));
+  const int composed = preedit_.isEmpty()
+                           ? 0
+                           : QFontMetrics(font()).horizontalAdvance(preedit_.left(preeditCursor_));
   return {point->x + composed - 1, point->y, 3, Layout().Metrics().rowHeight};
 }
 

@@ -5,8 +5,8 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
-#include <QString>
 #include <QPainter>
+#include <QString>
 #include <QTextLayout>
 #include <memory>
 #include <optional>
