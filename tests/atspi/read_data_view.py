@@ -161,6 +161,27 @@ def run(device):
                                             pyatspi.DESKTOP_COORDS)
         check(middle == first + column, "offset at the middle of column %d: %d" % (column, middle))
 
+    # A word is a group with the blanks after it. A reader's line is a row: the first received
+    # line, 88 characters, is one line when the view is wide enough for it, else its rows are
+    # lines, each starting where the one before it ends and drawn a row lower, the line break on
+    # the last.
+    word = tuple(memo_text.getTextAtOffset(first + 3, pyatspi.TEXT_BOUNDARY_WORD_START))
+    check(word == (first_line[:11], first, first + 11), "the word at %d: %r" % (first + 3, word))
+    line_end = first + len(first_line) + 1
+    row_start, row_top = first, y
+    while row_start < line_end:
+        row, start, end = memo_text.getTextAtOffset(row_start, pyatspi.TEXT_BOUNDARY_LINE_START)
+        check(start == row_start and row_start < end <= line_end,
+              "the line at %d: %r (%d, %d)" % (row_start, row, start, end))
+        if not (start == row_start and row_start < end <= line_end):
+            break
+        top = memo_text.getCharacterExtents(start, pyatspi.DESKTOP_COORDS)[1]
+        check(top == row_top, "the line at %d drawn at y=%d, not %d" % (start, top, row_top))
+        check(row == expected_text[start:end], "the line at %d: %r" % (start, row))
+        row_start, row_top = end, row_top + height
+    rows = (row_top - y) // height
+    print("the first received line takes %d row(s)" % rows)
+
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -27,21 +27,22 @@ BOUNDARIES = (pyatspi.TEXT_BOUNDARY_CHAR, pyatspi.TEXT_BOUNDARY_WORD_START,
               pyatspi.TEXT_BOUNDARY_SENTENCE_END, pyatspi.TEXT_BOUNDARY_LINE_START,
               pyatspi.TEXT_BOUNDARY_LINE_END)
 
-# name, the word at offset 0, the word before the end: (text, start, end).
+# name, the word at offset 0, the word before the end: (text, start, end). A word is a run of
+# word characters or of punctuation, with the blanks after it.
 LONG_PORT = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"
 PORT_NAMES = (
     ("/dev/ttyUSB0", ("/", 0, 1), ("ttyUSB0", 5, 12)),
     ("/dev/pts/5", ("/", 0, 1), ("5", 9, 10)),
     ("COM7", ("COM7", 0, 4), ("COM7", 0, 4)),
     ("C:\\ports\\COM12", ("C", 0, 1), ("COM12", 9, 14)),
-    ("12 34  56", ("12", 0, 2), ("56", 7, 9)),
+    ("12 34  56", ("12 ", 0, 3), ("56", 7, 9)),
     ("", ("", 0, 0), ("", 0, 0)),
     # Longer than the field shows.
     (LONG_PORT, ("/", 0, 1), ("port0", len(LONG_PORT) - 5, len(LONG_PORT))),
 )
 # The units at, before and after every offset of a few texts, written out as (start, end):
 # before the first unit and after the last one a reader gets an empty unit at that end; at the
-# end of the text, the unit before is the last one. A line is the whole text.
+# end of the text, the unit before is the last one. A line and a sentence are the whole text.
 CHAR = pyatspi.TEXT_BOUNDARY_CHAR
 WORD = pyatspi.TEXT_BOUNDARY_WORD_START
 SENTENCE = pyatspi.TEXT_BOUNDARY_SENTENCE_START
@@ -60,18 +61,16 @@ UNIT_TABLES = (
                           ((8, 9), (5, 8), (9, 10)),
                           ((9, 10), (8, 9), (10, 10)),
                           ((10, 10), (9, 10), (10, 10)))),
-    ("12 34  56", WORD, (((0, 2), (0, 0), (2, 3)), ((0, 2), (0, 0), (2, 3)),
-                         ((2, 3), (0, 2), (3, 5)),
-                         ((3, 5), (2, 3), (5, 7)), ((3, 5), (2, 3), (5, 7)),
-                         ((5, 7), (3, 5), (7, 9)), ((5, 7), (3, 5), (7, 9)),
-                         ((7, 9), (5, 7), (9, 9)), ((7, 9), (5, 7), (9, 9)),
-                         ((9, 9), (7, 9), (9, 9)))),
+    ("12 34  56", WORD, (((0, 3), (0, 0), (3, 7)),) * 3 +
+                        (((3, 7), (0, 3), (7, 9)),) * 4 +
+                        (((7, 9), (3, 7), (9, 9)),) * 2 +
+                        (((9, 9), (7, 9), (9, 9)),)),
     ("12 34  56", CHAR, (((0, 1), (0, 0), (1, 2)), ((1, 2), (0, 1), (2, 3)),
                          ((2, 3), (1, 2), (3, 4)), ((3, 4), (2, 3), (4, 5)),
                          ((4, 5), (3, 4), (5, 6)), ((5, 6), (4, 5), (6, 7)),
                          ((6, 7), (5, 6), (7, 8)), ((7, 8), (6, 7), (8, 9)),
                          ((8, 9), (7, 8), (9, 9)), ((9, 9), (8, 9), (9, 9)))),
-    ("12 34  56", SENTENCE, (((0, 9), (0, 0), (9, 9)),) * 9 + (((9, 9), (0, 9), (9, 9)),)),
+    ("12 34  56", SENTENCE, (((0, 9), (0, 0), (9, 9)),) * 10),
     ("", WORD, (((0, 0), (0, 0), (0, 0)),)),
 )
 # The fields of the main window by their place, and the name each one's label gives it.
