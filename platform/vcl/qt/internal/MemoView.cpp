@@ -48,14 +48,17 @@ constexpr std::chrono::milliseconds kRecountSlice{8};
 // Wider than any block: a block measured on one line is never broken.
 constexpr qreal kUnboundedWidth = 1 << 24;
 
+bool IsPrintableAscii(const QString& text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
+}
+
 // Printable ASCII shaped into one run of a glyph a character, left to right, stands where its
 // glyphs stand: the positions of the shaped run give every character's x in one pass, where
 // asking the line for each character's x costs a search each. False for any other text.
 bool MeasureByGlyphs(const QTextLayout& layout, const QTextLine& line, std::vector<double>& x) {
   const QString& text = layout.text();
-  const bool ascii = std::all_of(text.begin(), text.end(),
-                                 [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
-  if (!ascii || text.isEmpty()) return false;
+  if (!IsPrintableAscii(text) || text.isEmpty()) return false;
   const QList<QGlyphRun> runs = line.glyphRuns();
   if (runs.size() != 1 || runs.front().positions().size() != text.size()) return false;
   const QList<QPointF> positions = runs.front().positions();
@@ -73,6 +76,7 @@ MemoView::MemoView() : editor_(*this, *this, *this) {
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setAutoFillBackground(false);
   Layout().SetMetrics({QFontMetrics(font()).height(), kTopMargin, kSideMargin});
+  glyphFont_ = QRawFont::fromFont(font());
   SyncPage();
 }
 
@@ -265,10 +269,33 @@ void MemoView::paintEvent(QPaintEvent*) {
     painter.fillRect(CaretRect().adjusted(1, 0, -1, 0), palette().brush(QPalette::Text));
 }
 
+// Printable ASCII is drawn a glyph a character at the x that the layout measured, which needs
+// no shaping again; any other text the painter shapes.
 void MemoView::DrawRowText(QPainter& painter, const RowInSight& row, const QString& text) const {
-  const int ascent = QFontMetrics(font()).ascent();
+  const QPointF origin(row.x, row.y + QFontMetricsF(font()).ascent());
+  if (text.isEmpty() || DrawGlyphs(painter, row, text, origin)) return;
   painter.setFont(font());
-  painter.drawText(QPoint(row.x, row.y + ascent), text);
+  painter.drawText(origin, text);
+}
+
+bool MemoView::DrawGlyphs(QPainter& painter, const RowInSight& row, const QString& text,
+                          QPointF origin) const {
+  if (!IsPrintableAscii(text)) return false;
+  const QList<quint32> glyphs = glyphFont_.glyphIndexesForString(text);
+  if (glyphs.size() != text.size() || glyphs.contains(0u)) return false;
+  const std::vector<double>& x = Layout().Measure(row.row.block).x;
+  const double left = x[static_cast<size_t>(row.start)];
+  QList<QPointF> positions;
+  positions.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    positions.push_back({x[static_cast<size_t>(row.start + i)] - left, 0});
+  }
+  QGlyphRun run;
+  run.setRawFont(glyphFont_);
+  run.setGlyphIndexes(glyphs);
+  run.setPositions(positions);
+  painter.drawGlyphRun(origin, run);
+  return true;
 }
 
 // The row that holds the caret while the input method composes: its text with the composing
@@ -334,6 +361,7 @@ void MemoView::changeEvent(QEvent* event) {
   QAbstractScrollArea::changeEvent(event);
   if (event->type() == QEvent::FontChange) {
     Layout().SetMetrics({QFontMetrics(font()).height(), kTopMargin, kSideMargin});
+    glyphFont_ = QRawFont::fromFont(font());
     Layout().Remeasure();
     SyncPage();
     viewport()->update();

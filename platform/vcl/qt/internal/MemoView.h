@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QPainter>
+#include <QRawFont>
 #include <QString>
 #include <QTextLayout>
 #include <memory>
@@ -87,6 +88,10 @@ class MemoView : public QAbstractScrollArea,
                                                int preeditColumn = -1) const;
   // A row's text drawn at the row's place in the pen's colour.
   void DrawRowText(QPainter& painter, const RowInSight& row, const QString& text) const;
+  // Draws a row of printable ASCII from the view font's glyphs at the layout's measures; false,
+  // drawing nothing, for any other text or a character the font has no glyph for.
+  bool DrawGlyphs(QPainter& painter, const RowInSight& row, const QString& text,
+                  QPointF origin) const;
   void DrawComposingRow(QPainter& painter, const RowInSight& row, const QString& text) const;
 
   // Tells the layout the page that the viewport holds.
@@ -117,6 +122,7 @@ class MemoView : public QAbstractScrollArea,
   QBasicTimer recount_;
   QString preedit_;  // the input method's text being composed, drawn at the caret
   int preeditCursor_ = 0;
+  QRawFont glyphFont_;  // the view's font, for drawing rows glyph by glyph
 };
 
 }  // namespace vcl::internal
