@@ -321,7 +321,7 @@ void BM_EditInTheMiddle(benchmark::State& state) {
   for (auto _ : state) {
     random = random * 1664525u + 1013904223u;
     const int block = lines / 4 + static_cast<int>(random % static_cast<std::uint32_t>(lines / 2));
-    const vcl::internal::TextPlace at{block, 11};
+    const vcl::internal::BytePlace at{block, 11};
     model.Replace(at, at, "7");
     model.Replace(at, {block, 12}, {});
   }

@@ -173,8 +173,12 @@ QString MemoAccessible::attributes(int offset, int* startOffset, int* endOffset)
 // of no width at its row's end, is told one point wide, so that a reader takes it as a place.
 QRect MemoAccessible::characterRect(int offset) const {
   if (offset < 0 || offset > characterCount()) return {};
+  // A character above or below the view has no rectangle: asking the layout where it stands is
+  // cheaper than asking for the rectangles of the rows in sight.
+  const ViewPlace place = Editor().PlaceOfCodePoint(offset);
+  if (!Editor().Layout().PointOf(place)) return {};
   const MemoTextUnits units = Units();
-  const TextSpan span = units.UnitAt(TextUnit::Character, Offset16(offset));
+  const TextSpan span = units.UnitAt(TextUnit::Character, Editor().OffsetOf(place));
   const std::vector<ViewRect> rectangles = units.Rectangles(span.start, span.end);
   if (rectangles.empty()) return {};
   const ViewRect& cell = rectangles.front();

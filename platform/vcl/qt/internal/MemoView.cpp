@@ -323,29 +323,6 @@ QRect MemoView::CaretRect() const {
   return {point->x + composed - 1, point->y, 3, Layout().Metrics().rowHeight};
 }
 
-// The cells' edges are the layout's x of each place in the row, so that the cells of a row tile
-// it without a gap or an overlap; the line break is as wide as a space, after the row's last
-// character.
-QRect MemoView::CharacterRect(ViewPlace place) const {
-  const std::optional<ViewPoint> point = Layout().PointOf(place);
-  if (!point) return {};
-  const std::u16string text = editor_.BlockText(place.block);
-  const auto size = static_cast<int>(text.size());
-  int width = QFontMetrics(font()).horizontalAdvance(QChar(' '));
-  if (place.column < size) {
-    const int end =
-        PairStart(text, place.column + 1) == place.column ? place.column + 2 : place.column + 1;
-    const int start = Layout().RowSpan({place.block, Layout().RowOf(place)}).first;
-    const std::vector<double>& x = Layout().Measure(place.block).x;
-    const auto fromStart = [&](int column) {
-      return qRound(x[static_cast<size_t>(column)] - x[static_cast<size_t>(start)]);
-    };
-    width = fromStart(end) - fromStart(place.column);
-  }
-  const QRect rect(point->x, point->y, std::max(1, width), Layout().Metrics().rowHeight);
-  return rect.intersects(viewport()->rect()) ? rect : QRect();
-}
-
 std::optional<ViewPlace> MemoView::PlaceAtPoint(const QPoint& point) const {
   if (!viewport()->rect().contains(point)) return std::nullopt;
   return Layout().CharacterAt({point.x(), point.y()});

@@ -39,9 +39,6 @@ class MemoView : public QAbstractScrollArea,
   QString TextBetween(int64_t start, int64_t end) const;
   QString BlockText(int block) const;
   QString SelectedText() const;
-  // Where the character at place is drawn, in the viewport's coordinates: a line break as a
-  // narrow cell after the last one of its row. Empty for a character whose row is out of sight.
-  QRect CharacterRect(ViewPlace place) const;
   MemoLayout& Layout() { return editor_.Layout(); }
   const MemoLayout& Layout() const { return editor_.Layout(); }
   // The character drawn at point of the viewport; none for a point outside it.
