@@ -150,38 +150,72 @@ void MemoEditor::Replace(ViewPlace from, ViewPlace to, const std::string& text) 
   MoveCaret(after, false);
 }
 
-void MemoEditor::ReplaceAsTyped(ViewPlace from, ViewPlace to, const std::string& text) {
-  const Selection range{from, to};
-  Replace(range.begin(), range.end(), text);
+bool MemoEditor::Refused() {
+  if (!policy_.ReadOnly()) return false;
+  observer_.EditRefused();
+  return true;
 }
 
-void MemoEditor::Type(const std::string& text) {
-  Replace(selection_.begin(), selection_.end(), text);
+int64_t MemoEditor::LimitUnits(ViewPlace from, ViewPlace to) const {
+  return OffsetOf(to) + to.block - OffsetOf(from) - from.block;
 }
+
+// What does not fit in the limit is cut off, and what is left typed; a text of which nothing
+// fits types nothing.
+bool MemoEditor::Edit(ViewPlace from, ViewPlace to, const std::string& text) {
+  if (Refused()) return false;
+  const int64_t room =
+      policy_.TextLimit() - (LimitUnits(ViewPlace{}, EndPlace()) - LimitUnits(from, to));
+  std::string fitting = MemoPolicy::Fitting(text, room);
+  if (fitting.size() != text.size()) {
+    observer_.EditRefused();
+    if (fitting.empty()) return false;
+  }
+  if (from == to && fitting.empty()) return false;
+  Replace(from, to, fitting);
+  policy_.SetModified(true);
+  return true;
+}
+
+void MemoEditor::ReplaceAsTyped(ViewPlace from, ViewPlace to, const std::string& text) {
+  const Selection range{from, to};
+  Edit(range.begin(), range.end(), text);
+}
+
+void MemoEditor::Type(const std::string& text) { Edit(selection_.begin(), selection_.end(), text); }
 
 void MemoEditor::Backspace() {
   const ViewPlace caret = selection_.caret;
+  if (Refused()) return;
   if (HasSelection()) {
     DeleteSelection();
   } else if (caret.column > 0) {
-    Replace({caret.block, PairStart(BlockText(caret.block), caret.column - 1)}, caret, {});
+    Edit({caret.block, PairStart(BlockText(caret.block), caret.column - 1)}, caret, {});
   } else if (caret.block > 0) {
-    Replace(document_.PreviousCharacter(caret), caret, {});
+    Edit(document_.PreviousCharacter(caret), caret, {});
   }
 }
 
 void MemoEditor::Delete() {
+  if (Refused()) return;
   if (HasSelection()) {
     DeleteSelection();
   } else {
-    Replace(selection_.caret, document_.NextCharacter(selection_.caret), {});
+    Edit(selection_.caret, document_.NextCharacter(selection_.caret), {});
   }
 }
 
-void MemoEditor::Undo() {
-  if (!CanUndo()) return;
+void MemoEditor::DeleteSelection() {
+  if (HasSelection()) Edit(selection_.begin(), selection_.end(), {});
+}
+
+// Not cut to the limit: Undo brings back what was there.
+bool MemoEditor::Undo() {
+  if (!CanUndo() || Refused()) return false;
   const MemoDocument::UndoStep step = document_.Undo();
   Replace(step.from, step.to, step.text);
+  policy_.SetModified(true);
+  return true;
 }
 
 void MemoEditor::Copy() {
@@ -189,7 +223,7 @@ void MemoEditor::Copy() {
 }
 
 void MemoEditor::Cut() {
-  if (!HasSelection()) return;
+  if (!HasSelection() || Refused()) return;
   Copy();
   DeleteSelection();
 }
@@ -197,6 +231,15 @@ void MemoEditor::Cut() {
 void MemoEditor::Paste() {
   const std::string text = clipboard_.ClipboardText();
   if (!text.empty()) Type(text);
+}
+
+// ---- the program's edit ----
+
+void MemoEditor::ReplaceSelection(const std::string& text, bool undoable) {
+  const bool changes = HasSelection() || !text.empty();
+  Replace(selection_.begin(), selection_.end(), text);
+  if (changes) policy_.SetModified(true);
+  if (!undoable) ForgetUndo();
 }
 
 }  // namespace vcl::internal
