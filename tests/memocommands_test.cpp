@@ -1,7 +1,5 @@
 // The data view's commands with no backend: the key map, each stroke run on a small text, and the
 // editing policy (read-only, the text limit, the modified flag) over every edit of the user's.
-#include "internal/MemoKeys.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +9,7 @@
 #include <utility>
 
 #include "internal/MemoEditor.h"
+#include "internal/MemoKeys.h"
 #include "internal/MemoMenu.h"
 #include "support/CaseName.h"
 #include "support/MemoFakes.h"
@@ -154,7 +153,10 @@ void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 const EditCase kEdits[] = {
     {"Type", [](MemoEditor& e) { e.Type("x"); }},
     {"TypeALineBreak", [](MemoEditor& e) { e.Type("\n"); }},
-    {"ReplaceAsTyped", [](MemoEditor& e) { e.ReplaceAsTyped({1, 0}, {1, 2}, "x"); }},
+    {"ReplaceAsTyped",
+     [](MemoEditor& e) {
+       e.ReplaceAsTyped({1, 0}, {1, 2}, "x");
+     }},
     {"Backspace", [](MemoEditor& e) { e.Backspace(); }},
     {"Delete", [](MemoEditor& e) { e.Delete(); }},
     {"DeleteSelection", [](MemoEditor& e) { e.DeleteSelection(); }},
@@ -250,9 +252,7 @@ TEST_P(MemoLimitTest, WhatDoesNotFitIsCutOff) {
   EXPECT_EQ(bench.editor.Policy().Modified(), c.text != "abc\nde");
 }
 
-const auto kType = [](std::string text) {
-  return [text](MemoEditor& e) { e.Type(text); };
-};
+const auto kType = [](std::string text) { return [text](MemoEditor& e) { e.Type(text); }; };
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(

@@ -342,9 +342,9 @@ TEST(MemoCaretTest, ADoubleClickSelectsTheWordOrThePunctuationOrTheBlanksAtAPlac
     int column;
     std::string word;
   };
-  for (const Case& c : {Case{0, "0000"}, Case{2, "0000"}, Case{4, ":"}, Case{5, " "},
-                        Case{7, "48"}, Case{8, "  "}, Case{9, "  "}, Case{11, "65"},
-                        Case{12, ","}, Case{13, "6C"}, Case{15, "6C"}}) {
+  for (const Case& c :
+       {Case{0, "0000"}, Case{2, "0000"}, Case{4, ":"}, Case{5, " "}, Case{7, "48"}, Case{8, "  "},
+        Case{9, "  "}, Case{11, "65"}, Case{12, ","}, Case{13, "6C"}, Case{15, "6C"}}) {
     bench.editor.SelectWordAt({0, c.column});
     EXPECT_EQ(bench.editor.SelectedText(), c.word) << "at " << c.column;
   }

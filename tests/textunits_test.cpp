@@ -43,9 +43,7 @@ struct Bench {
   MemoTextUnits units{editor.Document(), editor.Layout()};
 };
 
-UnitSpan Span(TextSpan span) {
-  return {static_cast<int>(span.start), static_cast<int>(span.end)};
-}
+UnitSpan Span(TextSpan span) { return {static_cast<int>(span.start), static_cast<int>(span.end)}; }
 
 class TextUnitsTest : public ::testing::TestWithParam<UnitText> {};
 

@@ -468,19 +468,19 @@ void MemoView::InsertTyped(const QString& text) { editor_.Type(FromQ(text)); }
 // them. A key the map does not hold types its text, one character, which outside the basic plane
 // is a surrogate pair: whether it prints is asked of the character, not of its first unit.
 void MemoView::keyPressEvent(QKeyEvent* event) {
+  using K = MemoKey;
   static constexpr struct {
     int qt;
     MemoKey key;
   } kKeys[] = {
-      {Qt::Key_Left, MemoKey::kLeft},         {Qt::Key_Right, MemoKey::kRight},
-      {Qt::Key_Up, MemoKey::kUp},             {Qt::Key_Down, MemoKey::kDown},
-      {Qt::Key_PageUp, MemoKey::kPageUp},     {Qt::Key_PageDown, MemoKey::kPageDown},
-      {Qt::Key_Home, MemoKey::kHome},         {Qt::Key_End, MemoKey::kEnd},
-      {Qt::Key_Backspace, MemoKey::kBackspace}, {Qt::Key_Delete, MemoKey::kDelete},
-      {Qt::Key_Insert, MemoKey::kInsert},     {Qt::Key_Return, MemoKey::kEnter},
-      {Qt::Key_Enter, MemoKey::kEnter},       {Qt::Key_A, MemoKey::kA},
-      {Qt::Key_C, MemoKey::kC},               {Qt::Key_V, MemoKey::kV},
-      {Qt::Key_X, MemoKey::kX},               {Qt::Key_Z, MemoKey::kZ},
+      // clang-format off
+      {Qt::Key_Left, K::kLeft}, {Qt::Key_Right, K::kRight}, {Qt::Key_Up, K::kUp},
+      {Qt::Key_Down, K::kDown}, {Qt::Key_PageUp, K::kPageUp}, {Qt::Key_PageDown, K::kPageDown},
+      {Qt::Key_Home, K::kHome}, {Qt::Key_End, K::kEnd}, {Qt::Key_Backspace, K::kBackspace},
+      {Qt::Key_Delete, K::kDelete}, {Qt::Key_Insert, K::kInsert}, {Qt::Key_Return, K::kEnter},
+      {Qt::Key_Enter, K::kEnter}, {Qt::Key_A, K::kA}, {Qt::Key_C, K::kC},
+      {Qt::Key_V, K::kV}, {Qt::Key_X, K::kX}, {Qt::Key_Z, K::kZ},
+      // clang-format on
   };
   const Qt::KeyboardModifiers held = event->modifiers();
   const MemoModifiers modifiers = (held & Qt::ShiftModifier ? kShift : kNoModifier) |
@@ -496,9 +496,9 @@ void MemoView::keyPressEvent(QKeyEvent* event) {
       return;
     }
   }
-  if (const QString text = event->text();
-      !text.isEmpty() && QChar::isPrint(text.toUcs4().front()) &&
-      !(held & (Qt::ControlModifier | Qt::MetaModifier))) {
+  if (const QString text = event->text(); !text.isEmpty() &&
+                                          QChar::isPrint(text.toUcs4().front()) &&
+                                          !(held & (Qt::ControlModifier | Qt::MetaModifier))) {
     InsertTyped(text);
   } else {
     event->ignore();

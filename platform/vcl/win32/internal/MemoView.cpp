@@ -35,9 +35,9 @@ constexpr struct {
   WPARAM virtualKey;
   MemoKey key;
 } kVirtualKeys[] = {
-    {VK_LEFT, MemoKey::kLeft},     {VK_RIGHT, MemoKey::kRight},   {VK_UP, MemoKey::kUp},
-    {VK_DOWN, MemoKey::kDown},     {VK_PRIOR, MemoKey::kPageUp},  {VK_NEXT, MemoKey::kPageDown},
-    {VK_HOME, MemoKey::kHome},     {VK_END, MemoKey::kEnd},       {VK_DELETE, MemoKey::kDelete},
+    {VK_LEFT, MemoKey::kLeft},     {VK_RIGHT, MemoKey::kRight},  {VK_UP, MemoKey::kUp},
+    {VK_DOWN, MemoKey::kDown},     {VK_PRIOR, MemoKey::kPageUp}, {VK_NEXT, MemoKey::kPageDown},
+    {VK_HOME, MemoKey::kHome},     {VK_END, MemoKey::kEnd},      {VK_DELETE, MemoKey::kDelete},
     {VK_INSERT, MemoKey::kInsert},
 };
 
@@ -79,9 +79,7 @@ const wchar_t* MemoView::ClassName() {
 }
 
 MemoView::MemoView(HWND window)
-    : window_(window),
-      editor_(*this, *this, *this),
-      measuring_(CreateCompatibleDC(nullptr)) {
+    : window_(window), editor_(*this, *this, *this), measuring_(CreateCompatibleDC(nullptr)) {
   SetPropW(window_, kViewProperty, this);
   editor_.Policy().SetTextLimit(kNoTextLimit);
   // The edit messages ask for rows over the whole text: they are counted as the lines come,
@@ -535,11 +533,12 @@ void MemoView::UpdateCaret() {
 void MemoView::EditRefused() { MessageBeep(MB_OK); }
 
 void MemoView::OnKeyDown(WPARAM virtualKey) {
-  const auto* found = std::find_if(std::begin(kVirtualKeys), std::end(kVirtualKeys),
-                                   [&](const auto& entry) { return entry.virtualKey == virtualKey; });
+  const auto* found =
+      std::find_if(std::begin(kVirtualKeys), std::end(kVirtualKeys),
+                   [&](const auto& entry) { return entry.virtualKey == virtualKey; });
   if (found == std::end(kVirtualKeys)) return;
-  const MemoModifiers modifiers = (KeyDown(VK_SHIFT) ? kShift : kNoModifier) |
-                                  (KeyDown(VK_CONTROL) ? kCtrl : kNoModifier);
+  const MemoModifiers modifiers =
+      (KeyDown(VK_SHIFT) ? kShift : kNoModifier) | (KeyDown(VK_CONTROL) ? kCtrl : kNoModifier);
   RunKey(editor_, found->key, modifiers);
 }
 
