@@ -161,9 +161,8 @@ int64_t MemoEditor::LimitUnits(ViewPlace from, ViewPlace to) const {
 }
 
 // What does not fit in the limit is cut off, and what is left typed; a text of which nothing
-// fits types nothing.
+// fits types nothing. Read-only is asked by each command, once, before it comes here.
 bool MemoEditor::Edit(ViewPlace from, ViewPlace to, const std::string& text) {
-  if (Refused()) return false;
   const int64_t room =
       policy_.TextLimit() - (LimitUnits(ViewPlace{}, EndPlace()) - LimitUnits(from, to));
   std::string fitting = MemoPolicy::Fitting(text, room);
@@ -179,16 +178,19 @@ bool MemoEditor::Edit(ViewPlace from, ViewPlace to, const std::string& text) {
 
 void MemoEditor::ReplaceAsTyped(ViewPlace from, ViewPlace to, const std::string& text) {
   const Selection range{from, to};
-  Edit(range.begin(), range.end(), text);
+  if (!Refused()) Edit(range.begin(), range.end(), text);
 }
 
-void MemoEditor::Type(const std::string& text) { Edit(selection_.begin(), selection_.end(), text); }
+void MemoEditor::Type(const std::string& text) {
+  if (!Refused()) Edit(selection_.begin(), selection_.end(), text);
+}
 
+// A read-only view refuses the key even where there is nothing to take.
 void MemoEditor::Backspace() {
   const ViewPlace caret = selection_.caret;
   if (Refused()) return;
   if (HasSelection()) {
-    DeleteSelection();
+    Edit(selection_.begin(), selection_.end(), {});
   } else if (caret.column > 0) {
     Edit({caret.block, PairStart(BlockText(caret.block), caret.column - 1)}, caret, {});
   } else if (caret.block > 0) {
@@ -198,15 +200,12 @@ void MemoEditor::Backspace() {
 
 void MemoEditor::Delete() {
   if (Refused()) return;
-  if (HasSelection()) {
-    DeleteSelection();
-  } else {
-    Edit(selection_.caret, document_.NextCharacter(selection_.caret), {});
-  }
+  const ViewPlace end = HasSelection() ? selection_.end() : document_.NextCharacter(Caret());
+  Edit(selection_.begin(), end, {});
 }
 
 void MemoEditor::DeleteSelection() {
-  if (HasSelection()) Edit(selection_.begin(), selection_.end(), {});
+  if (HasSelection() && !Refused()) Edit(selection_.begin(), selection_.end(), {});
 }
 
 // Not cut to the limit: Undo brings back what was there.
@@ -225,7 +224,7 @@ void MemoEditor::Copy() {
 void MemoEditor::Cut() {
   if (!HasSelection() || Refused()) return;
   Copy();
-  DeleteSelection();
+  Edit(selection_.begin(), selection_.end(), {});
 }
 
 void MemoEditor::Paste() {

@@ -147,9 +147,10 @@ class MemoEditor {
   ViewPlace RowMove(ViewPlace from, int rows);
   void ShowAppended();
   void Replace(ViewPlace from, ViewPlace to, const std::string& text);
-  // The user's replacement, as the policy allows it; false when nothing changed.
+  // The user's replacement within the text limit, marking the text modified; false when
+  // nothing changed.
   bool Edit(ViewPlace from, ViewPlace to, const std::string& text);
-  // Whether the policy refuses every edit now (and the observer was told).
+  // Whether the view is read-only, which refuses the user's edit (the observer is told).
   bool Refused();
   // The characters counted as the text limit counts them (a line break as two).
   int64_t LimitUnits(ViewPlace from, ViewPlace to) const;
