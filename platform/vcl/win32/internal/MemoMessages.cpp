@@ -119,7 +119,7 @@ bool MemoView::OnEditMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
       if (lParam != 0) Layout().ScrollRows(static_cast<int>(lParam));
       result = TRUE;
       return true;
-    // ---- what the user may do: the editor's policy ----
+    // ---- what the user may do: translated into the editor's policy and commands ----
     case EM_SETLIMITTEXT:  // 0: as large as a multi-line edit control allows
       editor_.Policy().SetTextLimit(wParam == 0 ? UINT_MAX : static_cast<unsigned>(wParam));
       return true;
