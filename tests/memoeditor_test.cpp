@@ -474,6 +474,7 @@ struct MenuCase {
   std::string text;  // the text; an edit of it is left to undo when typed is set
   bool typed;
   bool selection;  // the first character selected
+  bool readOnly;
   vcl::internal::MemoMenuState state;
   // Undo, Cut, Copy, Paste, Delete, Select All
   std::vector<bool> enabled;
@@ -489,6 +490,7 @@ TEST_P(MemoMenuCases, GreysWhatHasNothingToActOn) {
   bench.editor.SetText(c.text);
   if (c.typed) bench.editor.Type("z");
   if (c.selection) bench.editor.Select({0, 0}, {0, 1});
+  bench.editor.Policy().SetReadOnly(c.readOnly);
   std::vector<bool> enabled;
   for (const MemoCommand command :
        {MemoCommand::kUndo, MemoCommand::kCut, MemoCommand::kCopy, MemoCommand::kPaste,
@@ -498,36 +500,17 @@ TEST_P(MemoMenuCases, GreysWhatHasNothingToActOn) {
   EXPECT_EQ(enabled, c.enabled);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     States, MemoMenuCases,
     ::testing::Values(
-        MenuCase{"EmptyText",
-                 "",
-                 false,
-                 false,
-                 {false, false},
-                 {false, false, false, false, false, false}},
-        MenuCase{"EmptyTextClipboardFull",
-                 "",
-                 false,
-                 false,
-                 {false, true},
-                 {false, false, false, true, false, false}},
-        MenuCase{"TextNothingSelected",
-                 "ab",
-                 false,
-                 false,
-                 {false, false},
-                 {false, false, false, false, false, true}},
-        MenuCase{"EditedAndSelected",
-                 "ab",
-                 true,
-                 true,
-                 {false, true},
-                 {true, true, true, true, true, true}},
+        MenuCase{"EmptyText",              "",   false, false, false, {false}, {false, false, false, false, false, false}},
+        MenuCase{"EmptyTextClipboardFull", "",   false, false, false, {true},  {false, false, false, true, false, false}},
+        MenuCase{"TextNothingSelected",    "ab", false, false, false, {false}, {false, false, false, false, false, true}},
+        MenuCase{"EditedAndSelected",      "ab", true,  true,  false, {true},  {true, true, true, true, true, true}},
         // A read-only view lets the user copy and select, and nothing else.
-        MenuCase{
-            "ReadOnly", "ab", true, true, {true, true}, {false, false, true, false, false, true}}),
+        MenuCase{"ReadOnly",               "ab", true,  true,  true,  {true},  {false, false, true, false, false, true}}),
     quillon::test::CaseName());
+// clang-format on
 
 }  // namespace

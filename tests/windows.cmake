@@ -3,6 +3,7 @@ quillon_add_test(hexconvert_test SOURCES hexconvert_test.cpp LIBS quillon_link)
 quillon_add_test(hexdump_test SOURCES hexdump_test.cpp LIBS quillon_link)
 # The data view's editing core needs no window: it runs beside the other suites.
 quillon_add_test(memoeditor_test SOURCES memoeditor_test.cpp LIBS quillon_memo)
+quillon_add_test(memocommands_test SOURCES memocommands_test.cpp LIBS quillon_memo)
 quillon_add_test(memolayout_test SOURCES memolayout_test.cpp LIBS quillon_memo)
 quillon_add_test(textunits_test SOURCES textunits_test.cpp LIBS quillon_memo)
 # Its model, without the part that passes through Qt's strings.

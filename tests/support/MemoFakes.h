@@ -1,6 +1,6 @@
 // What the data view's core asks of a backend, played without one: a surface whose glyphs have
 // fixed advances, a clipboard that is a string, and an observer that hears nothing but counts
-// the calls to count stale rows again.
+// the calls to count stale rows again and the edits refused.
 #pragma once
 
 #include <cstdint>
@@ -53,7 +53,9 @@ class SilentObserver : public vcl::internal::MemoObserver {
   void CaretMoved(vcl::internal::ViewPlace, bool) override {}
   void ViewMoved() override {}
   void StaleRowsLeft() override { ++staleRowsLeft; }
+  void EditRefused() override { ++refused; }
   int staleRowsLeft = 0;
+  int refused = 0;
 };
 
 }  // namespace quillon::test

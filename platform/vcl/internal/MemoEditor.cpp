@@ -150,38 +150,71 @@ void MemoEditor::Replace(ViewPlace from, ViewPlace to, const std::string& text) 
   MoveCaret(after, false);
 }
 
+bool MemoEditor::Refused() {
+  if (!policy_.ReadOnly()) return false;
+  observer_.EditRefused();
+  return true;
+}
+
+int64_t MemoEditor::LimitUnits(ViewPlace from, ViewPlace to) const {
+  return OffsetOf(to) + to.block - OffsetOf(from) - from.block;
+}
+
+// What does not fit in the limit is cut off, and what is left typed; a text of which nothing
+// fits types nothing. Read-only is asked by each command, once, before it comes here.
+bool MemoEditor::Edit(ViewPlace from, ViewPlace to, const std::string& text) {
+  const int64_t room =
+      policy_.TextLimit() - (LimitUnits(ViewPlace{}, EndPlace()) - LimitUnits(from, to));
+  std::string fitting = MemoPolicy::Fitting(text, room);
+  if (fitting.size() != text.size()) {
+    observer_.EditRefused();
+    if (fitting.empty()) return false;
+  }
+  if (from == to && fitting.empty()) return false;
+  Replace(from, to, fitting);
+  policy_.SetModified(true);
+  return true;
+}
+
 void MemoEditor::ReplaceAsTyped(ViewPlace from, ViewPlace to, const std::string& text) {
   const Selection range{from, to};
-  Replace(range.begin(), range.end(), text);
+  if (!Refused()) Edit(range.begin(), range.end(), text);
 }
 
 void MemoEditor::Type(const std::string& text) {
-  Replace(selection_.begin(), selection_.end(), text);
+  if (!Refused()) Edit(selection_.begin(), selection_.end(), text);
 }
 
+// A read-only view refuses the key even where there is nothing to take.
 void MemoEditor::Backspace() {
   const ViewPlace caret = selection_.caret;
+  if (Refused()) return;
   if (HasSelection()) {
-    DeleteSelection();
+    Edit(selection_.begin(), selection_.end(), {});
   } else if (caret.column > 0) {
-    Replace({caret.block, PairStart(BlockText(caret.block), caret.column - 1)}, caret, {});
+    Edit({caret.block, PairStart(BlockText(caret.block), caret.column - 1)}, caret, {});
   } else if (caret.block > 0) {
-    Replace(document_.PreviousCharacter(caret), caret, {});
+    Edit(document_.PreviousCharacter(caret), caret, {});
   }
 }
 
 void MemoEditor::Delete() {
-  if (HasSelection()) {
-    DeleteSelection();
-  } else {
-    Replace(selection_.caret, document_.NextCharacter(selection_.caret), {});
-  }
+  if (Refused()) return;
+  const ViewPlace end = HasSelection() ? selection_.end() : document_.NextCharacter(Caret());
+  Edit(selection_.begin(), end, {});
 }
 
-void MemoEditor::Undo() {
-  if (!CanUndo()) return;
+void MemoEditor::DeleteSelection() {
+  if (HasSelection() && !Refused()) Edit(selection_.begin(), selection_.end(), {});
+}
+
+// Not cut to the limit: Undo brings back what was there.
+bool MemoEditor::Undo() {
+  if (!CanUndo() || Refused()) return false;
   const MemoDocument::UndoStep step = document_.Undo();
   Replace(step.from, step.to, step.text);
+  policy_.SetModified(true);
+  return true;
 }
 
 void MemoEditor::Copy() {
@@ -189,14 +222,23 @@ void MemoEditor::Copy() {
 }
 
 void MemoEditor::Cut() {
-  if (!HasSelection()) return;
+  if (!HasSelection() || Refused()) return;
   Copy();
-  DeleteSelection();
+  Edit(selection_.begin(), selection_.end(), {});
 }
 
 void MemoEditor::Paste() {
   const std::string text = clipboard_.ClipboardText();
   if (!text.empty()) Type(text);
+}
+
+// ---- the program's edit ----
+
+void MemoEditor::ReplaceSelection(const std::string& text, bool undoable) {
+  const bool changes = HasSelection() || !text.empty();
+  Replace(selection_.begin(), selection_.end(), text);
+  if (changes) policy_.SetModified(true);
+  if (!undoable) ForgetUndo();
 }
 
 }  // namespace vcl::internal

@@ -1,8 +1,9 @@
 // What a multi-line edit control does with its text, whatever draws it, as Scintilla's Editor:
 // over the document (the text and its Undo, MemoDocument.h) and the layout (the rows and the
 // view, MemoLayout.h), the view's state: the caret and the selection, the user's edits and
-// what the program's appends do. A backend measures and draws what the
-// layout says, turns its input into these commands and bridges to its clipboard.
+// what the program's appends do, and the policy that each of the user's edits asks
+// (MemoPolicy.h). A backend measures and draws what the layout says, turns its input into these
+// commands (MemoKeys.h, MemoMenu.h) and bridges to its clipboard.
 #pragma once
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "internal/MemoDocument.h"
 #include "internal/MemoLayout.h"
 #include "internal/MemoLines.h"
+#include "internal/MemoPolicy.h"
 
 namespace vcl::internal {
 
@@ -110,6 +112,10 @@ class MemoEditor {
   void DragTo(ViewPoint point);
 
   // ---- the user's edits ----
+  // Each asks the policy: a read-only view refuses it, the text limit cuts what it brings, and
+  // one that changes the text marks it modified. A refused or cut edit tells the observer.
+  MemoPolicy& Policy() { return policy_; }
+  const MemoPolicy& Policy() const { return policy_; }
   // Replaces the selection with text (line breaks as "\n", "\r\n" or "\r").
   void Type(const std::string& text);
   // Replaces the text from from up to to as typing would: the caret after the new text, the
@@ -119,26 +125,41 @@ class MemoEditor {
   // takes one character, not one grapheme, so that a combining mark can go alone.
   void Backspace();
   void Delete();
-  void DeleteSelection() { Type(std::string()); }
+  // Takes the selection; without one, does nothing.
+  void DeleteSelection();
   // Undo is itself an edit, so Undo again takes it back, as an edit control's single level of
-  // undo does.
+  // undo does. Returns whether it took an edit back.
   bool CanUndo() const { return document_.Undo().has; }
-  void Undo();
+  bool Undo();
   // Leaves Undo nothing to take back.
   void ForgetUndo() { document_.ForgetUndo(); }
   void Copy();
+  // The selection to the clipboard and out of the text; nothing without a selection.
   void Cut();
   void Paste();
+
+  // ---- the program's edit ----
+  // Replaces the selection with text as the user would, but in a read-only view too and past the
+  // text limit; marks the text modified when it changes it. Undo can take it back if undoable.
+  void ReplaceSelection(const std::string& text, bool undoable);
 
  private:
   ViewPlace RowMove(ViewPlace from, int rows);
   void ShowAppended();
   void Replace(ViewPlace from, ViewPlace to, const std::string& text);
+  // The user's replacement within the text limit, marking the text modified; false when
+  // nothing changed.
+  bool Edit(ViewPlace from, ViewPlace to, const std::string& text);
+  // Whether the view is read-only, which refuses the user's edit (the observer is told).
+  bool Refused();
+  // The characters counted as the text limit counts them (a line break as two).
+  int64_t LimitUnits(ViewPlace from, ViewPlace to) const;
 
   MemoClipboard& clipboard_;
   MemoObserver& observer_;
   MemoDocument document_;
   MemoLayout layout_;
+  MemoPolicy policy_;
   int holds_ = 0;
   bool appendPending_ = false;
   int64_t appendFrom_ = 0;  // where the lines added since the last time begin

@@ -70,6 +70,9 @@ class MemoObserver {
   // backend calls MemoLayout::CountStaleRows from its event loop, a slice at a time, until it
   // says that none are left. Told again by each change that leaves some.
   virtual void StaleRowsLeft() {}
+  // An edit of the user's was refused (a read-only view) or cut short (the text limit): the
+  // backend may tell the user as its toolkit does.
+  virtual void EditRefused() {}
 };
 
 // The margins and the height of a row, in the surface's units.

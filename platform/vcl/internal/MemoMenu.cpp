@@ -17,7 +17,7 @@ constexpr MemoMenuItem kMenu[] = {
 std::span<const MemoMenuItem> MemoMenu() { return kMenu; }
 
 bool MemoCommandEnabled(const MemoEditor& editor, MemoCommand command, MemoMenuState state) {
-  const bool editable = !state.readOnly;
+  const bool editable = !editor.Policy().ReadOnly();
   const bool selection = editor.HasSelection();
   switch (command) {
     case MemoCommand::kUndo:
@@ -35,6 +35,31 @@ bool MemoCommandEnabled(const MemoEditor& editor, MemoCommand command, MemoMenuS
       break;
   }
   return false;
+}
+
+void RunMemoCommand(MemoEditor& editor, MemoCommand command) {
+  switch (command) {
+    case MemoCommand::kUndo:
+      editor.Undo();
+      break;
+    case MemoCommand::kCut:
+      editor.Cut();
+      break;
+    case MemoCommand::kCopy:
+      editor.Copy();
+      break;
+    case MemoCommand::kPaste:
+      editor.Paste();
+      break;
+    case MemoCommand::kDelete:
+      editor.DeleteSelection();
+      break;
+    case MemoCommand::kSelectAll:
+      editor.SelectAll();
+      break;
+    case MemoCommand::kSeparator:
+      break;
+  }
 }
 
 }  // namespace vcl::internal

@@ -1,7 +1,6 @@
 // The data view's context menu, the same on every backend: its items in order, as the system's
-// edit control offers them, and when each is enabled. A backend shows the menu in its toolkit
-// and runs the item picked through its own editing path (where the view's read-only state and
-// text limit apply).
+// edit control offers them, when each is enabled and what each does. A backend shows the menu in
+// its toolkit and runs the item picked here, through the editor's policy.
 #pragma once
 
 #include <span>
@@ -21,13 +20,15 @@ std::span<const MemoMenuItem> MemoMenu();
 
 // What an item's state depends on besides the editor.
 struct MemoMenuState {
-  bool readOnly = false;          // the user may not change the text
   bool clipboardHasText = false;  // a paste would bring text
 };
 
-// Whether command's item is enabled: the editing items need a view the user may change, Cut,
+// Whether command's item is enabled: the editing items need a view that is not read-only, Cut,
 // Copy and Delete a selection, Undo something to undo, Paste text on the clipboard and Select
 // All some text.
 bool MemoCommandEnabled(const MemoEditor& editor, MemoCommand command, MemoMenuState state);
+
+// Does what command's item does (nothing for a separator).
+void RunMemoCommand(MemoEditor& editor, MemoCommand command);
 
 }  // namespace vcl::internal

@@ -10,7 +10,6 @@
 #include <QGlyphRun>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,6 +25,7 @@
 #include "MemoAccessible.h"
 #include "Peer.h"
 #include "internal/ByteText.h"
+#include "internal/MemoKeys.h"
 
 namespace vcl::internal {
 namespace {
@@ -401,57 +401,41 @@ void MemoView::AnnounceCaret() {
 
 void MemoView::InsertTyped(const QString& text) { editor_.Type(FromQ(text)); }
 
-// A key's text is one character, which outside the basic plane is a surrogate pair: whether it
-// prints is asked of the character, not of its first unit.
+// The keys of the core's key map, translated from Qt's; with Alt or Meta held a key is none of
+// them. A key the map does not hold types its text, one character, which outside the basic plane
+// is a surrogate pair: whether it prints is asked of the character, not of its first unit.
 void MemoView::keyPressEvent(QKeyEvent* event) {
-  using Key = QKeySequence::StandardKey;
-  struct Move {
-    Key move;
-    Key select;
-    CaretMove to;
+  using K = MemoKey;
+  static constexpr struct {
+    int qt;
+    MemoKey key;
+  } kKeys[] = {
+      // clang-format off
+      {Qt::Key_Left, K::kLeft}, {Qt::Key_Right, K::kRight}, {Qt::Key_Up, K::kUp},
+      {Qt::Key_Down, K::kDown}, {Qt::Key_PageUp, K::kPageUp}, {Qt::Key_PageDown, K::kPageDown},
+      {Qt::Key_Home, K::kHome}, {Qt::Key_End, K::kEnd}, {Qt::Key_Backspace, K::kBackspace},
+      {Qt::Key_Delete, K::kDelete}, {Qt::Key_Insert, K::kInsert}, {Qt::Key_Return, K::kEnter},
+      {Qt::Key_Enter, K::kEnter}, {Qt::Key_A, K::kA}, {Qt::Key_C, K::kC},
+      {Qt::Key_V, K::kV}, {Qt::Key_X, K::kX}, {Qt::Key_Z, K::kZ},
+      // clang-format on
   };
-  static constexpr Move kMoves[] = {
-      {Key::MoveToNextChar, Key::SelectNextChar, CaretMove::NextCharacter},
-      {Key::MoveToPreviousChar, Key::SelectPreviousChar, CaretMove::PreviousCharacter},
-      {Key::MoveToNextWord, Key::SelectNextWord, CaretMove::NextWord},
-      {Key::MoveToPreviousWord, Key::SelectPreviousWord, CaretMove::PreviousWord},
-      {Key::MoveToNextLine, Key::SelectNextLine, CaretMove::NextRow},
-      {Key::MoveToPreviousLine, Key::SelectPreviousLine, CaretMove::PreviousRow},
-      {Key::MoveToNextPage, Key::SelectNextPage, CaretMove::NextPage},
-      {Key::MoveToPreviousPage, Key::SelectPreviousPage, CaretMove::PreviousPage},
-      {Key::MoveToStartOfLine, Key::SelectStartOfLine, CaretMove::RowStart},
-      {Key::MoveToEndOfLine, Key::SelectEndOfLine, CaretMove::RowEnd},
-      {Key::MoveToStartOfDocument, Key::SelectStartOfDocument, CaretMove::TextStart},
-      {Key::MoveToEndOfDocument, Key::SelectEndOfDocument, CaretMove::TextEnd},
-  };
-  for (const Move& move : kMoves) {
-    const bool extend = event->matches(move.select);
-    if (!extend && !event->matches(move.move)) continue;
-    editor_.Move(move.to, extend);
-    if (extend) OfferSelection();
-    return;
+  const Qt::KeyboardModifiers held = event->modifiers();
+  const MemoModifiers modifiers = (held & Qt::ShiftModifier ? kShift : kNoModifier) |
+                                  (held & Qt::ControlModifier ? kCtrl : kNoModifier);
+  const auto* found = std::find_if(std::begin(kKeys), std::end(kKeys),
+                                   [&](const auto& entry) { return entry.qt == event->key(); });
+  if (found != std::end(kKeys) && !(held & (Qt::AltModifier | Qt::MetaModifier))) {
+    if (const MemoKeyBinding* binding = RunKey(editor_, found->key, modifiers)) {
+      if (binding->command == MemoKeyCommand::kExtend ||
+          binding->command == MemoKeyCommand::kSelectAll) {
+        OfferSelection();
+      }
+      return;
+    }
   }
-
-  if (event->matches(Key::SelectAll)) {
-    editor_.SelectAll();
-    OfferSelection();
-  } else if (event->matches(Key::Copy)) {
-    editor_.Copy();
-  } else if (event->matches(Key::Cut)) {
-    editor_.Cut();
-  } else if (event->matches(Key::Paste)) {
-    editor_.Paste();
-  } else if (event->matches(Key::Undo)) {
-    editor_.Undo();
-  } else if (event->key() == Qt::Key_Backspace && !(event->modifiers() & Qt::ControlModifier)) {
-    editor_.Backspace();
-  } else if (event->matches(Key::Delete)) {
-    editor_.Delete();
-  } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    editor_.Type("\n");
-  } else if (const QString text = event->text();
-             !text.isEmpty() && QChar::isPrint(text.toUcs4().front()) &&
-             !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+  if (const QString text = event->text(); !text.isEmpty() &&
+                                          QChar::isPrint(text.toUcs4().front()) &&
+                                          !(held & (Qt::ControlModifier | Qt::MetaModifier))) {
     InsertTyped(text);
   } else {
     event->ignore();
@@ -544,7 +528,7 @@ void MemoView::wheelEvent(QWheelEvent* event) {
 }
 
 void MemoView::contextMenuEvent(QContextMenuEvent* event) {
-  const MemoMenuState state{false, !QApplication::clipboard()->text().isEmpty()};
+  const MemoMenuState state{!QApplication::clipboard()->text().isEmpty()};
   QMenu menu(this);
   for (const MemoMenuItem& item : MemoMenu()) {
     if (item.command == MemoCommand::kSeparator) {
@@ -552,35 +536,11 @@ void MemoView::contextMenuEvent(QContextMenuEvent* event) {
       continue;
     }
     const MemoCommand command = item.command;
-    menu.addAction(QString::fromLatin1(item.caption), this, [this, command] { Run(command); })
+    menu.addAction(QString::fromLatin1(item.caption), this,
+                   [this, command] { RunMemoCommand(editor_, command); })
         ->setEnabled(MemoCommandEnabled(editor_, command, state));
   }
   menu.exec(event->globalPos());
-}
-
-void MemoView::Run(MemoCommand command) {
-  switch (command) {
-    case MemoCommand::kUndo:
-      editor_.Undo();
-      break;
-    case MemoCommand::kCut:
-      editor_.Cut();
-      break;
-    case MemoCommand::kCopy:
-      editor_.Copy();
-      break;
-    case MemoCommand::kPaste:
-      editor_.Paste();
-      break;
-    case MemoCommand::kDelete:
-      editor_.DeleteSelection();
-      break;
-    case MemoCommand::kSelectAll:
-      editor_.SelectAll();
-      break;
-    case MemoCommand::kSeparator:
-      break;
-  }
 }
 
 }  // namespace vcl::internal

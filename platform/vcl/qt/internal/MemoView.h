@@ -99,8 +99,6 @@ class MemoView : public QAbstractScrollArea,
   QRect CaretRect() const;
   void SetPreedit(const QString& text, int cursor);
   void InsertTyped(const QString& text);
-  // Runs the context menu's item for command.
-  void Run(MemoCommand command);
 
   // Tells assistive technology, when it listens, of the caret. Changes of text are told in
   // parts, so that no message grows past what the accessibility bus takes; a removal is told

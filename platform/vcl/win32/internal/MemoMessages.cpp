@@ -42,7 +42,7 @@ bool MemoView::OnEditMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
       return true;
     case WM_SETTEXT:
       editor_.SetText(TextOf(text));
-      modified_ = false;
+      editor_.Policy().SetModified(false);
       result = TRUE;
       return true;
     case EM_GETLINECOUNT:
@@ -83,15 +83,9 @@ bool MemoView::OnEditMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     case EM_SETSEL:
       result = SetSelection(static_cast<int>(wParam), static_cast<int>(lParam));
       return true;
-    case EM_REPLACESEL: {
-      // The program's replacement, made in a read-only control too, marks the text modified
-      // when it changes it.
-      const std::string replacement = TextOf(text);
-      if (editor_.HasSelection() || !replacement.empty()) modified_ = true;
-      editor_.Type(replacement);
-      if (wParam == FALSE) editor_.ForgetUndo();
+    case EM_REPLACESEL:
+      editor_.ReplaceSelection(TextOf(text), wParam != FALSE);
       return true;
-    }
     case EM_LINEFROMCHAR: {
       // -1: the row of the selection's start, or of the caret.
       const int offset = static_cast<int>(wParam);
@@ -125,22 +119,29 @@ bool MemoView::OnEditMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
       if (lParam != 0) Layout().ScrollRows(static_cast<int>(lParam));
       result = TRUE;
       return true;
-    case EM_SETLIMITTEXT:
-      // 0: as large as a multi-line edit control allows.
-      limit_ = wParam == 0 ? UINT_MAX : static_cast<unsigned>(wParam);
+    // ---- what the user may do: translated into the editor's policy and commands ----
+    case EM_SETLIMITTEXT:  // 0: as large as a multi-line edit control allows
+      editor_.Policy().SetTextLimit(wParam == 0 ? UINT_MAX : static_cast<unsigned>(wParam));
       return true;
     case EM_GETLIMITTEXT:
-      result = static_cast<LRESULT>(limit_);
+      result = static_cast<LRESULT>(editor_.Policy().TextLimit());
+      return true;
+    case EM_GETMODIFY:
+      result = editor_.Policy().Modified() ? TRUE : FALSE;
+      return true;
+    case EM_SETMODIFY:
+      editor_.Policy().SetModified(wParam != FALSE);
+      return true;
+    case EM_SETREADONLY:
+      SetReadOnly(wParam != FALSE);
+      result = TRUE;
       return true;
     case EM_CANUNDO:
       result = editor_.CanUndo() ? TRUE : FALSE;
       return true;
     case EM_UNDO:
     case WM_UNDO:
-      if (editor_.CanUndo() && MayEdit()) {
-        editor_.Undo();
-        result = TRUE;
-      }
+      result = editor_.Undo() ? TRUE : FALSE;
       return true;
     case EM_EMPTYUNDOBUFFER:
       editor_.ForgetUndo();
@@ -149,27 +150,14 @@ bool MemoView::OnEditMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
       editor_.Copy();
       return true;
     case WM_CUT:
-      if (editor_.HasSelection() && MayEdit()) editor_.Cut();
+      editor_.Cut();
       return true;
     case WM_CLEAR:
-      if (editor_.HasSelection() && MayEdit()) editor_.DeleteSelection();
+      editor_.DeleteSelection();
       return true;
     case WM_PASTE:
-      if (const std::string pasted = ClipboardText(); !pasted.empty()) InsertTyped(pasted);
+      editor_.Paste();
       return true;
-    case EM_GETMODIFY:
-      result = modified_ ? TRUE : FALSE;
-      return true;
-    case EM_SETMODIFY:
-      modified_ = wParam != FALSE;
-      return true;
-    case EM_SETREADONLY: {
-      readOnly_ = wParam != FALSE;
-      const auto style = GetWindowLongW(window_, GWL_STYLE);
-      SetWindowLongW(window_, GWL_STYLE, readOnly_ ? style | ES_READONLY : style & ~ES_READONLY);
-      result = TRUE;
-      return true;
-    }
     default:
       return false;
   }

@@ -16,7 +16,7 @@ std::optional<MemoUiaSite> MemoUiaSite::Of(HWND window) {
 
 HWND MemoUiaSite::Window() const { return view_->window_; }
 
-bool MemoUiaSite::ReadOnly() const { return view_->readOnly_; }
+bool MemoUiaSite::ReadOnly() const { return view_->Editor().Policy().ReadOnly(); }
 
 int64_t MemoUiaSite::Length() const { return view_->editor_.CharacterCount(); }
 

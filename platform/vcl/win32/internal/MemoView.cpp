@@ -13,6 +13,7 @@
 #include "internal/ByteText.h"
 #include "internal/Dpi.h"
 #include "internal/MemoAccessible.h"
+#include "internal/MemoKeys.h"
 #include "internal/MemoMenu.h"
 #include "internal/WideText.h"
 
@@ -24,29 +25,31 @@ constexpr wchar_t kViewProperty[] = L"QuillonMemoView";
 // A multi-line edit control's limit when it is given none: no practical limit.
 constexpr unsigned kNoTextLimit = 0x7FFFFFFE;
 
-// The context menu runs its items as the messages that do the same, so that they edit as the
-// keyboard and the edit messages do: the message of each item is its command.
-UINT MessageOf(MemoCommand command) {
-  switch (command) {
-    case MemoCommand::kUndo:
-      return WM_UNDO;
-    case MemoCommand::kCut:
-      return WM_CUT;
-    case MemoCommand::kCopy:
-      return WM_COPY;
-    case MemoCommand::kPaste:
-      return WM_PASTE;
-    case MemoCommand::kDelete:
-      return WM_CLEAR;
-    case MemoCommand::kSelectAll:
-      return EM_SETSEL;
-    case MemoCommand::kSeparator:
-      break;
-  }
-  return 0;
-}
+// A context menu item's identifier: its command, which is never 0.
+UINT IdOf(MemoCommand command) { return static_cast<UINT>(command); }
 
 bool KeyDown(int key) { return GetKeyState(key) < 0; }
+
+// The keys WM_KEYDOWN brings that the core's key map holds; Backspace and Enter come as WM_CHAR.
+constexpr struct {
+  WPARAM virtualKey;
+  MemoKey key;
+} kVirtualKeys[] = {
+    {VK_LEFT, MemoKey::kLeft},     {VK_RIGHT, MemoKey::kRight},  {VK_UP, MemoKey::kUp},
+    {VK_DOWN, MemoKey::kDown},     {VK_PRIOR, MemoKey::kPageUp}, {VK_NEXT, MemoKey::kPageDown},
+    {VK_HOME, MemoKey::kHome},     {VK_END, MemoKey::kEnd},      {VK_DELETE, MemoKey::kDelete},
+    {VK_INSERT, MemoKey::kInsert},
+};
+
+// The control characters TranslateMessage makes of Ctrl with a letter, 1 for A to 26 for Z,
+// whose letters the key map holds; Shift makes the same ones.
+constexpr struct {
+  WPARAM character;
+  MemoKey key;
+} kControlCharacters[] = {
+    {0x01, MemoKey::kA}, {0x03, MemoKey::kC}, {0x16, MemoKey::kV},
+    {0x18, MemoKey::kX}, {0x1A, MemoKey::kZ},
+};
 
 bool IsAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
@@ -76,11 +79,9 @@ const wchar_t* MemoView::ClassName() {
 }
 
 MemoView::MemoView(HWND window)
-    : window_(window),
-      editor_(*this, *this, *this),
-      measuring_(CreateCompatibleDC(nullptr)),
-      limit_(kNoTextLimit) {
+    : window_(window), editor_(*this, *this, *this), measuring_(CreateCompatibleDC(nullptr)) {
   SetPropW(window_, kViewProperty, this);
+  editor_.Policy().SetTextLimit(kNoTextLimit);
   // The edit messages ask for rows over the whole text: they are counted as the lines come,
   // which the advances of a line's bytes make cheap.
   Layout().CountRowsAsTheyCome(true);
@@ -341,6 +342,12 @@ void MemoView::SyncPage() {
   Layout().SetViewport(client.right, client.bottom);
 }
 
+void MemoView::SetReadOnly(bool readOnly) {
+  editor_.Policy().SetReadOnly(readOnly);
+  const auto style = GetWindowLongW(window_, GWL_STYLE);
+  SetWindowLongW(window_, GWL_STYLE, readOnly ? style | ES_READONLY : style & ~ES_READONLY);
+}
+
 void MemoView::ScrollBarsChanged() {
   SyncPage();
   SyncScrollBars();
@@ -517,69 +524,21 @@ void MemoView::UpdateCaret() {
 
 // ---- keyboard, mouse, input method ----
 
-bool MemoView::MayEdit() {
-  if (readOnly_) {
-    MessageBeep(MB_OK);
-    return false;
-  }
-  modified_ = true;
-  return true;
-}
+// The system's edit control beeps at a refused edit and at text past its limit.
+void MemoView::EditRefused() { MessageBeep(MB_OK); }
 
-// The limit counts UTF-16 units, as the edit control's does.
-void MemoView::InsertTyped(std::string text) {
-  const int selected =
-      EditOffsetOf(editor_.Selected().end()) - EditOffsetOf(editor_.Selected().begin());
-  const long long room = static_cast<long long>(limit_) - (EditLength() - selected);
-  if (static_cast<long long>(Utf16Length(text)) > room) {
-    MessageBeep(MB_OK);
-    const auto kept = static_cast<int>(std::max(0LL, room));
-    text.resize(ByteOffsetOf(text, PairStart(ToUtf16(text), kept)));
-    if (text.empty()) return;
-  }
-  if (MayEdit()) editor_.Type(text);
-}
-
-void MemoView::OnKeyDown(WPARAM key) {
-  const bool ctrl = KeyDown(VK_CONTROL);
-  const bool shift = KeyDown(VK_SHIFT);
-  const auto move = [&](CaretMove to) { editor_.Move(to, shift); };
-  switch (key) {
-    case VK_LEFT:
-      return move(ctrl ? CaretMove::PreviousWord : CaretMove::PreviousCharacter);
-    case VK_RIGHT:
-      return move(ctrl ? CaretMove::NextWord : CaretMove::NextCharacter);
-    case VK_UP:
-      return move(CaretMove::PreviousRow);
-    case VK_DOWN:
-      return move(CaretMove::NextRow);
-    case VK_PRIOR:
-      return move(CaretMove::PreviousPage);
-    case VK_NEXT:
-      return move(CaretMove::NextPage);
-    case VK_HOME:
-      return move(ctrl ? CaretMove::TextStart : CaretMove::RowStart);
-    case VK_END:
-      return move(ctrl ? CaretMove::TextEnd : CaretMove::RowEnd);
-    case VK_DELETE:
-      if (shift && !ctrl) {
-        SendMessageA(window_, WM_CUT, 0, 0);
-      } else if (!ctrl && MayEdit()) {
-        editor_.Delete();
-      }
-      return;
-    case VK_INSERT:
-      if (shift && !ctrl) SendMessageA(window_, WM_PASTE, 0, 0);
-      if (ctrl && !shift) SendMessageA(window_, WM_COPY, 0, 0);
-      return;
-    default:
-      return;
-  }
+void MemoView::OnKeyDown(WPARAM virtualKey) {
+  const auto* found =
+      std::find_if(std::begin(kVirtualKeys), std::end(kVirtualKeys),
+                   [&](const auto& entry) { return entry.virtualKey == virtualKey; });
+  if (found == std::end(kVirtualKeys)) return;
+  const MemoModifiers modifiers =
+      (KeyDown(VK_SHIFT) ? kShift : kNoModifier) | (KeyDown(VK_CONTROL) ? kCtrl : kNoModifier);
+  RunKey(editor_, found->key, modifiers);
 }
 
 // A UTF-16 unit; a character above the basic plane comes as two, its surrogates, and is typed
-// once both are in. Ctrl with a letter arrives as its control character, as TranslateMessage
-// makes it.
+// once both are in. Backspace, Enter and Ctrl with a letter arrive as control characters.
 void MemoView::OnChar(WPARAM character) {
   const auto unit = static_cast<wchar_t>(character);
   const wchar_t high = std::exchange(highSurrogate_, L'\0');
@@ -589,34 +548,20 @@ void MemoView::OnChar(WPARAM character) {
   }
   if (IS_LOW_SURROGATE(unit)) {
     // A second half without its first types nothing.
-    if (high != L'\0') InsertTyped(ViewTextOf(std::wstring{high, unit}));
+    if (high != L'\0') editor_.Type(ViewTextOf(std::wstring{high, unit}));
     return;
   }
-  constexpr WPARAM kCtrlA = 0x01, kCtrlC = 0x03, kCtrlV = 0x16, kCtrlX = 0x18, kCtrlZ = 0x1A;
-  switch (character) {
-    case kCtrlA:
-      return editor_.SelectAll();
-    case kCtrlC:
-      SendMessageA(window_, WM_COPY, 0, 0);
-      return;
-    case kCtrlV:
-      SendMessageA(window_, WM_PASTE, 0, 0);
-      return;
-    case kCtrlX:
-      SendMessageA(window_, WM_CUT, 0, 0);
-      return;
-    case kCtrlZ:
-      SendMessageA(window_, WM_UNDO, 0, 0);
-      return;
-    case '\b':
-      if (MayEdit()) editor_.Backspace();
-      return;
-    case '\r':
-      return InsertTyped("\n");
-    default:
-      // Other control characters (Tab, Esc, Ctrl+Backspace) type nothing.
-      if (character >= 0x20 && character != 0x7F) InsertTyped(ViewTextOf(std::wstring(1, unit)));
-      return;
+  if (character == '\b') {
+    RunKey(editor_, MemoKey::kBackspace, kNoModifier);
+  } else if (character == '\r') {
+    RunKey(editor_, MemoKey::kEnter, kNoModifier);
+  } else if (character >= 0x20 && character != 0x7F) {
+    editor_.Type(ViewTextOf(std::wstring(1, unit)));
+  } else {
+    // Other control characters (Tab, Esc, Ctrl+Backspace, Ctrl with other letters) do nothing.
+    for (const auto& control : kControlCharacters) {
+      if (control.character == character) RunKey(editor_, control.key, kCtrl);
+    }
   }
 }
 
@@ -630,7 +575,7 @@ void MemoView::OnImeComposition() {
     ImmGetCompositionStringW(context, GCS_RESULTSTR, text.data(), static_cast<DWORD>(bytes));
   }
   ImmReleaseContext(window_, context);
-  if (!text.empty()) InsertTyped(ViewTextOf(text));
+  if (!text.empty()) editor_.Type(ViewTextOf(text));
 }
 
 void MemoView::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -712,27 +657,27 @@ void MemoView::ShowContextMenu(LPARAM at) {
   if (GetFocus() != window_) SetFocus(window_);
   const HMENU menu = CreatePopupMenu();
   for (const MemoMenuItem& item : MemoMenu()) {
-    const UINT message = MessageOf(item.command);
-    AppendMenuA(menu, message == 0 ? MF_SEPARATOR : MF_STRING, message, item.caption);
+    const bool separator = item.command == MemoCommand::kSeparator;
+    AppendMenuA(menu, separator ? MF_SEPARATOR : MF_STRING, separator ? 0 : IdOf(item.command),
+                item.caption);
   }
   // The menu asks its owner, this window, which items to grey (WM_INITMENUPOPUP).
-  const auto command = static_cast<UINT>(
+  const auto picked = static_cast<UINT>(
       TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, point.x, point.y, 0, window_, nullptr));
   DestroyMenu(menu);
-  if (command == EM_SETSEL) {
-    SendMessageA(window_, EM_SETSEL, 0, -1);
-  } else if (command != 0) {
-    SendMessageA(window_, command, 0, 0);
+  for (const MemoMenuItem& item : MemoMenu()) {
+    if (item.command != MemoCommand::kSeparator && IdOf(item.command) == picked) {
+      RunMemoCommand(editor_, item.command);
+    }
   }
 }
 
 void MemoView::EnableMenuItems(HMENU menu) const {
-  const MemoMenuState state{readOnly_, IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE};
+  const MemoMenuState state{IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE};
   for (const MemoMenuItem& item : MemoMenu()) {
     if (item.command == MemoCommand::kSeparator) continue;
     const bool enabled = MemoCommandEnabled(editor_, item.command, state);
-    EnableMenuItem(menu, MessageOf(item.command),
-                   MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+    EnableMenuItem(menu, IdOf(item.command), MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
   }
 }
 

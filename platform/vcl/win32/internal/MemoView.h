@@ -48,6 +48,9 @@ class MemoView : private MemoSurface, private MemoClipboard, private MemoObserve
 
   // After the window's scroll bars were shown or hidden.
   void ScrollBarsChanged();
+  // Read-only as the editor's policy holds it, and the window's ES_READONLY style with it, which
+  // tools read as they read an edit control's.
+  void SetReadOnly(bool readOnly);
 
  private:
   // Where the first row starts in the client area, and the caret's width, at 96 pixels per
@@ -72,6 +75,7 @@ class MemoView : private MemoSurface, private MemoClipboard, private MemoObserve
   void RowsForgotten(int first, int end) override;
   void CaretMoved(ViewPlace previous, bool hadSelection) override;
   void ViewMoved() override;
+  void EditRefused() override;
   // Starts the timer whose slices count the stale rows again.
   void StaleRowsLeft() override;
   // One slice of counting again, a timer's tick; stops the timer once none are left.
@@ -106,11 +110,6 @@ class MemoView : private MemoSurface, private MemoClipboard, private MemoObserve
   void ShowContextMenu(LPARAM at);
   // Greys the context menu's items that have nothing to act on.
   void EnableMenuItems(HMENU menu) const;
-  // Whether the user may change the text now: not in a read-only view. A change then marks the
-  // text as modified.
-  bool MayEdit();
-  // Puts text typed or pasted in place of the selection, within the limit of text.
-  void InsertTyped(std::string text);
 
   // ---- the edit control's counting (MemoMessages.cpp) ----
   // Characters with each line break counted as two, held at INT_MAX.
@@ -143,9 +142,6 @@ class MemoView : private MemoSurface, private MemoClipboard, private MemoObserve
   // The first half of a surrogate pair typed, until its second comes.
   wchar_t highSurrogate_ = L'\0';
   bool syncing_ = false;
-  bool readOnly_ = false;
-  bool modified_ = false;
-  unsigned limit_;
   // The selection as UI Automation's clients were last told it: a command that leaves the
   // caret and the selection where they were tells them nothing.
   Selection toldSelection_{};
