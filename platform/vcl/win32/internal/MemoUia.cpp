@@ -421,12 +421,14 @@ HRESULT MemoUiaRange::CompareEndpoints(TextPatternRangeEndpoint endpoint,
   return S_OK;
 }
 
+// The unit that holds the range's start; at the end of the text, an empty character or word.
 HRESULT MemoUiaRange::ExpandToEnclosingUnit(uia::TextUnit unit) {
   if (!KnownUnit(unit)) return E_INVALIDARG;
   const std::optional<MemoUiaSite> site = Site();
   if (!site) return Gone();
-  start_ = UnitStart(*site, unit, start_);
-  end_ = std::max(start_, NextBoundary(*site, unit, start_));
+  const TextSpan span = site->Units().UnitAt(UnitOf(unit), start_);
+  start_ = span.start;
+  end_ = span.end;
   return S_OK;
 }
 
