@@ -40,8 +40,8 @@ constexpr int kRowsInSight = 6;
 constexpr int kWideText = 300;
 
 std::wstring WideOf(const std::string& text) {
-  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                       nullptr, 0);
+  const int size =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring wide(static_cast<size_t>(size), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
   return wide;
@@ -203,8 +203,7 @@ class TextUnitsWin32Test : public ::testing::TestWithParam<UnitText> {
       SysFreeString(text);
       return length;
     };
-    return {before(uia::TextPatternRangeEndpoint_Start),
-            before(uia::TextPatternRangeEndpoint_End)};
+    return {before(uia::TextPatternRangeEndpoint_Start), before(uia::TextPatternRangeEndpoint_End)};
   }
 
   TForm form_{nullptr};
