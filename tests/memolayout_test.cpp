@@ -24,6 +24,8 @@ using vcl::internal::MemoEditor;
 using vcl::internal::MemoLayout;
 using vcl::internal::RowInSight;
 using vcl::internal::RowPlace;
+using vcl::internal::ScrollBarRange;
+using vcl::internal::ScrollStep;
 using vcl::internal::Selection;
 using vcl::internal::ViewMetrics;
 using vcl::internal::ViewPlace;
@@ -429,6 +431,101 @@ TEST(MemoLayoutScrollTest, TheTopRowStaysAcrossAppendsWhenTheCaretIsElsewhere) {
   EXPECT_EQ(view.layout().RowIndexOf(top.block) + top.row, topIndex);
   view.editor.ReleaseUpdates();
   EXPECT_EQ(view.layout().Top(), (RowPlace{24, 1})) << "the caret follows the append";
+}
+
+// ---- the scroll bars ----
+
+// Blocks of 1, 2, 3, 1 and 2 rows: 9 rows, and the lowest top is row 2 of block 2, from where
+// the last 4 rows are in sight.
+TEST(MemoScrollBarTest, TheVerticalBarCountsRowsWhereTheyAreCountedAndBlocksOtherwise) {
+  struct Step {
+    const char* name;
+    void (*move)(MemoLayout&);
+    RowPlace top;
+    int position;
+  };
+  struct Case {
+    const char* name;
+    bool countsRows;
+    int count;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"rows",
+       true,
+       9,
+       {{"dragged to row 3", [](MemoLayout& l) { l.ScrollToBars(3, 0); }, {2, 0}, 3},
+        {"to the end", [](MemoLayout& l) { l.ScrollBarStep(true, ScrollStep::End, 1); }, {2, 2}, 5},
+        {"a row back",
+         [](MemoLayout& l) { l.ScrollBarStep(true, ScrollStep::LineBack, 1); },
+         {2, 1},
+         4},
+        {"a page back",
+         [](MemoLayout& l) { l.ScrollBarStep(true, ScrollStep::PageBack, 1); },
+         {0, 0},
+         0},
+        {"a page on",
+         [](MemoLayout& l) { l.ScrollBarStep(true, ScrollStep::PageForward, 1); },
+         {2, 1},
+         4},
+        {"dragged past the end", [](MemoLayout& l) { l.ScrollToBars(99, 0); }, {2, 2}, 5},
+        {"to the start",
+         [](MemoLayout& l) { l.ScrollBarStep(true, ScrollStep::Start, 1); },
+         {0, 0},
+         0}}},
+      {"blocks",
+       false,
+       5,
+       {{"dragged to block 1", [](MemoLayout& l) { l.ScrollToBars(1, 0); }, {1, 0}, 1},
+        {"dragged to block 3", [](MemoLayout& l) { l.ScrollToBars(3, 0); }, {2, 2}, 2},
+        {"a row back",
+         [](MemoLayout& l) { l.ScrollBarStep(true, ScrollStep::LineBack, 1); },
+         {2, 1},
+         2},
+        {"to the end",
+         [](MemoLayout& l) { l.ScrollBarStep(true, ScrollStep::End, 1); },
+         {2, 2},
+         2}}},
+  };
+  for (const Case& c : cases) {
+    View view(10, 4);
+    view.layout().CountRowsAsTheyCome(c.countsRows);
+    view.editor.SetText(kShort + "\n" + kTwoRows + "\n" + kThreeRows + "\n" + kShort + "\n" +
+                        kTwoRows);
+    EXPECT_EQ(view.layout().VerticalBar(), (ScrollBarRange{c.count, 4, 0})) << c.name;
+    for (const Step& step : c.steps) {
+      step.move(view.layout());
+      EXPECT_EQ(view.layout().Top(), step.top) << c.name << ": " << step.name;
+      EXPECT_EQ(view.layout().VerticalBar(), (ScrollBarRange{c.count, 4, step.position}))
+          << c.name << ": " << step.name;
+    }
+  }
+}
+
+TEST(MemoScrollBarTest, TheHorizontalBarCountsThePixelsOfTheWidestBlockWithoutWrap) {
+  View view(10, 4);
+  view.editor.SetText(kShort + "\n" + kThreeRows);
+  EXPECT_EQ(view.layout().HorizontalBar(), (ScrollBarRange{0, 100, 0}));
+  view.layout().ScrollBarStep(false, ScrollStep::PageForward, 7);
+  EXPECT_EQ(view.layout().Shift(), 0) << "wrapped text has nothing to the right";
+
+  view.layout().SetWordWrap(false);
+  view.layout().Measure(1);  // 19 glyphs
+  EXPECT_EQ(view.layout().HorizontalBar(), (ScrollBarRange{190, 100, 0}));
+  struct Step {
+    ScrollStep step;
+    int shift;
+  };
+  for (const Step& step : {Step{ScrollStep::LineForward, 7}, Step{ScrollStep::PageForward, 90},
+                           Step{ScrollStep::LineBack, 83}, Step{ScrollStep::Start, 0},
+                           Step{ScrollStep::End, 90}, Step{ScrollStep::PageBack, 0}}) {
+    view.layout().ScrollBarStep(false, step.step, 7);
+    EXPECT_EQ(view.layout().HorizontalBar(), (ScrollBarRange{190, 100, step.shift}));
+  }
+  view.layout().ScrollToBars(0, 40);
+  EXPECT_EQ(view.layout().Shift(), 40);
+  view.layout().ScrollToBars(0, 400);
+  EXPECT_EQ(view.layout().Shift(), 90);
 }
 
 // ---- past INT_MAX characters ----

@@ -892,9 +892,10 @@ TEST_F(MemoViewTest, ScrollBarsFollowTheView) {
   ASSERT_TRUE(GetScrollInfo(Memo(), SB_HORZ, &info));
   EXPECT_EQ(info.nPos, 0);
   EXPECT_GT(info.nMax, static_cast<int>(info.nPage));
+  // The last position puts the page's last pixel on the range's last, nMax.
   Send(WM_HSCROLL, SB_BOTTOM);
   ASSERT_TRUE(GetScrollInfo(Memo(), SB_HORZ, &info));
-  EXPECT_EQ(info.nPos, info.nMax - static_cast<int>(info.nPage));
+  EXPECT_EQ(info.nPos, info.nMax - static_cast<int>(info.nPage) + 1);
   Send(WM_HSCROLL, SB_LINEUP);
   ASSERT_TRUE(GetScrollInfo(Memo(), SB_HORZ, &info));
   EXPECT_LT(info.nPos, info.nMax - static_cast<int>(info.nPage));

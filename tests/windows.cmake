@@ -4,6 +4,7 @@ quillon_add_test(hexdump_test SOURCES hexdump_test.cpp LIBS quillon_link)
 # The data view's editing core needs no window: it runs beside the other suites.
 quillon_add_test(memoeditor_test SOURCES memoeditor_test.cpp LIBS quillon_memo)
 quillon_add_test(memolayout_test SOURCES memolayout_test.cpp LIBS quillon_memo)
+quillon_add_test(textunits_test SOURCES textunits_test.cpp LIBS quillon_memo)
 # Its model, without the part that passes through Qt's strings.
 quillon_add_test(memolines_test SOURCES memolines_test.cpp LIBS quillon_memo quillon_link)
 # The programs of a run share one Wine desktop, where showing a window activates it and takes

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <utility>
 
@@ -499,6 +500,62 @@ void MemoLayout::Wheel(int delta, int rowsPerNotch) {
   const int notches = wheelDelta_ / kWheelNotch;
   wheelDelta_ -= notches * kWheelNotch;
   if (notches != 0) ScrollRows(-notches * rowsPerNotch);
+}
+
+// ---- the scroll bars ----
+
+ScrollBarRange MemoLayout::VerticalBar() const {
+  const auto held = [](int64_t value) {
+    return static_cast<int>(std::min<int64_t>(value, INT_MAX));
+  };
+  if (!BarCountsRows()) return {lines_.BlockCount(), pageRows_, top_.block};
+  return {held(RowCount()), pageRows_, held(RowIndexOf(top_.block) + top_.row)};
+}
+
+ScrollBarRange MemoLayout::HorizontalBar() const {
+  if (wordWrap_) return {0, width_, 0};
+  return {cache_.widest, width_, shift_};
+}
+
+void MemoLayout::ScrollToBars(int vertical, int horizontal) {
+  const RowPlace lowest = LowestTop();
+  RowPlace top = lowest;
+  if (!BarCountsRows()) {
+    top = {std::clamp(vertical, 0, lines_.BlockCount() - 1), 0};
+  } else if (const std::optional<RowPlace> row = RowAtIndex(std::max(vertical, 0))) {
+    top = *row;
+  }
+  top_ = std::min(top, lowest);
+  shift_ = wordWrap_ ? 0 : std::clamp(horizontal, 0, std::max(0, cache_.widest - width_));
+  observer_.ViewMoved();
+}
+
+void MemoLayout::ScrollBarStep(bool vertical, ScrollStep step, int lineWidth) {
+  if (vertical) {
+    switch (step) {
+      case ScrollStep::LineBack:
+        return ScrollRows(-1);
+      case ScrollStep::LineForward:
+        return ScrollRows(1);
+      case ScrollStep::PageBack:
+        return ScrollRows(-pageRows_);
+      case ScrollStep::PageForward:
+        return ScrollRows(pageRows_);
+      case ScrollStep::Start:
+        return ScrollToBars(0, shift_);
+      case ScrollStep::End:
+        return ScrollToBars(INT_MAX, shift_);
+    }
+  }
+  if (wordWrap_) return;  // wrapped text has nothing to the right
+  const ScrollBarRange bar = VerticalBar();
+  const int by = step == ScrollStep::LineBack      ? -lineWidth
+                 : step == ScrollStep::LineForward ? lineWidth
+                 : step == ScrollStep::PageBack    ? -width_
+                 : step == ScrollStep::PageForward ? width_
+                 : step == ScrollStep::Start       ? INT_MIN / 2
+                                                   : INT_MAX / 2;
+  ScrollToBars(bar.position, shift_ + by);
 }
 
 // Only the rows between place and the edge of the view are measured, so this costs what the

@@ -91,6 +91,18 @@ struct RowInSight {
   int x = 0;
 };
 
+// A scroll bar: positions from 0 up to (not including) count, page of them in sight at once,
+// the first of them at position.
+struct ScrollBarRange {
+  int count = 0;
+  int page = 1;
+  int position = 0;
+  friend bool operator==(const ScrollBarRange&, const ScrollBarRange&) = default;
+};
+
+// A scroll bar's arrows, its track and its ends.
+enum class ScrollStep { LineBack, LineForward, PageBack, PageForward, Start, End };
+
 // The number of rows before each block over the whole text, kept in groups of 64 blocks: the
 // rows before each group, and a bit a block for a block of two rows, which is all a view of
 // lines of one or two rows needs (a quarter of a byte a line, and nothing that grows with a
@@ -255,8 +267,20 @@ class MemoLayout {
   void Wheel(int delta, int rowsPerNotch);
   // Brings place into sight with the least movement.
   void ShowPlace(ViewPlace place);
-  // The widest block measured, for a scroll bar.
+  // The widest block measured.
   int Widest() const { return cache_.widest; }
+
+  // ---- the scroll bars ----
+  // The vertical bar counts rows where they are counted as they come (or the text is not
+  // wrapped, when a block is a row), and blocks otherwise, so that showing it never counts the
+  // rows of the whole text; the horizontal bar counts the pixels of the widest block measured,
+  // and nothing with word wrap.
+  ScrollBarRange VerticalBar() const;
+  ScrollBarRange HorizontalBar() const;
+  // Moves the view where the bars were dragged to, within the text.
+  void ScrollToBars(int vertical, int horizontal);
+  // A click on a bar's arrow (lineWidth pixels sideways), its track or a move to one of its ends.
+  void ScrollBarStep(bool vertical, ScrollStep step, int lineWidth);
 
   // ---- points ----
   // The y of block's first row; none for a block above the top row's block or one that starts
@@ -294,6 +318,7 @@ class MemoLayout {
   // Forgets every block's measures, and keeps their rows as stale counts.
   void Rewrap();
   RowPlace LowestTop() const;
+  bool BarCountsRows() const { return !wordWrap_ || countAsTheyCome_; }
   RowPlace RowAtY(int y) const;
 
   // What the layout has worked out from the text and the page, kept while it holds: questions

@@ -115,12 +115,15 @@ int64_t MemoTextUnits::LineOf(int64_t offset) const {
 
 TextSpan MemoTextUnits::LineSpan(int64_t line) const {
   const std::optional<RowPlace> row = layout_.RowAtIndex(line);
-  if (!row) return {Length(), Length()};
-  const auto [start, next] = layout_.RowSpan(*row);
-  const int64_t blockStart = document_.Lines().StartOf(row->block);
-  if (row->row + 1 < layout_.RowsOf(row->block)) return {blockStart + start, blockStart + next};
-  const bool last = row->block + 1 >= document_.Lines().BlockCount();
-  return {blockStart + start, last ? Length() : document_.Lines().StartOf(row->block + 1)};
+  return row ? SpanOf(*row) : TextSpan{Length(), Length()};
+}
+
+TextSpan MemoTextUnits::SpanOf(RowPlace row) const {
+  const auto [start, next] = layout_.RowSpan(row);
+  const int64_t blockStart = document_.Lines().StartOf(row.block);
+  if (row.row + 1 < layout_.RowsOf(row.block)) return {blockStart + start, blockStart + next};
+  const bool last = row.block + 1 >= document_.Lines().BlockCount();
+  return {blockStart + start, last ? Length() : document_.Lines().StartOf(row.block + 1)};
 }
 
 int64_t MemoTextUnits::RowStart(int64_t rowIndex) const {
@@ -152,7 +155,7 @@ int64_t MemoTextUnits::NextBoundary(TextUnit unit, int64_t offset) const {
     case TextUnit::Word:
       return OffsetOf(document_.NextWord(place));
     case TextUnit::Line:
-      return LineSpan(LineOf(offset)).end;
+      return SpanOf({place.block, layout_.RowOf(place)}).end;
     case TextUnit::Paragraph:
       return place.block + 1 < document_.Lines().BlockCount()
                  ? document_.Lines().StartOf(place.block + 1)
@@ -190,7 +193,7 @@ int64_t MemoTextUnits::UnitStart(TextUnit unit, int64_t offset) const {
       return blockStart + WordStart(document_.BlockText(place.block), place.column);
     }
     case TextUnit::Line:
-      return LineSpan(LineOf(offset)).start;
+      return SpanOf({place.block, layout_.RowOf(place)}).start;
     case TextUnit::Paragraph:
       return blockStart;
     case TextUnit::Page:

@@ -82,7 +82,7 @@ class MemoTextUnits {
   // last unit for the others.
   TextSpan UnitAt(TextUnit unit, int64_t offset) const;
 
-  // ---- lines (rows) ----
+  // ---- lines (rows) over the whole text (see MemoLayout::RowIndexOf) ----
   int64_t LineCount() const { return layout_.RowCount(); }
   // The line that holds offset (the line break is on its paragraph's last line), the last line
   // at or past the end; and the span of a line, its line break included.
@@ -100,6 +100,9 @@ class MemoTextUnits {
 
  private:
   int64_t OffsetOf(ViewPlace place) const { return document_.OffsetOf(place); }
+  // A row's span: a line unit is found from its block's rows alone, never the rows over the
+  // whole text, which a surface that does not count rows as they come would have to count.
+  TextSpan SpanOf(RowPlace row) const;
   int64_t RowStart(int64_t rowIndex) const;
   int64_t PageStart(int64_t page) const;
   int64_t PageOf(int64_t offset) const;

@@ -290,26 +290,26 @@ void MemoView::EvictLayoutsOutside(int first, int last) const {
 
 // ---- scrolling ----
 
+// Qt's range leaves out the page in sight; the layout's count has it.
 void MemoView::SyncScrollBars() {
   if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff &&
       horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) {
     return;
   }
   syncing_ = true;
-  const bool wrap = editor_.WordWrap();
-  verticalScrollBar()->setRange(0, editor_.Lines().BlockCount() - 1);
-  verticalScrollBar()->setPageStep(Layout().PageRows());
-  verticalScrollBar()->setValue(Layout().Top().block);
-  horizontalScrollBar()->setRange(0,
-                                  wrap ? 0 : std::max(0, Layout().Widest() - Layout().PageWidth()));
-  horizontalScrollBar()->setPageStep(Layout().PageWidth());
-  horizontalScrollBar()->setValue(Layout().Shift());
+  const auto show = [](QScrollBar* bar, const ScrollBarRange& range) {
+    bar->setRange(0, std::max(0, range.count - range.page));
+    bar->setPageStep(range.page);
+    bar->setValue(range.position);
+  };
+  show(verticalScrollBar(), Layout().VerticalBar());
+  show(horizontalScrollBar(), Layout().HorizontalBar());
   syncing_ = false;
 }
 
 void MemoView::scrollContentsBy(int, int) {
   if (syncing_) return;
-  Layout().ScrollTo(verticalScrollBar()->value(), horizontalScrollBar()->value());
+  Layout().ScrollToBars(verticalScrollBar()->value(), horizontalScrollBar()->value());
 }
 
 // ---- painting ----

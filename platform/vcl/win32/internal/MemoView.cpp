@@ -349,27 +349,22 @@ void MemoView::ScrollBarsChanged() {
   Redraw();
 }
 
-// The vertical bar counts blocks, as the top of the view moves by them; the horizontal one the
-// pixels of the widest row drawn so far.
+// The layout says what each bar counts (MemoLayout::VerticalBar).
 void MemoView::SyncScrollBars() {
   const auto style = GetWindowLongA(window_, GWL_STYLE);
   if ((style & (WS_VSCROLL | WS_HSCROLL)) == 0 || syncing_) return;
   syncing_ = true;
-  SCROLLINFO info{};
-  info.cbSize = sizeof info;
-  info.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
-  if ((style & WS_VSCROLL) != 0) {
-    info.nMax = editor_.Lines().BlockCount() - 1;
-    info.nPage = static_cast<UINT>(Layout().PageRows());
-    info.nPos = Layout().Top().block;
-    SetScrollInfo(window_, SB_VERT, &info, TRUE);
-  }
-  if ((style & WS_HSCROLL) != 0) {
-    info.nMax = editor_.WordWrap() ? 0 : Layout().Widest();
-    info.nPage = static_cast<UINT>(Layout().PageWidth());
-    info.nPos = Layout().Shift();
-    SetScrollInfo(window_, SB_HORZ, &info, TRUE);
-  }
+  const auto show = [&](int bar, const ScrollBarRange& range) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
+    info.nMax = std::max(0, range.count - 1);
+    info.nPage = static_cast<UINT>(range.page);
+    info.nPos = range.position;
+    SetScrollInfo(window_, bar, &info, TRUE);
+  };
+  if ((style & WS_VSCROLL) != 0) show(SB_VERT, Layout().VerticalBar());
+  if ((style & WS_HSCROLL) != 0) show(SB_HORZ, Layout().HorizontalBar());
   syncing_ = false;
 }
 
@@ -671,56 +666,39 @@ void MemoView::OnWheel(int delta) {
 
 // Lines and pages move the view by rows, or sideways by a character's width and the text's
 // width; the thumb and the ends put it at a block, or at a shift.
+// The layout tells the view of the move.
 void MemoView::OnScroll(int bar, WPARAM request) {
   const bool vertical = bar == SB_VERT;
-  if (!vertical && editor_.WordWrap()) return;  // wrapped text has nothing to the right
-  const int page = vertical ? Layout().PageRows() : Layout().PageWidth();
-  const int line = vertical ? 1 : averageChar_;
-  const int most = std::max(0, Layout().Widest() - Layout().PageWidth());
-  std::optional<int> by;
-  std::optional<int> to;
+  const auto step = [&](ScrollStep to) { Layout().ScrollBarStep(vertical, to, averageChar_); };
   switch (LOWORD(request)) {
     case SB_LINEUP:
-      by = -line;
-      break;
+      return step(ScrollStep::LineBack);
     case SB_LINEDOWN:
-      by = line;
-      break;
+      return step(ScrollStep::LineForward);
     case SB_PAGEUP:
-      by = -page;
-      break;
+      return step(ScrollStep::PageBack);
     case SB_PAGEDOWN:
-      by = page;
-      break;
+      return step(ScrollStep::PageForward);
     case SB_TOP:
-      to = 0;
-      break;
+      return step(ScrollStep::Start);
     case SB_BOTTOM:
-      if (vertical) {
-        by = editor_.Lines().BlockCount();
-      } else {
-        to = most;
-      }
-      break;
+      return step(ScrollStep::End);
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION: {
       SCROLLINFO info{};
       info.cbSize = sizeof info;
       info.fMask = SIF_TRACKPOS;
       GetScrollInfo(window_, bar, &info);
-      to = info.nTrackPos;
-      break;
+      const ScrollBarRange other = vertical ? Layout().HorizontalBar() : Layout().VerticalBar();
+      if (vertical) {
+        Layout().ScrollToBars(info.nTrackPos, other.position);
+      } else if (!editor_.WordWrap()) {
+        Layout().ScrollToBars(other.position, info.nTrackPos);
+      }
+      return;
     }
     default:
       return;
-  }
-  // The layout tells the view of the move.
-  if (vertical && by) {
-    Layout().ScrollRows(*by);
-  } else if (vertical) {
-    Layout().ScrollTo(*to, Layout().Shift());
-  } else {
-    Layout().ScrollTo(Layout().Top().block, std::clamp(by ? Layout().Shift() + *by : *to, 0, most));
   }
 }
 
