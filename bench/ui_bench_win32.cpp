@@ -46,6 +46,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <iostream>
@@ -459,9 +460,17 @@ bool MeasureTextPattern(int lines, int calls) {
     std::cout << "FAILED: " << name << ": no Text pattern" << std::endl;
     return false;
   }
-  // After a fill the caret stands on the empty line after the last one, as after a Receive.
-  const std::string lastLine = form->Memo1->Lines->Strings(lines - 1);
-  const std::wstring lastLineText = std::wstring(lastLine.begin(), lastLine.end()) + L"\n";
+  // After a fill the caret stands on the empty line after the last one, as after a Receive. A
+  // line to UI Automation is a row: the last dump line's last row (the row before the empty
+  // one), as the edit messages read it, with its line break.
+  const HWND memo = form->Memo1->Handle();
+  const auto rowCount = static_cast<WPARAM>(SendMessageW(memo, EM_GETLINECOUNT, 0, 0));
+  std::wstring lastLineText(1024, L'\0');
+  const auto room = static_cast<WORD>(lastLineText.size());
+  std::memcpy(lastLineText.data(), &room, sizeof room);
+  lastLineText.resize(static_cast<size_t>(
+      SendMessageW(memo, EM_GETLINE, rowCount - 2, reinterpret_cast<LPARAM>(lastLineText.data()))));
+  lastLineText += L"\n";
   RECT client{};
   GetClientRect(form->Memo1->Handle(), &client);
   POINT middle{client.right / 2, client.bottom / 2};

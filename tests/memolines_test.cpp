@@ -81,8 +81,13 @@ void ExpectIndexMatches(const MemoLines& lines, const std::string& after) {
     ASSERT_EQ(lines.StartOf(block), walked[static_cast<size_t>(block)])
         << "block " << block << " after " << after;
     ASSERT_EQ(lines.BlockAt(walked[static_cast<size_t>(block)]), block) << after;
+    // With each line break counted twice the block starts block units later, and its "\n"
+    // (one before that start) still belongs to the block before.
+    ASSERT_EQ(lines.BlockAtCrLf(walked[static_cast<size_t>(block)] + block), block) << after;
     if (block > 0) {
       ASSERT_EQ(lines.BlockAt(walked[static_cast<size_t>(block)] - 1), block - 1) << after;
+      ASSERT_EQ(lines.BlockAtCrLf(walked[static_cast<size_t>(block)] + block - 1), block - 1)
+          << after;
     }
   }
   const int count =
@@ -90,6 +95,8 @@ void ExpectIndexMatches(const MemoLines& lines, const std::string& after) {
   ASSERT_EQ(lines.CharacterCount(), count) << after;
   ASSERT_EQ(lines.BlockAt(count + 5), lines.BlockCount() - 1) << after;
   ASSERT_EQ(lines.BlockAt(-1), 0) << after;
+  ASSERT_EQ(lines.BlockAtCrLf(count + lines.BlockCount() + 5), lines.BlockCount() - 1) << after;
+  ASSERT_EQ(lines.BlockAtCrLf(-1), 0) << after;
 }
 
 TEST(Utf16LengthTest, CountsAsTheViewHoldsTheText) {

@@ -27,10 +27,12 @@
 #include "support/LayoutDensity.h"
 #include "support/TempDir.h"
 #include "support/WaitUntil.h"
+#include "support/win32/ComRef.h"
 
 namespace {
 
 namespace uia = vcl::internal::uia;
+using quillon::test::Ref;
 using uia::ITextProvider;
 using uia::ITextRangeProvider;
 using uia::TextUnit;
@@ -39,6 +41,8 @@ using uia::TextUnit;
 // last one without a line break. In the view's offsets (a line break is one character):
 //   "AAAAAAAAAA " 0..11, "BBBBBBBBBB " 11..22, "CCCCCCCCCC" 22..32, break 32,
 //   "xy" 33..35, break 35, "" 36, break 36, "end" 37..40; length 40.
+// To UI Automation a line is a row (0..11, 11..22, 22..33, ...) and a paragraph a line of the
+// text with its line break (0..33, 33..36, ...); a line break is a word of its own.
 const std::string kWord = "AAAAAAAAAA";
 const std::string kText = "AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC\nxy\n\nend";
 const std::u16string kText16 = u"AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC\nxy\n\nend";
@@ -56,36 +60,6 @@ constexpr TextUnit kPage = uia::TextUnit_Page;
 constexpr TextUnit kDocument = uia::TextUnit_Document;
 constexpr auto kStart = uia::TextPatternRangeEndpoint_Start;
 constexpr auto kEnd = uia::TextPatternRangeEndpoint_End;
-
-// Holds one reference to a COM object.
-template <typename T>
-class Ref {
- public:
-  Ref() = default;
-  explicit Ref(T* object) : object_(object) {}
-  ~Ref() { Reset(); }
-  Ref(Ref&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
-  Ref& operator=(Ref&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      object_ = std::exchange(other.object_, nullptr);
-    }
-    return *this;
-  }
-  T* operator->() const { return object_; }
-  T* get() const { return object_; }
-  T** Out() {
-    Reset();
-    return &object_;
-  }
-  void Reset() {
-    if (object_ != nullptr) object_->Release();
-    object_ = nullptr;
-  }
-
- private:
-  T* object_ = nullptr;
-};
 
 std::u16string Text16(BSTR text) {
   std::u16string out(reinterpret_cast<const char16_t*>(text), SysStringLen(text));
@@ -334,11 +308,12 @@ TEST_F(MemoUiaTest, RangesExpandToTheUnitAtTheirStart) {
   const ExpandCase cases[] = {
       {5, 5, kCharacter, 5, 6},    {32, 32, kCharacter, 32, 33}, {40, 40, kCharacter, 40, 40},
       {5, 5, kWordUnit, 0, 11},    {11, 11, kWordUnit, 11, 22},  {10, 10, kWordUnit, 0, 11},
-      {25, 25, kWordUnit, 22, 33}, {32, 32, kWordUnit, 22, 33},  {36, 36, kWordUnit, 36, 37},
-      {40, 40, kWordUnit, 37, 40}, {5, 5, kLine, 0, 33},         {32, 32, kLine, 0, 33},
+      {25, 25, kWordUnit, 22, 32}, {32, 32, kWordUnit, 32, 33},  {36, 36, kWordUnit, 36, 37},
+      {40, 40, kWordUnit, 40, 40}, {5, 5, kLine, 0, 11},         {32, 32, kLine, 22, 33},
       {33, 33, kLine, 33, 36},     {35, 35, kLine, 33, 36},      {36, 36, kParagraph, 36, 37},
-      {40, 40, kLine, 37, 40},     {5, 40, kLine, 0, 33},        {34, 38, kWordUnit, 33, 36},
-      {34, 34, kPage, 0, 37},      {38, 38, kPage, 37, 40},      {20, 20, kFormat, 0, 40},
+      {40, 40, kLine, 37, 40},     {5, 40, kLine, 0, 11},        {34, 38, kWordUnit, 33, 35},
+      {5, 5, kParagraph, 0, 33},   {25, 25, kParagraph, 0, 33},  {32, 32, kParagraph, 0, 33},
+      {34, 34, kPage, 33, 40},     {38, 38, kPage, 33, 40},      {20, 20, kFormat, 0, 40},
       {20, 21, kDocument, 0, 40},  {0, 0, kDocument, 0, 40},
   };
   for (const ExpandCase& c : cases) {
@@ -367,13 +342,14 @@ struct MoveCase {
 TEST_F(MemoUiaTest, RangesMoveByUnits) {
   const MoveCase cases[] = {
       {0, 0, kCharacter, 3, 3, 3, 3},      {0, 0, kCharacter, -1, 0, 0, 0},
-      {38, 38, kCharacter, 5, 2, 40, 40},  {0, 0, kLine, 2, 2, 36, 36},
-      {0, 0, kLine, 10, 4, 40, 40},        {40, 40, kLine, -1, -1, 37, 37},
-      {40, 40, kLine, -10, -4, 0, 0},      {0, 33, kLine, 1, 1, 33, 36},
-      {0, 33, kLine, 5, 3, 37, 40},        {37, 40, kLine, -1, -1, 36, 37},
+      {38, 38, kCharacter, 5, 2, 40, 40},  {0, 0, kLine, 2, 2, 22, 22},
+      {0, 0, kLine, 10, 6, 40, 40},        {40, 40, kLine, -1, -1, 37, 37},
+      {40, 40, kLine, -10, -6, 0, 0},      {0, 33, kLine, 1, 1, 11, 22},
+      {0, 33, kLine, 5, 5, 37, 40},        {37, 40, kLine, -1, -1, 36, 37},
+      {0, 0, kParagraph, 2, 2, 36, 36},    {0, 33, kParagraph, 1, 1, 33, 36},
       {5, 8, kWordUnit, 1, 1, 11, 22},     {5, 8, kWordUnit, -1, 0, 5, 8},
       {12, 12, kWordUnit, -1, -1, 11, 11}, {11, 11, kWordUnit, -1, -1, 0, 0},
-      {23, 23, kWordUnit, 1, 1, 33, 33},   {0, 40, kDocument, 1, 0, 0, 40},
+      {23, 23, kWordUnit, 1, 1, 32, 32},   {0, 40, kDocument, 1, 0, 0, 40},
       {0, 0, kDocument, 1, 1, 40, 40},     {3, 3, kCharacter, 0, 0, 3, 3},
   };
   for (const MoveCase& c : cases) {
@@ -399,9 +375,10 @@ struct EndpointCase {
 // An endpoint moved past the other takes it along.
 TEST_F(MemoUiaTest, EndpointsMoveByUnitsAndByRanges) {
   const EndpointCase cases[] = {
-      {0, 0, kEnd, kLine, 1, 1, 0, 33},           {0, 33, kStart, kLine, 2, 2, 36, 36},
+      {0, 0, kEnd, kLine, 1, 1, 0, 11},           {0, 33, kStart, kLine, 2, 2, 22, 33},
+      {0, 0, kEnd, kParagraph, 1, 1, 0, 33},      {0, 33, kStart, kParagraph, 2, 2, 36, 36},
       {37, 40, kEnd, kCharacter, 1, 0, 37, 40},   {37, 40, kStart, kWordUnit, -1, -1, 36, 40},
-      {10, 20, kStart, kDocument, -1, -1, 0, 20}, {10, 20, kEnd, kWordUnit, 2, 2, 10, 33},
+      {10, 20, kStart, kDocument, -1, -1, 0, 20}, {10, 20, kEnd, kWordUnit, 2, 2, 10, 32},
       {0, 0, kStart, kCharacter, -1, 0, 0, 0},
   };
   for (const EndpointCase& c : cases) {

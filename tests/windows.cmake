@@ -39,6 +39,12 @@ if(QUILLON_BUILD_UI)
                    LIBS quillon_vcl quillon_uiautomationcore ole32 oleaut32 uuid
                    PROPERTIES ${QUILLON_DESKTOP_LOCK})
   target_include_directories(memouia_win32_test PRIVATE ${PROJECT_SOURCE_DIR}/platform/vcl/win32)
+  # One table of texts through every reader of the data view: Ctrl+Right and Ctrl+Left, a
+  # double-click, and UI Automation's ranges expanded to each unit.
+  quillon_add_test(textunits_win32_test SOURCES textunits_win32_test.cpp
+                   LIBS quillon_vcl quillon_uiautomationcore ole32 oleaut32 uuid
+                   PROPERTIES ${QUILLON_DESKTOP_LOCK})
+  target_include_directories(textunits_win32_test PRIVATE ${PROJECT_SOURCE_DIR}/platform/vcl/win32)
   # Text in every script through the windows, which are Unicode windows: the data view beside the
   # system's edit control, its clipboard, keys, mouse and assistive technology, the fields.
   quillon_add_test(memoview_unicode_win32_test SOURCES memoview_unicode_win32_test.cpp
@@ -79,7 +85,8 @@ if(QUILLON_BUILD_UI)
   # hold the same lock as the other suites with windows.
   set(QUILLON_HIGH_DPI 192)
   set(QUILLON_HIGH_DPI_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix-${QUILLON_HIGH_DPI}dpi)
-  foreach(suite ui_test ui_win32_test memoview_win32_test memouia_win32_test)
+  foreach(suite ui_test ui_win32_test memoview_win32_test memouia_win32_test
+                textunits_win32_test)
     add_test(NAME ${suite}_${QUILLON_HIGH_DPI}dpi COMMAND ${suite})
     set_tests_properties(${suite}_${QUILLON_HIGH_DPI}dpi PROPERTIES TIMEOUT 300
       ${QUILLON_DESKTOP_LOCK}

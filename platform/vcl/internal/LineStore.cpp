@@ -126,6 +126,26 @@ int LineStore::LineAtCodePoint(int64_t offset) const {
   return FirstLine(c) + line;
 }
 
+// A line's start with its line breaks counted twice is its start plus the lines before it;
+// both grow from line to line, so halving finds the chunk and then the line in it.
+int LineStore::LineAtCrLf(int64_t offset) const {
+  int low = 0;
+  int high = ChunkCount();
+  while (high - low > 1) {
+    const int middle = low + (high - low) / 2;
+    (chunkStart_.Start(middle) + FirstLine(middle) <= offset ? low : high) = middle;
+  }
+  const Chunk& chunk = chunks_[static_cast<size_t>(low)];
+  const int64_t inChunk = offset - chunkStart_.Start(low) - FirstLine(low);
+  int line = 0;
+  int past = chunk.Size();
+  while (past - line > 1) {
+    const int middle = line + (past - line) / 2;
+    (chunk.starts[static_cast<size_t>(middle)] + middle <= inChunk ? line : past) = middle;
+  }
+  return FirstLine(low) + line;
+}
+
 size_t LineStore::KeptBytes() const {
   size_t bytes = 0;
   for (const Chunk& chunk : chunks_) bytes += chunk.bytes.size();

@@ -59,6 +59,9 @@ class LineStore {
   // The line that holds the code point at offset (a character above the basic plane counting
   // one), as LineAt does for characters.
   int LineAtCodePoint(int64_t offset) const;
+  // The line that holds offset counted with two units for each line break ("\r\n"), as the
+  // edit messages count: the last line whose start so counted is at most offset.
+  int LineAtCrLf(int64_t offset) const;
   // The bytes kept for all the lines: a packed line's bytes, the others' text.
   size_t KeptBytes() const;
 

@@ -59,6 +59,9 @@ class MemoLines {
   int64_t PairCount() const { return store_.PairCount(); }
   int64_t PairsBefore(int block) const { return store_.PairsBefore(block); }
   int BlockAtCodePoint(int64_t offset) const { return store_.LineAtCodePoint(offset); }
+  // The block that holds offset counted with two units for each line break ("\r\n"); the
+  // first for a negative offset, the last at or past the end.
+  int BlockAtCrLf(int64_t offset) const { return store_.LineAtCrLf(offset); }
 
   std::string Text() const;
   void SetText(const std::string& text);

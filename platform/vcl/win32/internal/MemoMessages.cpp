@@ -2,7 +2,7 @@
 // send to any edit. The window is a Unicode window: texts come and go in UTF-16 and offsets count
 // its units, a line break as two ("\r\n"); the system converts the ANSI forms. "Lines" are the
 // rows as laid out, as a word-wrapped edit control counts them. Offsets are found through the
-// editor's index of block starts, rows through the layout's index of rows; both are counted in
+// model's index of block starts, rows through the layout's index of rows; both are counted in
 // 64 bits and held at INT_MAX here, where the messages count in int.
 #include <windowsx.h>
 
@@ -18,9 +18,6 @@
 namespace vcl::internal {
 namespace {
 
-// Guesses of a block from the model's index before halving takes over, for texts whose lines
-// are far from alike.
-constexpr int kMostGuesses = 8;
 // EM_GETSEL's packed answer holds two 16-bit offsets.
 constexpr int kLargestPackedOffset = 0xFFFF;
 
@@ -173,26 +170,14 @@ int MemoView::EditOffsetOf(ViewPlace place) const {
   return Held(editor_.OffsetOf(place) + place.block);
 }
 
-// The last block whose edit offset (its start among characters, and a "\r" for each block
-// before it) is at or before offset. The block of offset less the blocks before it is a guess
-// that the model's index answers at once; the guesses close in on the block (the blocks before
-// it are near a line's length fewer than its characters), or halving does. An offset between a
-// line's "\r" and "\n" stands for the end of the line.
+// The model's index finds the block of an offset counted as the edit control counts it; an
+// offset between a line's "\r" and "\n" stands for the end of the line.
 ViewPlace MemoView::PlaceOfEditOffset(int offset) const {
   const MemoLines& lines = editor_.Lines();
   offset = std::clamp(offset, 0, EditLength());
-  const auto editStart = [&](int block) { return lines.StartOf(block) + block; };
-  int low = 0;                    // editStart(low) <= offset
-  int high = lines.BlockCount();  // editStart(high) > offset, or past the last block
-  int guess = lines.BlockAt(offset);
-  for (int guesses = 0; high - low > 1; ++guesses) {
-    if (guesses > kMostGuesses || guess <= low || guess >= high) guess = low + (high - low) / 2;
-    (editStart(guess) <= offset ? low : high) = guess;
-    guess = lines.BlockAt(int64_t{offset} - guess);
-  }
-  const int64_t blockEnd =
-      low + 1 < lines.BlockCount() ? lines.StartOf(low + 1) - 1 : editor_.CharacterCount();
-  return editor_.PlaceOf(std::min<int64_t>(blockEnd, int64_t{offset} - low));
+  const int block = lines.BlockAtCrLf(offset);
+  const int64_t blockEnd = lines.StartOf(block) + lines.BlockLength(block);
+  return editor_.PlaceOf(std::min<int64_t>(blockEnd, int64_t{offset} - block));
 }
 
 int MemoView::RowNumberOf(ViewPlace place) { return Held(Layout().RowIndexOf(place)); }

@@ -2,12 +2,10 @@
 // reads it through MemoUiaSite; a range is two offsets, clamped to the text when it is read, so
 // that a range kept across a change still names a place in the text.
 //
-// The text units over the offsets: a character (a surrogate pair is one), a word (from a
-// character that is not blank after a blank or at a line's start, to the next such; a line's
-// last word takes its line break), a line of the text with its line break (a paragraph is a
-// line), a page (as many lines as rows in sight, counted from the line at the top of the view),
-// the document (a format run is the document: the view draws its text in one font and colour).
-// The start and the end of the text are boundaries of every unit.
+// The text units over the offsets are the core's (internal/TextUnits.h), the caret's and the
+// mouse's too: a character, a word, a line (a row as the view wraps it), a paragraph (a block),
+// a page (as many rows as are in sight, counted from the row at the top of the view) and the
+// document, which is also the one format run (the view draws its text in one font and colour).
 #include "internal/MemoUia.h"
 
 #include <algorithm>
@@ -15,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "internal/ByteText.h"
 #include "internal/ComObject.h"
 #include "internal/MemoAccessible.h"
 #include "internal/MemoUiaSite.h"
@@ -25,130 +22,44 @@ namespace vcl::internal {
 namespace {
 
 using uia::TextPatternRangeEndpoint;
-using uia::TextUnit;
 
 // Identifies a range of ours among the ranges a client passes back: {a7c1e6f2-3b0d-4e59-9c4e-
 // 2f8d61b0c7a3}, known to this file only.
 constexpr IID kMemoRangeId = {
     0xa7c1e6f2, 0x3b0d, 0x4e59, {0x9c, 0x4e, 0x2f, 0x8d, 0x61, 0xb0, 0xc7, 0xa3}};
 
-// ---- the units' boundaries ----
-
-struct LinePlace {
-  int64_t line;
-  int64_t start;
-  int64_t column;
-};
-
-LinePlace PlaceOf(const MemoUiaSite& site, int64_t offset) {
-  const int64_t line = site.LineOf(offset);
-  const int64_t start = site.LineStart(line);
-  return {line, start, std::clamp<int64_t>(offset - start, 0, site.LineLength(line))};
-}
-
-bool StartsWord(const std::u16string& text, int64_t column) {
-  const auto at = static_cast<size_t>(column);
-  return column == 0 || (!IsBlank(text[at]) && IsBlank(text[at - 1]));
-}
-
-int64_t NextLineStart(const MemoUiaSite& site, int64_t line) {
-  return line + 1 < site.LineCount() ? site.LineStart(line + 1) : site.Length();
-}
-
-// The page that line is on, counted from the page at the top of the view.
-int64_t PageOf(const MemoUiaSite& site, int64_t line) {
-  const int64_t rows = std::max(1, site.RowsInSight());
-  const int64_t from = line - site.TopLine();
-  return from >= 0 ? from / rows : -((-from + rows - 1) / rows);
-}
-
-int64_t PageStart(const MemoUiaSite& site, int64_t page) {
-  const int64_t line = site.TopLine() + page * std::max(1, site.RowsInSight());
-  if (line <= 0) return 0;
-  return line < site.LineCount() ? site.LineStart(line) : site.Length();
-}
-
-// The start of the unit that holds offset; the end of the text stands in the last unit, but
-// holds no character.
-int64_t UnitStart(const MemoUiaSite& site, TextUnit unit, int64_t offset) {
-  const int64_t length = site.Length();
-  offset = std::clamp<int64_t>(offset, 0, length);
+// UI Automation's units as the core's: a format run is the whole text, which the view draws in
+// one font and colour.
+internal::TextUnit UnitOf(uia::TextUnit unit) {
   switch (unit) {
-    case uia::TextUnit_Character: {
-      if (offset == length) return offset;
-      const LinePlace place = PlaceOf(site, offset);
-      if (place.column == 0 || place.column >= site.LineLength(place.line)) return offset;
-      // A pair of surrogates, and a character with the marks that combine with it, are one
-      // character, as the caret steps over them.
-      const std::u16string text = site.LineText(place.line);
-      auto column = static_cast<int>(place.column);
-      while (column > 0 && IsCombining(text[static_cast<size_t>(column)])) --column;
-      return place.start + PairStart(text, column);
-    }
-    case uia::TextUnit_Word: {
-      const LinePlace place = PlaceOf(site, offset);
-      const std::u16string text = site.LineText(place.line);
-      int64_t column = std::min<int64_t>(place.column, static_cast<int64_t>(text.size()) - 1);
-      while (column > 0 && !StartsWord(text, column)) --column;
-      return place.start + std::max<int64_t>(column, 0);
-    }
+    case uia::TextUnit_Character:
+      return internal::TextUnit::Character;
+    case uia::TextUnit_Word:
+      return internal::TextUnit::Word;
     case uia::TextUnit_Line:
+      return internal::TextUnit::Line;
     case uia::TextUnit_Paragraph:
-      return site.LineStart(site.LineOf(offset));
+      return internal::TextUnit::Paragraph;
     case uia::TextUnit_Page:
-      return PageStart(site, PageOf(site, site.LineOf(offset)));
+      return internal::TextUnit::Page;
     default:  // format, document
-      return 0;
+      return internal::TextUnit::Document;
   }
 }
 
-// The first boundary after offset; the end of the text when there is none.
-int64_t NextBoundary(const MemoUiaSite& site, TextUnit unit, int64_t offset) {
-  const int64_t length = site.Length();
-  if (offset >= length) return length;
-  offset = std::max<int64_t>(offset, 0);
-  switch (unit) {
-    case uia::TextUnit_Character: {
-      const LinePlace place = PlaceOf(site, offset);
-      const int64_t lineLength = site.LineLength(place.line);
-      if (place.column + 1 >= lineLength) return offset + 1;
-      // The next column inside a surrogate pair that starts here: the pair is one character;
-      // so are the marks that combine with the character before them.
-      const std::u16string text = site.LineText(place.line);
-      const auto column = static_cast<int>(place.column);
-      int next = PairStart(text, column + 1) == column ? column + 2 : column + 1;
-      while (next < static_cast<int>(text.size()) && IsCombining(text[static_cast<size_t>(next)])) {
-        ++next;
-      }
-      return place.start + next;
-    }
-    case uia::TextUnit_Word: {
-      const LinePlace place = PlaceOf(site, offset);
-      const std::u16string text = site.LineText(place.line);
-      for (auto column = place.column + 1; column < static_cast<int64_t>(text.size()); ++column) {
-        if (StartsWord(text, column)) return place.start + column;
-      }
-      return NextLineStart(site, place.line);
-    }
-    case uia::TextUnit_Line:
-    case uia::TextUnit_Paragraph:
-      return NextLineStart(site, site.LineOf(offset));
-    case uia::TextUnit_Page:
-      return PageStart(site, PageOf(site, site.LineOf(offset)) + 1);
-    default:
-      return length;
-  }
+int64_t UnitStart(const MemoUiaSite& site, uia::TextUnit unit, int64_t offset) {
+  return site.Units().UnitStart(UnitOf(unit), offset);
 }
 
-// The last boundary before offset; the start of the text when there is none.
-int64_t PreviousBoundary(const MemoUiaSite& site, TextUnit unit, int64_t offset) {
-  if (offset <= 0) return 0;
-  // At the end, the last unit starts before the end (UnitStart stands the end in it).
-  const int64_t start = UnitStart(site, unit, offset - 1);
-  return start < offset ? start : PreviousBoundary(site, unit, offset - 1);
+int64_t NextBoundary(const MemoUiaSite& site, uia::TextUnit unit, int64_t offset) {
+  return site.Units().NextBoundary(UnitOf(unit), offset);
 }
 
-bool KnownUnit(TextUnit unit) {
+int64_t PreviousBoundary(const MemoUiaSite& site, uia::TextUnit unit, int64_t offset) {
+  return site.Units().PreviousBoundary(UnitOf(unit), offset);
+}
+
+bool KnownUnit(uia::TextUnit unit) {
   return unit >= uia::TextUnit_Character && unit <= uia::TextUnit_Document;
 }
 
@@ -192,7 +103,7 @@ class MemoUiaRange final : public ComObject<uia::ITextRangeProvider> {
                                              ITextRangeProvider* target,
                                              TextPatternRangeEndpoint targetEndpoint,
                                              int* result) override;
-  HRESULT STDMETHODCALLTYPE ExpandToEnclosingUnit(TextUnit unit) override;
+  HRESULT STDMETHODCALLTYPE ExpandToEnclosingUnit(uia::TextUnit unit) override;
   HRESULT STDMETHODCALLTYPE FindAttribute(TEXTATTRIBUTEID attribute, VARIANT value, BOOL backward,
                                           ITextRangeProvider** result) override;
   HRESULT STDMETHODCALLTYPE FindText(BSTR text, BOOL backward, BOOL ignoreCase,
@@ -201,9 +112,9 @@ class MemoUiaRange final : public ComObject<uia::ITextRangeProvider> {
   HRESULT STDMETHODCALLTYPE GetBoundingRectangles(SAFEARRAY** result) override;
   HRESULT STDMETHODCALLTYPE GetEnclosingElement(IRawElementProviderSimple** result) override;
   HRESULT STDMETHODCALLTYPE GetText(int maxLength, BSTR* result) override;
-  HRESULT STDMETHODCALLTYPE Move(TextUnit unit, int count, int* result) override;
-  HRESULT STDMETHODCALLTYPE MoveEndpointByUnit(TextPatternRangeEndpoint endpoint, TextUnit unit,
-                                               int count, int* result) override;
+  HRESULT STDMETHODCALLTYPE Move(uia::TextUnit unit, int count, int* result) override;
+  HRESULT STDMETHODCALLTYPE MoveEndpointByUnit(TextPatternRangeEndpoint endpoint,
+                                               uia::TextUnit unit, int count, int* result) override;
   HRESULT STDMETHODCALLTYPE MoveEndpointByRange(TextPatternRangeEndpoint endpoint,
                                                 ITextRangeProvider* target,
                                                 TextPatternRangeEndpoint targetEndpoint) override;
@@ -510,12 +421,14 @@ HRESULT MemoUiaRange::CompareEndpoints(TextPatternRangeEndpoint endpoint,
   return S_OK;
 }
 
-HRESULT MemoUiaRange::ExpandToEnclosingUnit(TextUnit unit) {
+// The unit that holds the range's start; at the end of the text, an empty character or word.
+HRESULT MemoUiaRange::ExpandToEnclosingUnit(uia::TextUnit unit) {
   if (!KnownUnit(unit)) return E_INVALIDARG;
   const std::optional<MemoUiaSite> site = Site();
   if (!site) return Gone();
-  start_ = UnitStart(*site, unit, start_);
-  end_ = std::max(start_, NextBoundary(*site, unit, start_));
+  const TextSpan span = site->Units().UnitAt(UnitOf(unit), start_);
+  start_ = span.start;
+  end_ = span.end;
   return S_OK;
 }
 
@@ -557,19 +470,20 @@ HRESULT MemoUiaRange::FindText(BSTR text, BOOL backward, BOOL ignoreCase,
     *result = element_->NewRange(at, at + static_cast<int64_t>(needle.size()));
     return S_OK;
   };
-  // A text without a line break is looked for line by line, reading one line at a time.
+  // A text without a line break is looked for paragraph by paragraph, reading one at a time.
   if (needle.find(u'\n') == std::u16string::npos) {
-    const int64_t first = site->LineOf(start_);
-    const int64_t last = site->LineOf(end_);
-    for (int64_t step = 0; step <= last - first; ++step) {
-      const int64_t line = backward ? last - step : first + step;
-      const int64_t lineStart = site->LineStart(line);
-      const int64_t from = std::max(start_, lineStart);
-      const int64_t to = std::min(end_, lineStart + site->LineLength(line));
-      if (to - from < static_cast<int64_t>(needle.size())) continue;
-      const std::u16string hay = fold(site->Text(from, to));
-      const size_t at = backward ? hay.rfind(needle) : hay.find(needle);
-      if (at != std::u16string::npos) return found(from + static_cast<int64_t>(at));
+    const MemoTextUnits& units = site->Units();
+    for (int64_t at = backward ? end_ : start_;;) {
+      const TextSpan paragraph = units.UnitAt(internal::TextUnit::Paragraph, at);
+      const int64_t from = std::max(start_, paragraph.start);
+      const int64_t to = std::min(end_, paragraph.end);
+      if (to - from >= static_cast<int64_t>(needle.size())) {
+        const std::u16string hay = fold(site->Text(from, to));
+        const size_t foundAt = backward ? hay.rfind(needle) : hay.find(needle);
+        if (foundAt != std::u16string::npos) return found(from + static_cast<int64_t>(foundAt));
+      }
+      if (backward ? paragraph.start <= start_ : paragraph.end >= end_) break;
+      at = backward ? paragraph.start - 1 : paragraph.end;
     }
     return S_OK;
   }
@@ -599,7 +513,7 @@ HRESULT MemoUiaRange::GetBoundingRectangles(SAFEARRAY** result) {
   *result = nullptr;
   const std::optional<MemoUiaSite> site = Site();
   if (!site) return Gone();
-  const std::vector<RECT> rows = site->RowRectangles(start_, end_);
+  const std::vector<RECT> rows = site->Rectangles(start_, end_);
   *result = SafeArrayCreateVector(VT_R8, 0, static_cast<ULONG>(rows.size() * 4));
   if (*result == nullptr) return E_OUTOFMEMORY;
   double* values = nullptr;
@@ -640,7 +554,7 @@ HRESULT MemoUiaRange::GetText(int maxLength, BSTR* result) {
 // An empty range moves as the caret would; any other first shrinks to the unit at its start
 // and then spans the unit it moved to. Only a whole unit is a place to move a range to, so a
 // range does not move onto the end of the text.
-HRESULT MemoUiaRange::Move(TextUnit unit, int count, int* result) {
+HRESULT MemoUiaRange::Move(uia::TextUnit unit, int count, int* result) {
   if (result == nullptr || !KnownUnit(unit)) return E_INVALIDARG;
   *result = 0;
   const std::optional<MemoUiaSite> site = Site();
@@ -666,7 +580,7 @@ HRESULT MemoUiaRange::Move(TextUnit unit, int count, int* result) {
   return S_OK;
 }
 
-HRESULT MemoUiaRange::MoveEndpointByUnit(TextPatternRangeEndpoint endpoint, TextUnit unit,
+HRESULT MemoUiaRange::MoveEndpointByUnit(TextPatternRangeEndpoint endpoint, uia::TextUnit unit,
                                          int count, int* result) {
   if (result == nullptr || !KnownUnit(unit)) return E_INVALIDARG;
   *result = 0;

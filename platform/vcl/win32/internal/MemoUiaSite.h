@@ -1,8 +1,9 @@
 // What UI Automation's provider reads of the data view and asks it to do, in character offsets
-// as assistive technology counts them (UTF-16 units, one for each line break): the lines of the
-// text, its text, the rows in sight with their rectangles, the point under a character, the
-// caret and the selection, scrolling. The one place that reads the editor's layout of the rows;
-// the provider sees nothing else of the view.
+// as assistive technology counts them (UTF-16 units, one for each line break): the text's units
+// (the core's MemoTextUnits, over the view's document and layout), its text, the rows in sight
+// with their rectangles on the screen, the place under a point, the caret and the selection,
+// scrolling. It reads the view through the view's public accessors only, and the provider sees
+// nothing else of the view.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "Win32Api.h"
+#include "internal/TextUnits.h"
 
 namespace vcl::internal {
 
@@ -26,26 +28,18 @@ class MemoUiaSite {
   bool ReadOnly() const;
 
   // ---- the text ----
-  int64_t Length() const;
-  int64_t LineCount() const;
-  // The line that holds offset, its line break included; the last line at or past the end.
-  int64_t LineOf(int64_t offset) const;
-  int64_t LineStart(int64_t line) const;
-  // The line's characters, its line break left out.
-  int64_t LineLength(int64_t line) const;
-  std::u16string LineText(int64_t line) const;
-  // The text from start up to end, a line break as "\n": only the lines it touches are read.
-  std::u16string Text(int64_t start, int64_t end) const;
+  // Characters, lines (rows), paragraphs (blocks), words, pages and the text between offsets.
+  const MemoTextUnits& Units() const { return units_; }
+  int64_t Length() const { return units_.Length(); }
+  // The text from start up to end, a line break as "\n": only the blocks it touches are read.
+  std::u16string Text(int64_t start, int64_t end) const { return units_.Text16(start, end); }
 
   // ---- the rows in sight ----
-  int RowsInSight() const;
-  // The line of the first row in sight.
-  int64_t TopLine() const;
   // From the start of the first row in sight to the end of the last one.
   std::pair<int64_t, int64_t> Visible() const;
   // One rectangle on the screen for each row in sight that the text from start up to end
   // covers, from its first covered character to its last, within the client area.
-  std::vector<RECT> RowRectangles(int64_t start, int64_t end) const;
+  std::vector<RECT> Rectangles(int64_t start, int64_t end) const;
   // The place between characters nearest a point on the screen.
   int64_t OffsetAt(POINT screen) const;
   // The window's client area on the screen.
@@ -60,8 +54,9 @@ class MemoUiaSite {
   void ScrollIntoView(int64_t offset, bool toTop);
 
  private:
-  explicit MemoUiaSite(MemoView& view) : view_(&view) {}
+  explicit MemoUiaSite(MemoView& view);
   MemoView* view_;
+  MemoTextUnits units_;
 };
 
 }  // namespace vcl::internal

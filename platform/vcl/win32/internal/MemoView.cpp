@@ -15,6 +15,7 @@
 #include "internal/MemoAccessible.h"
 #include "internal/MemoKeys.h"
 #include "internal/MemoMenu.h"
+#include "internal/MemoUia.h"
 #include "internal/WideText.h"
 
 namespace vcl::internal {
@@ -80,6 +81,7 @@ const wchar_t* MemoView::ClassName() {
 
 MemoView::MemoView(HWND window)
     : window_(window), editor_(*this, *this, *this), measuring_(CreateCompatibleDC(nullptr)) {
+  uia_ = std::make_unique<MemoUiaRoot>(window_);
   SetPropW(window_, kViewProperty, this);
   editor_.Policy().SetTextLimit(kNoTextLimit);
   // The edit messages ask for rows over the whole text: they are counted as the lines come,
@@ -135,7 +137,7 @@ LRESULT MemoView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       CreateCaret(window_, nullptr, caretWidth_, Layout().Metrics().rowHeight);
       UpdateCaret();
       ShowCaret(window_);
-      uia_.Raise(uia::kFocusChangedEventId);
+      uia_->Raise(uia::kFocusChangedEventId);
       return 0;
     case WM_KILLFOCUS:
       DestroyCaret();
@@ -186,7 +188,7 @@ LRESULT MemoView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       CountStaleRows();
       return 0;
     case WM_DESTROY:
-      uia_.WindowGoing();
+      uia_->WindowGoing();
       break;
     default:
       break;
@@ -276,7 +278,7 @@ void MemoView::Inserted(int64_t, int64_t) {
   // An edit's value changed (a removal comes with its insertion, perhaps empty). Lines added
   // while updates are held arrive here once, when the hold ends.
   NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
-  uia_.Raise(uia::kTextChangedEventId);
+  uia_->Raise(uia::kTextChangedEventId);
 }
 
 void MemoView::RowsForgotten(int, int) {}
@@ -287,7 +289,7 @@ void MemoView::CaretMoved(ViewPlace, bool hadSelection) {
   const Selection& now = editor_.Selected();
   if (now.anchor == toldSelection_.anchor && now.caret == toldSelection_.caret) return;
   toldSelection_ = now;
-  uia_.Raise(uia::kTextSelectionChangedEventId);
+  uia_->Raise(uia::kTextSelectionChangedEventId);
 }
 
 void MemoView::ViewMoved() {
@@ -686,7 +688,7 @@ void MemoView::EnableMenuItems(HMENU menu) const {
 // An object of our own: the system's proxy for an edit control would serve as well on Windows,
 // but Wine has none. UI Automation asks for its root object; OBJID_CLIENT keeps the MSAA object.
 LRESULT MemoView::GetObject(WPARAM flags, LPARAM object) {
-  if (LRESULT result = 0; uia_.Answer(flags, object, result)) return result;
+  if (LRESULT result = 0; uia_->Answer(flags, object, result)) return result;
   if (static_cast<LONG>(object) != static_cast<LONG>(OBJID_CLIENT)) {
     return DefWindowProcW(window_, WM_GETOBJECT, flags, object);
   }

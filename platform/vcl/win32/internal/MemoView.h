@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,25 +13,24 @@
 #include "Win32Api.h"
 #include "internal/FallbackFonts.h"
 #include "internal/MemoEditor.h"
-#include "internal/MemoUia.h"
 
 namespace vcl::internal {
+
+class MemoUiaRoot;
 
 // Win32's side of the data view: measuring blocks and drawing runs in the window's font
 // (WM_SETFONT), the system caret, keys, the mouse, the input method, the clipboard
 // (CF_UNICODETEXT),
 // scroll bars when the window has WS_HSCROLL or WS_VSCROLL, the context menu, and what assistive
 // technology and automation tools read: the edit control's messages (WM_GETTEXT, EM_*), an MSAA
-// object and a UI Automation element with the Text pattern (MemoUia.h, which reads the view's
-// layout through MemoUiaSite).
+// object and a UI Automation element with the Text pattern (MemoUia.h, which reads the view
+// through MemoUiaSite and this class's public accessors).
 //
 // The window is a Unicode window, its text UTF-16 as the core counts it (ByteText). The edit
 // messages count as an edit control does: in UTF-16 units, a line break is "\r\n", two of
 // them, and their "lines" are the rows as laid out. Their ANSI forms reach it converted by the
 // system, as they reach the system's edit control of a Unicode window.
 class MemoView : private MemoSurface, private MemoClipboard, private MemoObserver {
-  friend class MemoUiaSite;
-
  public:
   // The window class, registered on first use.
   static const wchar_t* ClassName();
@@ -40,11 +40,15 @@ class MemoView : private MemoSurface, private MemoClipboard, private MemoObserve
   MemoView(const MemoView&) = delete;
   MemoView& operator=(const MemoView&) = delete;
 
+  HWND Window() const { return window_; }
   MemoEditor& Editor() { return editor_; }
   const MemoEditor& Editor() const { return editor_; }
+  MemoLayout& Layout() { return editor_.Layout(); }
+  // Whether the user may not change the text (ES_READONLY, EM_SETREADONLY).
+  bool ReadOnly() const { return editor_.Policy().ReadOnly(); }
   // The view of window; null for a window that is not a live view's.
   static MemoView* Of(HWND window);
-  MemoUiaRoot& Uia() { return uia_; }
+  MemoUiaRoot& Uia() { return *uia_; }
 
   // After the window's scroll bars were shown or hidden.
   void ScrollBarsChanged();
@@ -83,7 +87,6 @@ class MemoView : private MemoSurface, private MemoClipboard, private MemoObserve
 
   // ---- the surface ----
   void SetFont(HFONT font, bool redraw);
-  MemoLayout& Layout() { return editor_.Layout(); }
   void SyncPage();
   void SyncScrollBars();
   void Paint();
@@ -145,7 +148,8 @@ class MemoView : private MemoSurface, private MemoClipboard, private MemoObserve
   // The selection as UI Automation's clients were last told it: a command that leaves the
   // caret and the selection where they were tells them nothing.
   Selection toldSelection_{};
-  MemoUiaRoot uia_{window_};
+  // The UI Automation element's root (MemoUia.h), made with the view.
+  std::unique_ptr<MemoUiaRoot> uia_;
 };
 
 }  // namespace vcl::internal
