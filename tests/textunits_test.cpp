@@ -123,6 +123,43 @@ TEST(TextUnitsTest, TheTextBetweenOffsetsAndTheRectanglesOfARangeRowByRow) {
   EXPECT_TRUE(bench.units.Rectangles(5, 5).empty());
 }
 
+// A reader asks for the unit before, at and after an offset: none beside the text's ends.
+TEST(TextUnitsTest, TheUnitsBesideAnOffset) {
+  using vcl::internal::UnitSide;
+  Bench bench(kUnitTexts[2]);  // "0000: 48 65 6C"
+  struct Case {
+    int offset;
+    UnitSide side;
+    UnitSpan word;
+  };
+  for (const Case& c : {Case{7, UnitSide::Before, {4, 6}}, Case{7, UnitSide::At, {6, 9}},
+                        Case{7, UnitSide::After, {9, 12}}, Case{2, UnitSide::Before, {0, 0}},
+                        Case{13, UnitSide::After, {14, 14}}, Case{14, UnitSide::After, {14, 14}},
+                        Case{14, UnitSide::Before, {12, 14}}}) {
+    EXPECT_EQ(Span(bench.units.UnitBeside(TextUnit::Word, c.offset, c.side)), c.word)
+        << "at " << c.offset << " side " << static_cast<int>(c.side);
+  }
+  // A field's one line: its words and characters, and the whole text for every other unit.
+  const std::u16string field = u"12 34  56";
+  struct FieldCase {
+    TextUnit unit;
+    int column;
+    UnitSide side;
+    UnitSpan span;
+  };
+  for (const FieldCase& c : {FieldCase{TextUnit::Word, 4, UnitSide::At, {3, 7}},
+                             FieldCase{TextUnit::Word, 4, UnitSide::Before, {0, 3}},
+                             FieldCase{TextUnit::Word, 4, UnitSide::After, {7, 9}},
+                             FieldCase{TextUnit::Word, 9, UnitSide::At, {9, 9}},
+                             FieldCase{TextUnit::Character, 8, UnitSide::After, {9, 9}},
+                             FieldCase{TextUnit::Character, 8, UnitSide::Before, {7, 8}},
+                             FieldCase{TextUnit::Line, 4, UnitSide::At, {0, 9}},
+                             FieldCase{TextUnit::Paragraph, 9, UnitSide::Before, {0, 0}}}) {
+    EXPECT_EQ(Span(vcl::internal::UnitOfLine(field, c.unit, c.column, c.side)), c.span)
+        << "at " << c.column << " unit " << static_cast<int>(c.unit);
+  }
+}
+
 // A page is as many lines (rows) as the view shows, counted from the line at its top.
 TEST(TextUnitsTest, PagesAreCountedInRowsFromTheTopOfTheView) {
   Bench bench(kUnitTexts.back());

@@ -40,6 +40,21 @@ bool IsPunctuation(char32_t c) {
          (c >= 0xFF01 && c <= 0xFF0F) || (c >= 0xFF1A && c <= 0xFF20);
 }
 
+// The unit on side of the one that unitAt says holds offset, in a text of length characters.
+template <typename UnitAt>
+TextSpan Beside(const UnitAt& unitAt, int64_t offset, int64_t length, UnitSide side) {
+  const TextSpan at = unitAt(offset);
+  switch (side) {
+    case UnitSide::Before:
+      return at.start > 0 ? unitAt(at.start - 1) : TextSpan{0, 0};
+    case UnitSide::After:
+      return at.end < length && at.start < at.end ? unitAt(at.end) : TextSpan{length, length};
+    case UnitSide::At:
+      break;
+  }
+  return at;
+}
+
 }  // namespace
 
 // ---- within one line ----
@@ -105,6 +120,19 @@ std::pair<int, int> WordAround(std::u16string_view text, int column) {
   int end = at;
   while (end < size && KindAt(text, end) == kind) end = CharacterEnd(text, end);
   return {start, end};
+}
+
+TextSpan UnitOfLine(std::u16string_view text, TextUnit unit, int column, UnitSide side) {
+  const int size = Size(text);
+  const auto unitAt = [&](int64_t at) -> TextSpan {
+    const int c = static_cast<int>(at);
+    if (unit != TextUnit::Character && unit != TextUnit::Word) return {0, size};
+    if (c >= size) return {size, size};
+    if (unit == TextUnit::Character) return {CharacterStart(text, c), CharacterEnd(text, c)};
+    const int start = WordStart(text, c);
+    return {start, NextWordStart(text, start)};
+  };
+  return Beside(unitAt, column, size, side);
 }
 
 // ---- over the laid-out text ----
@@ -212,6 +240,10 @@ TextSpan MemoTextUnits::UnitAt(TextUnit unit, int64_t offset) const {
   }
   const int64_t start = UnitStart(unit, offset);
   return {start, NextBoundary(unit, start)};
+}
+
+TextSpan MemoTextUnits::UnitBeside(TextUnit unit, int64_t offset, UnitSide side) const {
+  return Beside([&](int64_t at) { return UnitAt(unit, at); }, offset, Length(), side);
 }
 
 // ---- the text and where it stands ----

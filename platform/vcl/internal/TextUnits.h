@@ -60,6 +60,15 @@ struct ViewRect {
   friend bool operator==(const ViewRect&, const ViewRect&) = default;
 };
 
+// Which unit a reader asks for beside an offset (AT-SPI's text at, before and after it): the unit
+// that holds the offset, the one before it or the one after it; beside the start or the end of
+// the text, where there is none, an empty span there.
+enum class UnitSide { Before, At, After };
+
+// The units of a text of one line, a field's: a character and a word as a line's, every other
+// unit the whole text. Empty at the end of the text for a character and a word.
+TextSpan UnitOfLine(std::u16string_view text, TextUnit unit, int column, UnitSide side);
+
 // The units of a text as it is laid out: a line break is a character of its own and a word of
 // its own, and belongs to the last line (row) of its paragraph (block). A line is a row of the
 // view as the layout wraps it; a page is as many lines as the view shows, counted from the line
@@ -81,6 +90,7 @@ class MemoTextUnits {
   // The unit that holds offset; at the end of the text, empty for a character or a word and the
   // last unit for the others.
   TextSpan UnitAt(TextUnit unit, int64_t offset) const;
+  TextSpan UnitBeside(TextUnit unit, int64_t offset, UnitSide side) const;
 
   // ---- lines (rows) over the whole text (see MemoLayout::RowIndexOf) ----
   int64_t LineCount() const { return layout_.RowCount(); }

@@ -5,6 +5,7 @@
 #include <QTextLayout>
 #include <algorithm>
 
+#include "Boundaries.h"
 #include "internal/ByteText.h"
 #include "internal/TextUnits.h"
 
@@ -44,37 +45,6 @@ int CodePointsOf(const QString& text, int units) {
 
 int UnitsOf(const QString& text, int codePoints) {
   return ColumnOfCodePoint(Units(text), codePoints);
-}
-
-// The unit of boundary that holds column in the field's one line of text, in UTF-16 units: a
-// character or a word as the core defines them, the whole text for a line, a paragraph, a
-// sentence or no boundary. Empty at the end of the text for a character and a word.
-TextSpan UnitAt(const QString& text, int column, QAccessible::TextBoundaryType boundary) {
-  const int count = static_cast<int>(text.size());
-  if (boundary != QAccessible::CharBoundary && boundary != QAccessible::WordBoundary) {
-    return {0, count};
-  }
-  if (column >= count) return {count, count};
-  const std::u16string_view units = Units(text);
-  if (boundary == QAccessible::CharBoundary) {
-    return {CharacterStart(units, column), CharacterEnd(units, column)};
-  }
-  const int start = WordStart(units, column);
-  return {start, NextWordStart(units, start)};
-}
-
-// which: -1 for the unit before the one at column, 0 for that one, 1 for the one after it;
-// empty at the start or the end of the text when there is none.
-TextSpan UnitNear(const QString& text, int column, QAccessible::TextBoundaryType boundary,
-                  int which) {
-  const int count = static_cast<int>(text.size());
-  const TextSpan at = UnitAt(text, column, boundary);
-  if (which < 0) return at.start > 0 ? UnitAt(text, at.start - 1, boundary) : TextSpan{0, 0};
-  if (which > 0) {
-    return at.end < count && at.start < at.end ? UnitAt(text, at.end, boundary)
-                                               : TextSpan{count, count};
-  }
-  return at;
 }
 
 // The span, found in UTF-16 units, told in code points.
@@ -218,24 +188,30 @@ QString EditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType b
                                      int* startOffset, int* endOffset) const {
   const QString shown = Shown();
   if (Outside(offset, CodePointCount(shown), startOffset, endOffset)) return {};
-  return TextOf(shown, UnitNear(shown, UnitsOf(shown, offset), boundaryType, 0), startOffset,
-                endOffset);
+  return TextOf(
+      shown,
+      UnitOfLine(Units(shown), UnitOfBoundary(boundaryType), UnitsOf(shown, offset), UnitSide::At),
+      startOffset, endOffset);
 }
 
 QString EditAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                          int* startOffset, int* endOffset) const {
   const QString shown = Shown();
   if (Outside(offset, CodePointCount(shown), startOffset, endOffset)) return {};
-  return TextOf(shown, UnitNear(shown, UnitsOf(shown, offset), boundaryType, -1), startOffset,
-                endOffset);
+  return TextOf(shown,
+                UnitOfLine(Units(shown), UnitOfBoundary(boundaryType), UnitsOf(shown, offset),
+                           UnitSide::Before),
+                startOffset, endOffset);
 }
 
 QString EditAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                         int* startOffset, int* endOffset) const {
   const QString shown = Shown();
   if (Outside(offset, CodePointCount(shown), startOffset, endOffset)) return {};
-  return TextOf(shown, UnitNear(shown, UnitsOf(shown, offset), boundaryType, 1), startOffset,
-                endOffset);
+  return TextOf(shown,
+                UnitOfLine(Units(shown), UnitOfBoundary(boundaryType), UnitsOf(shown, offset),
+                           UnitSide::After),
+                startOffset, endOffset);
 }
 
 // One run without attributes of its own, the whole text: the field draws it in one font and

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Boundaries.h"
 #include "MemoView.h"
 #include "Peer.h"
 #include "internal/TextUnits.h"
@@ -96,28 +97,6 @@ QString MemoAccessible::text(int startOffset, int endOffset) const {
 // AT-SPI counts in int: a text past INT_MAX characters is read up to there.
 int MemoAccessible::characterCount() const { return HeldToInt(Editor().CodePointCount()); }
 
-namespace {
-
-// Qt's boundaries as the text's units: a line is a row of the view, a sentence the paragraph.
-TextUnit UnitOf(QAccessible::TextBoundaryType boundary) {
-  switch (boundary) {
-    case QAccessible::CharBoundary:
-      return TextUnit::Character;
-    case QAccessible::WordBoundary:
-      return TextUnit::Word;
-    case QAccessible::LineBoundary:
-      return TextUnit::Line;
-    case QAccessible::SentenceBoundary:
-    case QAccessible::ParagraphBoundary:
-      return TextUnit::Paragraph;
-    case QAccessible::NoBoundary:
-      break;
-  }
-  return TextUnit::Document;
-}
-
-}  // namespace
-
 // which: -1 for the unit before the one at offset, 0 for that one, 1 for the one after it.
 QString MemoAccessible::UnitText(int offset, QAccessible::TextBoundaryType boundary, int which,
                                  int* startOffset, int* endOffset) const {
@@ -126,16 +105,8 @@ QString MemoAccessible::UnitText(int offset, QAccessible::TextBoundaryType bound
     return {};
   }
   const MemoTextUnits units = Units();
-  const TextUnit unit = UnitOf(boundary);
-  TextSpan span = units.UnitAt(unit, Offset16(offset));
-  if (which < 0) {
-    span = span.start > 0 ? units.UnitAt(unit, units.PreviousBoundary(unit, span.start))
-                          : TextSpan{0, 0};
-  } else if (which > 0) {
-    const int64_t length = units.Length();
-    span = span.end < length && span.start < span.end ? units.UnitAt(unit, span.end)
-                                                      : TextSpan{length, length};
-  }
+  const UnitSide side = which < 0 ? UnitSide::Before : which > 0 ? UnitSide::After : UnitSide::At;
+  const TextSpan span = units.UnitBeside(UnitOfBoundary(boundary), Offset16(offset), side);
   *startOffset = CodePoints(span.start);
   *endOffset = CodePoints(span.end);
   return QString::fromStdU16String(units.Text16(span.start, span.end));
