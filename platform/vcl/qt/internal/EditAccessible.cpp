@@ -48,7 +48,7 @@ int UnitsOf(const QString& text, int codePoints) {
 }
 
 // The span, found in UTF-16 units, told in code points.
-QString TextOf(const QString& shown, TextSpan span, int* startOffset, int* endOffset) {
+QString SpanText(const QString& shown, TextSpan span, int* startOffset, int* endOffset) {
   const auto start = static_cast<int>(span.start);
   const auto end = static_cast<int>(span.end);
   *startOffset = CodePointsOf(shown, start);
@@ -188,7 +188,7 @@ QString EditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType b
                                      int* startOffset, int* endOffset) const {
   const QString shown = Shown();
   if (Outside(offset, CodePointCount(shown), startOffset, endOffset)) return {};
-  return TextOf(
+  return SpanText(
       shown,
       UnitOfLine(Units(shown), UnitOfBoundary(boundaryType), UnitsOf(shown, offset), UnitSide::At),
       startOffset, endOffset);
@@ -198,20 +198,20 @@ QString EditAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryTy
                                          int* startOffset, int* endOffset) const {
   const QString shown = Shown();
   if (Outside(offset, CodePointCount(shown), startOffset, endOffset)) return {};
-  return TextOf(shown,
-                UnitOfLine(Units(shown), UnitOfBoundary(boundaryType), UnitsOf(shown, offset),
-                           UnitSide::Before),
-                startOffset, endOffset);
+  return SpanText(shown,
+                  UnitOfLine(Units(shown), UnitOfBoundary(boundaryType), UnitsOf(shown, offset),
+                             UnitSide::Before),
+                  startOffset, endOffset);
 }
 
 QString EditAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                         int* startOffset, int* endOffset) const {
   const QString shown = Shown();
   if (Outside(offset, CodePointCount(shown), startOffset, endOffset)) return {};
-  return TextOf(shown,
-                UnitOfLine(Units(shown), UnitOfBoundary(boundaryType), UnitsOf(shown, offset),
-                           UnitSide::After),
-                startOffset, endOffset);
+  return SpanText(shown,
+                  UnitOfLine(Units(shown), UnitOfBoundary(boundaryType), UnitsOf(shown, offset),
+                             UnitSide::After),
+                  startOffset, endOffset);
 }
 
 // One run without attributes of its own, the whole text: the field draws it in one font and

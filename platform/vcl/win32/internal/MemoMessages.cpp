@@ -21,7 +21,10 @@ namespace {
 // EM_GETSEL's packed answer holds two 16-bit offsets.
 constexpr int kLargestPackedOffset = 0xFFFF;
 
-std::string TextOf(const wchar_t* text) { return WithLf(ViewTextOf(text != nullptr ? text : L"")); }
+// A message's text (WM_SETTEXT, EM_REPLACESEL) as the program keeps it: line breaks as "\n".
+std::string ProgramTextFromMessage(const wchar_t* text) {
+  return WithLf(ViewTextOf(text != nullptr ? text : L""));
+}
 
 int Held(int64_t value) { return HeldToInt(value); }
 
@@ -38,7 +41,7 @@ bool MemoView::OnEditMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
       result = EditLength();
       return true;
     case WM_SETTEXT:
-      editor_.SetText(TextOf(text));
+      editor_.SetText(ProgramTextFromMessage(text));
       editor_.Policy().SetModified(false);
       result = TRUE;
       return true;
@@ -81,7 +84,7 @@ bool MemoView::OnEditMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
       result = SetSelection(static_cast<int>(wParam), static_cast<int>(lParam));
       return true;
     case EM_REPLACESEL:
-      editor_.ReplaceSelection(TextOf(text), wParam != FALSE);
+      editor_.ReplaceSelection(ProgramTextFromMessage(text), wParam != FALSE);
       return true;
     case EM_LINEFROMCHAR: {
       // -1: the row of the selection's start, or of the caret.
