@@ -28,11 +28,14 @@
 #include "support/TempDir.h"
 #include "support/WaitUntil.h"
 #include "support/win32/ComRef.h"
+#include "support/win32/MemoTextPattern.h"
 
 namespace {
 
 namespace uia = vcl::internal::uia;
+using quillon::test::MemoTextPattern;
 using quillon::test::Ref;
+using quillon::test::TextPatternOf;
 using uia::ITextProvider;
 using uia::ITextRangeProvider;
 using uia::TextUnit;
@@ -138,15 +141,10 @@ class MemoUiaTest : public ::testing::Test {
     const int height = kRowsInSight * rowHeight_ + rowHeight_ / 2 + frame;
     SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
     memo_->SetText(kText);
-    element_ = Ref(vcl::internal::MemoUiaElementOf(window));
-    ASSERT_NE(element_.get(), nullptr);
-    IUnknown* pattern = nullptr;
-    ASSERT_EQ(element_->GetPatternProvider(UIA_TextPatternId, &pattern), S_OK);
-    ASSERT_NE(pattern, nullptr);
-    void* text = nullptr;
-    ASSERT_EQ(pattern->QueryInterface(uia::kTextProviderId, &text), S_OK);
-    pattern->Release();
-    text_ = Ref(static_cast<ITextProvider*>(text));
+    MemoTextPattern pattern = TextPatternOf(Memo());
+    ASSERT_NE(pattern.text.get(), nullptr);
+    element_ = std::move(pattern.element);
+    text_ = std::move(pattern.text);
   }
   void TearDown() override {
     text_.Reset();

@@ -20,6 +20,7 @@
 #include "support/TextUnitCases.h"
 #include "support/win32/ComRef.h"
 #include "support/win32/HeldKey.h"
+#include "support/win32/MemoTextPattern.h"
 
 namespace {
 
@@ -27,8 +28,10 @@ namespace uia = vcl::internal::uia;
 using quillon::test::HeldKey;
 using quillon::test::kNarrowWidthText;
 using quillon::test::kUnitTexts;
+using quillon::test::MemoTextPattern;
 using quillon::test::Ref;
 using quillon::test::Scaled;
+using quillon::test::TextPatternOf;
 using quillon::test::UnitCase;
 using quillon::test::UnitSpan;
 using quillon::test::UnitText;
@@ -84,15 +87,10 @@ class TextUnitsWin32Test : public ::testing::TestWithParam<UnitText> {
       ASSERT_EQ(Send(EM_GETLINECOUNT), blocks) << "the wide view wraps nothing";
     }
 
-    element_ = Ref(vcl::internal::MemoUiaElementOf(Memo()));
-    ASSERT_NE(element_.get(), nullptr);
-    IUnknown* pattern = nullptr;
-    ASSERT_EQ(element_->GetPatternProvider(UIA_TextPatternId, &pattern), S_OK);
-    ASSERT_NE(pattern, nullptr);
-    void* text = nullptr;
-    ASSERT_EQ(pattern->QueryInterface(uia::kTextProviderId, &text), S_OK);
-    pattern->Release();
-    text_ = Ref(static_cast<uia::ITextProvider*>(text));
+    MemoTextPattern pattern = TextPatternOf(Memo());
+    ASSERT_NE(pattern.text.get(), nullptr);
+    element_ = std::move(pattern.element);
+    text_ = std::move(pattern.text);
   }
   void TearDown() override {
     text_.Reset();
