@@ -5,7 +5,7 @@
 namespace vcl::internal {
 namespace {
 
-using C = MemoKeyCommand;
+using C = MemoCommand;
 using K = MemoKey;
 using M = CaretMove;
 constexpr MemoModifiers kNone = kNoModifier;
@@ -50,7 +50,7 @@ constexpr MemoKeyBinding kMap[] = {
     {K::kEnd, kCtrlShift, C::kExtend, M::TextEnd},
     {K::kBackspace, kNone, C::kBackspace},
     {K::kBackspace, kShift, C::kBackspace},
-    {K::kDelete, kNone, C::kDelete},
+    {K::kDelete, kNone, C::kDeleteCharacter},
     {K::kDelete, kShift, C::kCut},
     {K::kInsert, kShift, C::kPaste},
     {K::kInsert, kCtrl, C::kCopy},
@@ -79,35 +79,10 @@ const MemoKeyBinding* BindingOf(MemoKey key, MemoModifiers modifiers) {
 const MemoKeyBinding* RunKey(MemoEditor& editor, MemoKey key, MemoModifiers modifiers) {
   const MemoKeyBinding* binding = BindingOf(key, modifiers);
   if (binding == nullptr) return nullptr;
-  switch (binding->command) {
-    case C::kMove:
-    case C::kExtend:
-      editor.Move(binding->move, binding->command == C::kExtend);
-      break;
-    case C::kSelectAll:
-      editor.SelectAll();
-      break;
-    case C::kCopy:
-      editor.Copy();
-      break;
-    case C::kCut:
-      editor.Cut();
-      break;
-    case C::kPaste:
-      editor.Paste();
-      break;
-    case C::kUndo:
-      editor.Undo();
-      break;
-    case C::kBackspace:
-      editor.Backspace();
-      break;
-    case C::kDelete:
-      editor.Delete();
-      break;
-    case C::kNewLine:
-      editor.Type("\n");
-      break;
+  if (binding->command == C::kMove || binding->command == C::kExtend) {
+    editor.Move(binding->move, binding->command == C::kExtend);
+  } else {
+    RunMemoCommand(editor, binding->command);
   }
   return binding;
 }

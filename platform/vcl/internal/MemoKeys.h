@@ -1,12 +1,13 @@
 // The data view's keys, the same on every backend, as Scintilla's key map: the keys the view
 // handles, named apart from any toolkit, and the command each takes with Shift and Ctrl. A
-// backend translates its key codes into these and runs the command through the editor; a key
+// backend translates its key codes into these and runs the command (MemoMenu.h); a key
 // the map does not hold is the backend's (a printable one types its text).
 #pragma once
 
 #include <span>
 
 #include "internal/MemoEditor.h"
+#include "internal/MemoMenu.h"
 
 namespace vcl::internal {
 
@@ -36,23 +37,10 @@ constexpr MemoModifiers operator|(MemoModifiers a, MemoModifiers b) {
   return static_cast<MemoModifiers>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
 }
 
-enum class MemoKeyCommand {
-  kMove,    // the caret moves, the anchor with it
-  kExtend,  // the caret moves, the anchor stays: the selection grows or shrinks
-  kSelectAll,
-  kCopy,
-  kCut,
-  kPaste,
-  kUndo,
-  kBackspace,  // the selection, or the character before the caret
-  kDelete,     // the selection, or the character at the caret
-  kNewLine,    // a line break typed in place of the selection
-};
-
 struct MemoKeyBinding {
   MemoKey key;
   MemoModifiers modifiers;
-  MemoKeyCommand command;
+  MemoCommand command;
   CaretMove move = CaretMove::NextCharacter;  // for kMove and kExtend
 };
 

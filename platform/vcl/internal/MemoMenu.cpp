@@ -32,6 +32,11 @@ bool MemoCommandEnabled(const MemoEditor& editor, MemoCommand command, MemoMenuS
     case MemoCommand::kSelectAll:
       return editor.CharacterCount() > 0;
     case MemoCommand::kSeparator:
+    case MemoCommand::kBackspace:
+    case MemoCommand::kDeleteCharacter:
+    case MemoCommand::kNewLine:
+    case MemoCommand::kMove:
+    case MemoCommand::kExtend:
       break;
   }
   return false;
@@ -57,7 +62,18 @@ void RunMemoCommand(MemoEditor& editor, MemoCommand command) {
     case MemoCommand::kSelectAll:
       editor.SelectAll();
       break;
+    case MemoCommand::kBackspace:
+      editor.Backspace();
+      break;
+    case MemoCommand::kDeleteCharacter:
+      editor.Delete();
+      break;
+    case MemoCommand::kNewLine:
+      editor.Type("\n");
+      break;
     case MemoCommand::kSeparator:
+    case MemoCommand::kMove:
+    case MemoCommand::kExtend:
       break;
   }
 }

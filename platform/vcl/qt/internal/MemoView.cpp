@@ -426,8 +426,7 @@ void MemoView::keyPressEvent(QKeyEvent* event) {
                                    [&](const auto& entry) { return entry.qt == event->key(); });
   if (found != std::end(kKeys) && !(held & (Qt::AltModifier | Qt::MetaModifier))) {
     if (const MemoKeyBinding* binding = RunKey(editor_, found->key, modifiers)) {
-      if (binding->command == MemoKeyCommand::kExtend ||
-          binding->command == MemoKeyCommand::kSelectAll) {
+      if (binding->command == MemoCommand::kExtend || binding->command == MemoCommand::kSelectAll) {
         OfferSelection();
       }
       return;
