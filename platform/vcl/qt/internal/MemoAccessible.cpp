@@ -97,15 +97,13 @@ QString MemoAccessible::text(int startOffset, int endOffset) const {
 // AT-SPI counts in int: a text past INT_MAX characters is read up to there.
 int MemoAccessible::characterCount() const { return HeldToInt(Editor().CodePointCount()); }
 
-// which: -1 for the unit before the one at offset, 0 for that one, 1 for the one after it.
-QString MemoAccessible::UnitText(int offset, QAccessible::TextBoundaryType boundary, int which,
+QString MemoAccessible::UnitText(int offset, QAccessible::TextBoundaryType boundary, UnitSide side,
                                  int* startOffset, int* endOffset) const {
   if (offset < 0 || offset > characterCount()) {
     *startOffset = *endOffset = -1;
     return {};
   }
   const MemoTextUnits units = Units();
-  const UnitSide side = which < 0 ? UnitSide::Before : which > 0 ? UnitSide::After : UnitSide::At;
   const TextSpan span = units.UnitBeside(UnitOfBoundary(boundary), Offset16(offset), side);
   *startOffset = CodePoints(span.start);
   *endOffset = CodePoints(span.end);
@@ -114,17 +112,17 @@ QString MemoAccessible::UnitText(int offset, QAccessible::TextBoundaryType bound
 
 QString MemoAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                      int* startOffset, int* endOffset) const {
-  return UnitText(offset, boundaryType, 0, startOffset, endOffset);
+  return UnitText(offset, boundaryType, UnitSide::At, startOffset, endOffset);
 }
 
 QString MemoAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                          int* startOffset, int* endOffset) const {
-  return UnitText(offset, boundaryType, -1, startOffset, endOffset);
+  return UnitText(offset, boundaryType, UnitSide::Before, startOffset, endOffset);
 }
 
 QString MemoAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                         int* startOffset, int* endOffset) const {
-  return UnitText(offset, boundaryType, 1, startOffset, endOffset);
+  return UnitText(offset, boundaryType, UnitSide::After, startOffset, endOffset);
 }
 
 QString MemoAccessible::attributes(int offset, int* startOffset, int* endOffset) const {

@@ -66,10 +66,9 @@ class MemoAccessible : public QAccessibleWidget,
   // The editor's offset of code point offset, and the code point offset of the editor's.
   int64_t Offset16(int offset) const;
   int CodePoints(int64_t offset) const;
-  // The unit of boundary before the one that holds offset (which < 0), that one (0) or the one
-  // after it (which > 0), in code points; empty at the text's start or end when there is none.
-  QString UnitText(int offset, QAccessible::TextBoundaryType boundary, int which, int* startOffset,
-                   int* endOffset) const;
+  // The unit of boundary on side of offset (MemoTextUnits::UnitBeside), in code points.
+  QString UnitText(int offset, QAccessible::TextBoundaryType boundary, UnitSide side,
+                   int* startOffset, int* endOffset) const;
 };
 
 // The factory for QAccessible::installFactory: a MemoAccessible for a MemoView, else nothing.

@@ -101,8 +101,8 @@ QString MemoView::SelectedText() const { return ToQ(editor_.SelectedText()); }
 // ---- what the editor asks of the view, and what it tells it ----
 
 // The block is laid out on one line for the measure alone; nothing of it is kept.
-void MemoView::MeasureBlock(int block, std::string_view, BlockMeasure& out) {
-  const std::unique_ptr<QTextLayout> layout = LayOutOnOneLine(BlockText(block));
+void MemoView::MeasureBlock(int, std::string_view text, BlockMeasure& out) {
+  const std::unique_ptr<QTextLayout> layout = LayOutOnOneLine(ToQ(text));
   const QTextLine line = layout->lineAt(0);
   const int length = line.textLength();
   out.x.resize(static_cast<size_t>(length) + 1);
