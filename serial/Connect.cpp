@@ -33,6 +33,11 @@ const std::string& ConnectedPortName() { return OpenedPortName(); }
 
 void Connect(TLinkState& link, DCB& dcb, const std::string& portName, IReportChannels& report,
              ILinkWindow& window) {
+  Connect(link, dcb, portName, LineSettings, report, window);
+}
+
+void Connect(TLinkState& link, DCB& dcb, const std::string& portName, const std::string& lineMode,
+             IReportChannels& report, ILinkWindow& window) {
   // The port is opened without sharing, so a handle still held from the previous Connect would
   // lock this program out of its own port. Release it first; its close result does not matter.
   if (HoldsOpenPort(link.PortHandle)) CloseHandle(link.PortHandle);
@@ -53,7 +58,7 @@ void Connect(TLinkState& link, DCB& dcb, const std::string& portName, IReportCha
     FailStep(kGetCommStateFailedText, portName, report);
     return;
   }
-  if (!BuildCommDCBA(LineSettings, &dcb)) {
+  if (!BuildCommDCBA(lineMode.c_str(), &dcb)) {
     FailStep(kBuildCommDcbFailedText, portName, report);
     return;
   }

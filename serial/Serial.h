@@ -36,9 +36,14 @@ inline constexpr char kReceiveOperation[] = "Receive";
 // Error text for a bin file that does not fit TxBuffer.
 std::string BinFileTooLargeText();
 
-// Opens portName, sets queue sizes, LineSettings and time-outs, and enables the transfer
-// buttons. Closes the port that the previous Connect left open before opening again.
-// The first failing step writes its reason to stderr, shows its error box and ends the operation.
+// Opens portName, sets queue sizes, the line of lineMode (a mode string as BuildCommDCBA takes
+// it) and time-outs, and enables the transfer buttons. Closes the port that the previous Connect
+// left open before opening again. The first failing step writes its reason to stderr, shows its
+// error box and ends the operation.
+void Connect(TLinkState& link, DCB& dcb, const std::string& portName, const std::string& lineMode,
+             IReportChannels& report, ILinkWindow& window);
+
+// Connect with the program's own line, LineSettings.
 void Connect(TLinkState& link, DCB& dcb, const std::string& portName, IReportChannels& report,
              ILinkWindow& window);
 
