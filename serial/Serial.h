@@ -47,12 +47,14 @@ void Connect(TLinkState& link, DCB& dcb, const std::string& portName, const std:
 void Connect(TLinkState& link, DCB& dcb, const std::string& portName, IReportChannels& report,
              ILinkWindow& window);
 
-// Writes the first TxLength bytes of TxBuffer to the port.
-void Send(TLinkState& link, IReportChannels& report);
+// Writes the first TxLength bytes of TxBuffer to the port. True when every byte went out (the
+// window shows the count alone; a script needs the verdict).
+bool Send(TLinkState& link, IReportChannels& report);
 
 // Loads the bin file into TxBuffer (TxLength becomes its size) and writes it to the port.
-// An error box is accompanied by its reason on stderr.
-void SendBinary(TLinkState& link, const std::string& binPath, IReportChannels& report);
+// An error box is accompanied by its reason on stderr. True when the file was read and every
+// byte of it went out.
+bool SendBinary(TLinkState& link, const std::string& binPath, IReportChannels& report);
 
 // The port name given to the last Connect if its open succeeded, for messages; empty before the
 // first Connect and after one whose open failed.

@@ -30,19 +30,20 @@ std::string BinFileTooLargeText() {
   return std::string(kBinTooLargeFailure) + ": " + BinTooLargeReason();
 }
 
-void Send(TLinkState& link, IReportChannels& report) {
+bool Send(TLinkState& link, IReportChannels& report) {
   const DWORD written = WriteTxBuffer(link, static_cast<DWORD>(link.TxLength));
   report.SetStatusLine(std::to_string(written) + kTransmittedSuffix);
+  return written == static_cast<DWORD>(link.TxLength);
 }
 
-void SendBinary(TLinkState& link, const std::string& binPath, IReportChannels& report) {
+bool SendBinary(TLinkState& link, const std::string& binPath, IReportChannels& report) {
   HANDLE file = CreateFileA(binPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     ReportFailureReason(kSendBinaryOperation, kFileOpenErrorText, binPath,
                         LastErrorReason(GetLastError()));
     report.ShowErrorBox(kFileOpenErrorText);
-    return;
+    return false;
   }
 
   // Read into scratch one byte past the buffer's size, so a file that does not fit is known
@@ -58,7 +59,7 @@ void SendBinary(TLinkState& link, const std::string& binPath, IReportChannels& r
     CloseHandle(file);
     ReportFailureReason(kSendBinaryOperation, kBinTooLargeFailure, binPath, BinTooLargeReason());
     report.ShowErrorBox(BinFileTooLargeText());
-    return;
+    return false;
   }
 
   std::memcpy(link.TxBuffer, scratch.data(), static_cast<size_t>(fileBytes));
@@ -68,6 +69,7 @@ void SendBinary(TLinkState& link, const std::string& binPath, IReportChannels& r
   report.SetStatusLine(std::to_string(fileBytes) + kReadFromBinaryText + std::to_string(written) +
                        kTransmittedSuffix);
   CloseHandle(file);
+  return written == static_cast<DWORD>(fileBytes);
 }
 
 void Receive(TLinkState& link, IReportChannels& report, ILinkWindow& window) {

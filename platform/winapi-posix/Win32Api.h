@@ -95,4 +95,8 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
                LPOVERLAPPED overlapped);
 
+// Writes what the system holds of the file through to its device (fdatasync). A handle whose
+// device keeps nothing to flush (a terminal, /dev/null) succeeds, as Windows reports for it.
+BOOL FlushFileBuffers(HANDLE file);
+
 BOOL CloseHandle(HANDLE object);

@@ -240,6 +240,19 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWri
   return result == 0 ? TRUE : FailWithErrno(errno);
 }
 
+// fdatasync: the data and the size that reading it back needs. EINVAL and EROFS name a device
+// that buffers nothing of its own, which Windows reports as a success.
+BOOL FlushFileBuffers(HANDLE file) {
+  HandleObject* object = FindHandle(file);
+  if (object == nullptr) return FALSE;
+  if (object->isTerminal) return TRUE;
+  for (;;) {
+    if (fdatasync(object->fd.Get()) == 0) return TRUE;
+    if (errno == EINVAL || errno == EROFS) return TRUE;
+    if (errno != EINTR) return FailWithErrno(errno);
+  }
+}
+
 // Closes the handle; its value is then invalid (ERROR_INVALID_HANDLE) until reused. A terminal
 // gets TIOCNXCL first, because the device outlives this descriptor when others hold it.
 BOOL CloseHandle(HANDLE object) {
