@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BoardPattern.h"
 #include "PtyPair.h"
 #include "support/BoardProcess.h"
 #include "support/CaseName.h"
@@ -366,6 +367,162 @@ TEST_P(CliTable, Runs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliTable, ::testing::ValuesIn(Cases()), CaseName());
+
+}  // namespace
+}  // namespace quillon::test
+
+namespace quillon::test {
+namespace {
+
+// A long capture's faults: the port vanishing, the program killed or stopped, a full disk, a
+// port that goes and comes back under the same name.
+class CliFaults : public ::testing::Test {
+ protected:
+  static std::span<const std::uint8_t> Span(const std::string& bytes) {
+    return std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  }
+  // The line at a speed of its own tells that the program's Connect has set it.
+  static constexpr char kMark[] = "baud=57600 parity=n data=8 stop=1";
+  static bool LineSet(const PtyPair& pty) {
+    termios shown{};
+    return tcgetattr(pty.SlaveFd(), &shown) == 0 && cfgetospeed(&shown) == B57600;
+  }
+  std::uintmax_t FileSize(const std::string& path) const {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    return ec ? 0 : size;
+  }
+
+  const CliTarget& target_ = CliTarget::Get();
+  TempDir dir_;
+};
+
+// The board goes while it streams as fast as the line takes bytes: every byte read before it
+// went is in the file, in order, and counted; then "ReadFile failed" and why. (What still
+// waited in the terminal when its far end closed, the kernel drops with the hang-up.)
+TEST_F(CliFaults, PortVanishingKeepsWhatCameBeforeIt) {
+  if (target_.UnderWine()) GTEST_SKIP() << "Wine's ReadFile reports a hung-up line as no bytes";
+  BoardProcess board(QUILLON_BOARD_PATH, {"--pattern", "--rate", "1000000000", "--wait-open"});
+  const std::string device = board.FirstLine();
+  ASSERT_FALSE(device.empty());
+  const std::string file = dir_.File("cap.bin");
+  auto cli = target_.Start({"receive", "--out", target_.Path(file), device});
+  constexpr std::uintmax_t kInFlight = 256 * 1024;
+  ASSERT_TRUE(WaitUntil([&] { return FileSize(file) >= kInFlight; })) << FileSize(file);
+  ASSERT_TRUE(board.Signal(SIGKILL));
+  const BoardFinished run = cli->Wait();
+  EXPECT_EQ(run.exitCode, kFailure) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("quillon-cli: Receive: ReadFile failed on " + device + ": "),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("\nReadFile failed\n"), std::string::npos) << run.err;
+  const std::optional<std::string> kept = ReadWholeFile(file);
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_GE(kept->size(), kInFlight);
+  EXPECT_NE(run.err.find("quillon-cli: " + std::to_string(kept->size()) + " bytes kept in " + file),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(board::FirstPatternMismatch(Span(*kept), 0), kept->size());
+}
+
+// Every read is in the file before the next: killed without warning, the file holds it all.
+TEST_F(CliFaults, KillLosesNothingAlreadyRead) {
+  PtyPair pty;
+  const CliTarget::PortName port(target_, pty.SlaveName());
+  const std::string file = dir_.File("cap.bin");
+  auto cli = target_.Start({"receive", "--line", kMark, "--out", target_.Path(file), port.Name()});
+  ASSERT_TRUE(WaitUntil([&] { return LineSet(pty); }));
+  const std::string bytes = Sequence(3000);
+  ASSERT_TRUE(pty.WriteAll(Span(bytes)));
+  ASSERT_TRUE(WaitUntil([&] { return FileSize(file) == bytes.size(); })) << FileSize(file);
+  ASSERT_TRUE(cli->Signal(SIGKILL));
+  EXPECT_EQ(cli->Wait().exitCode, -1);  // killed, not ended
+  EXPECT_EQ(ReadWholeFile(file), bytes);
+}
+
+// Ctrl+C (SIGINT) and SIGTERM end the capture as a limit would: the file complete, the count
+// on stdout and on stderr.
+class CliStop : public CliFaults, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CliStop, EndsWithTheFileComplete) {
+  if (target_.UnderWine() && GetParam() != SIGINT) {
+    GTEST_SKIP() << "a Windows console program has Ctrl+C, not SIGTERM";
+  }
+  PtyPair pty;
+  const CliTarget::PortName port(target_, pty.SlaveName());
+  const std::string file = dir_.File("cap.bin");
+  auto cli = target_.Start({"receive", port.Name(), "--out", target_.Path(file), "--line", kMark});
+  ASSERT_TRUE(WaitUntil([&] { return LineSet(pty); }));
+  const std::string bytes = Sequence(100);
+  ASSERT_TRUE(pty.WriteAll(Span(bytes)));
+  ASSERT_TRUE(WaitUntil([&] { return FileSize(file) == bytes.size(); }));
+  ASSERT_TRUE(cli->Signal(GetParam()));
+  const BoardFinished run = cli->Wait();
+  EXPECT_EQ(run.exitCode, kSuccess) << run.err;
+  EXPECT_EQ(target_.Lines(run.out), "100 bytes read\n");
+  EXPECT_NE(target_.Lines(run.err).find("quillon-cli: Capture stopped: 100 bytes read\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(ReadWholeFile(file), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliStop, ::testing::Values(SIGINT, SIGTERM),
+                         [](const ::testing::TestParamInfo<int>& row) {
+                           return std::string(row.param == SIGINT ? "Interrupt" : "Terminate");
+                         });
+
+// A disk that fills part way (a file size limit stands for it): what was written stays intact.
+TEST_F(CliFaults, FullDiskKeepsWhatWasWritten) {
+  if (target_.UnderWine()) GTEST_SKIP() << "the size limit is set by a Linux shell";
+  PtyPair pty;
+  const std::string bytes = Sequence(3000);
+  ASSERT_TRUE(pty.WriteAll(Span(bytes)));
+  const std::string file = dir_.File("cap.bin");
+  // bash counts ulimit -f in blocks of 1024 bytes.
+  BoardProcess cli("/bin/bash", {"-c", "ulimit -f 2 && exec \"$0\" \"$@\"", QUILLON_CLI_PROGRAM,
+                                 "receive", "--count", "3000", "--out", file, pty.SlaveName()});
+  const BoardFinished run = cli.Wait();
+  EXPECT_EQ(run.exitCode, kFailure) << run.err;
+  EXPECT_NE(run.err.find("quillon-cli: Receive: WriteFile failed on " + file), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("quillon-cli: 2048 bytes kept in " + file), std::string::npos)
+      << run.err;
+  EXPECT_EQ(ReadWholeFile(file), bytes.substr(0, 2048));
+}
+
+// A port name that is a link (as /dev/serial/by-id/... names are) goes away with its device and
+// comes back pointing at another: the capture waits, connects again with the same line and goes
+// on appending to the same file.
+TEST_F(CliFaults, ReconnectFollowsAPortThatComesBack) {
+  if (target_.UnderWine()) GTEST_SKIP() << "Wine's ReadFile reports a hung-up line as no bytes";
+  auto first = std::make_unique<PtyPair>();
+  const std::string link = dir_.File("ttyBOARD");
+  std::filesystem::create_symlink(first->SlaveName(), link);
+  const std::string file = dir_.File("cap.bin");
+  BoardProcess cli(QUILLON_CLI_PROGRAM,
+                   {"receive", "--reconnect", "--line", kMark, "--out", file, link});
+  ASSERT_TRUE(WaitUntil([&] { return LineSet(*first); }));
+  ASSERT_TRUE(first->WriteAll(Span("AAAA")));
+  ASSERT_TRUE(WaitUntil([&] { return FileSize(file) == 4; }));
+
+  first.reset();  // the adapter is pulled out: its device goes
+  ASSERT_TRUE(cli.WaitForLog("quillon-cli: Port gone, waiting for it to come back: " + link));
+  PtyPair second;
+  const std::string moved = dir_.File("ttyBOARD.new");
+  std::filesystem::create_symlink(second.SlaveName(), moved);
+  std::filesystem::rename(moved, link);  // the name comes back, at once, for another device
+  ASSERT_TRUE(cli.WaitForLog("quillon-cli: Port back, capture goes on: " + link));
+  EXPECT_TRUE(LineSet(second));  // connected again with the same line
+  ASSERT_TRUE(second.WriteAll(Span("BBBB")));
+  ASSERT_TRUE(WaitUntil([&] { return FileSize(file) == 8; }));
+  ASSERT_TRUE(cli.Signal(SIGINT));
+  const BoardFinished run = cli.Wait();
+  EXPECT_EQ(run.exitCode, kSuccess) << run.err;
+  EXPECT_EQ(run.out, "8 bytes read\n");
+  EXPECT_NE(run.err.find("quillon-cli: Capture stopped: 8 bytes read"), std::string::npos);
+  EXPECT_EQ(ReadWholeFile(file), "AAAABBBB");
+}
 
 }  // namespace
 }  // namespace quillon::test
