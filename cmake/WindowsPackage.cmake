@@ -1,5 +1,7 @@
-# The Windows packages, made by CPack: a .zip with both programs and the README, and a 64-bit
-# NSIS installer (Start-menu entries for both programs and an uninstaller).
+# The Windows packages, made by CPack: a .zip with both programs, the console program
+# quillon-cli.exe (cli/ installs it beside them) and the README, and a 64-bit NSIS installer
+# (Start-menu entries for both window programs and an uninstaller; quillon-cli.exe, which is
+# started from a console or a script, is installed with them and has no entry).
 # `cpack --preset windows` (or scripts/windows.sh package) makes them in build/windows/packages.
 
 # The README goes beside the programs, which install at the top of the folder.

@@ -31,6 +31,7 @@ expected=(
   ./usr/bin/Quillon
   ./usr/bin/Quillon-19200
   ./usr/bin/quillon-board
+  ./usr/bin/quillon-cli
   ./usr/share/applications/Quillon-19200.desktop
   ./usr/share/applications/Quillon.desktop
   ./usr/share/doc/quillon/README.md
@@ -40,6 +41,7 @@ expected=(
   ./usr/share/man/man1/Quillon-19200.1.gz
   ./usr/share/man/man1/Quillon.1.gz
   ./usr/share/man/man1/quillon-board.1.gz
+  ./usr/share/man/man1/quillon-cli.1.gz
 )
 sizes=(16 22 24 32 48 64 128 256)
 for size in "${sizes[@]}"; do
@@ -64,7 +66,7 @@ for size in "${sizes[@]}"; do
   png="$root/usr/share/icons/hicolor/${size}x${size}/apps/quillon.png"
   file "$png" | grep -q "PNG image data, $size x $size" || fail "icon $size: $(file -b "$png")"
 done
-for program in Quillon Quillon-19200 quillon-board; do
+for program in Quillon Quillon-19200 quillon-board quillon-cli; do
   page="$root/usr/share/man/man1/$program.1.gz"
   [ -e "$page" ] || { fail "no manual page for $program"; continue; }
   warnings="$(zcat "$page" | groff -man -Tutf8 -ww 2>&1 >/dev/null)"
@@ -75,6 +77,12 @@ for entry in "$root"/usr/share/applications/*.desktop; do
   exec_name="$(sed -n 's/^Exec=//p' "$entry")"
   [ -x "$root/usr/bin/$exec_name" ] || fail "$(basename "$entry") starts $exec_name, not installed"
 done
+
+# The command-line program runs from the package: its usage and exit status.
+"$root/usr/bin/quillon-cli" --help | grep -q '^  quillon-cli receive ' || fail "quillon-cli --help"
+status=0
+"$root/usr/bin/quillon-cli" no-such-command 2>/dev/null || status=$?
+[ "$status" -eq 2 ] || fail "quillon-cli with an unknown command exits $status, not 2"
 
 # lintian: errors fail; warnings and notes are shown. Running as root only earns a notice.
 echo "-- lintian"

@@ -25,7 +25,8 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows
 [ "$mode" = build ] && exit 0
 
-# The window programs exist once the Win32 backend of the widget layer is built.
+# The window programs exist once the Win32 backend of the widget layer is built; the
+# command-line program always.
 programs=()
 grep -q '^QUILLON_BUILD_UI:BOOL=ON' build/windows/CMakeCache.txt && programs=(Quillon.exe Quillon-19200.exe)
 
@@ -33,11 +34,11 @@ rm -rf build/windows/packages
 cpack --preset windows
 zip=$(ls build/windows/packages/Quillon-*-win64.zip)
 installer=${zip%.zip}.exe
-# The zip holds one folder with the programs, the README and the licence, and nothing else.
+# The zip holds one folder with the programs (the console program quillon-cli.exe among them), the README and the licence, and nothing else.
 documents=(README.md)
 [ -f LICENSE ] && documents+=(LICENSE)
 top=$(basename "$zip" .zip)
-expected=$(printf '%s\n' "${programs[@]}" "${documents[@]}" | sed "s|^|$top/|" | sort)
+expected=$(printf '%s\n' "${programs[@]}" quillon-cli.exe "${documents[@]}" | sed "s|^|$top/|" | sort)
 listed=$(cmake -E tar tf "$zip" | sort)
 if [ "$listed" != "$expected" ]; then
   printf 'The zip holds:\n%s\nexpected:\n%s\n' "$listed" "$expected" >&2

@@ -22,7 +22,7 @@ fail() {
 file -b "$installer" | grep -q '^PE32+ ' || fail "$installer is not a 64-bit (PE32+) program"
 
 programs=(Quillon.exe Quillon-19200.exe)
-installed=(Quillon.exe Quillon-19200.exe README.md Uninstall.exe)
+installed=(Quillon.exe Quillon-19200.exe quillon-cli.exe README.md Uninstall.exe)
 [ -f "$root/LICENSE" ] && installed+=(LICENSE)
 shortcuts=(Quillon.lnk "Quillon (19200 baud).lnk" Uninstall.lnk)
 dir="$WINEPREFIX/drive_c/Program Files/Quillon"
@@ -53,6 +53,9 @@ done
 for p in "${programs[@]}"; do
   file -b "$dir/$p" | grep -q '^PE32+ ' || fail "the installed $p is not a 64-bit program"
 done
+# The console program runs from where the installer put it.
+"$run" "$windir\\quillon-cli.exe" --help | tr -d '\r' | grep -q '^  quillon-cli receive ' ||
+  fail "the installed quillon-cli.exe --help does not show its usage"
 menu=""
 for m in "${menus[@]}"; do [ -d "$m" ] && menu="$m"; done
 [ -n "$menu" ] || fail "no Start-menu folder Quillon"

@@ -181,9 +181,11 @@ class Capturing {
     }
     start_ = Clock::now();
     lastByte_ = start_;
-    const CaptureEnd end = ReadUntilAnEnd();
+    lastSync_ = start_;
+    CaptureEnd end = ReadUntilAnEnd();
     dump_.Finish();
-    if (out_ != INVALID_HANDLE_VALUE) CloseHandle(out_);  // flushed after every write already
+    if (end != CaptureEnd::kWriteFailed && unsynced_ && !Sync()) end = CaptureEnd::kWriteFailed;
+    if (out_ != INVALID_HANDLE_VALUE) CloseHandle(out_);  // flushed above; nothing left to tell
     return Report(end);
   }
 
@@ -201,7 +203,11 @@ class Capturing {
         if (const std::optional<CaptureEnd> end = AwaitPort(reason)) return *end;
         continue;
       }
-      if (got == 0) continue;
+      if (got == 0) {
+        // The line is quiet: what waits in the system's cache goes to the disk now.
+        if (unsynced_ && !Sync()) return CaptureEnd::kWriteFailed;
+        continue;
+      }
       if (!WriteThrough(got)) return CaptureEnd::kWriteFailed;
       lastByte_ = Clock::now();
       if (request_.dump) dump_.Add(link_.RxBuffer, got);
@@ -235,10 +241,25 @@ class Capturing {
     DWORD written = 0;
     const bool wrote = WriteFile(out_, link_.RxBuffer, count, &written, nullptr) != 0;
     bytes_ += written;
-    if (wrote && written == count && FlushFileBuffers(out_)) return true;
-    // A short write without an error leaves none to tell; the disk is full either way.
-    const DWORD error = wrote && written != count ? ERROR_DISK_FULL : GetLastError();
-    Fail(kWriteFailedText, request_.outPath, LastErrorReason(error), report_);
+    if (!wrote || written != count) {
+      // A short write without an error leaves none to tell; the disk is full either way.
+      const DWORD error = wrote ? ERROR_DISK_FULL : GetLastError();
+      Fail(kWriteFailedText, request_.outPath, LastErrorReason(error), report_);
+      return false;
+    }
+    unsynced_ = true;
+    if (Clock::now() - lastSync_ < std::chrono::milliseconds(kCaptureSyncMs)) return true;
+    return Sync();
+  }
+
+  // Flushing each read to the disk would cost a disk round trip per read (about 6 ms here, for
+  // 4 KiB), slower than a fast port delivers; a flush per interval bounds what a power cut can
+  // take instead. A flush that fails (space the disk found it lacked) fails the capture.
+  bool Sync() {
+    unsynced_ = false;
+    lastSync_ = Clock::now();
+    if (out_ == INVALID_HANDLE_VALUE || FlushFileBuffers(out_)) return true;
+    Fail(kWriteFailedText, request_.outPath, LastErrorReason(GetLastError()), report_);
     return false;
   }
 
@@ -315,6 +336,8 @@ class Capturing {
   std::uint64_t bytes_ = 0;
   Clock::time_point start_;
   Clock::time_point lastByte_;
+  Clock::time_point lastSync_;
+  bool unsynced_ = false;
 };
 
 }  // namespace

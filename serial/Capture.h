@@ -18,6 +18,9 @@ namespace quillon {
 // How long one read of a capture waits for a first byte; it returns at once with what is
 // queued. The limits below are looked at between reads, so they are met within this time.
 constexpr DWORD kCaptureWaitMs = 50;
+// While bytes stream, what was written is flushed to the disk at least this often; once the
+// line goes quiet, at once. Each read is written to the file before the next in any case.
+constexpr DWORD kCaptureSyncMs = 100;
 // How often a capture that lost its port looks for it again.
 constexpr DWORD kReconnectPollMs = 250;
 
@@ -77,8 +80,9 @@ class ICaptureWatcher {
 };
 
 // Connects portName with lineMode (Connect's steps and texts), creates outPath, then reads the
-// port with no pause between reads, each read written to the file and flushed through to its
-// device before the next read. Ends at the first limit reached, a stop request, or a failure:
+// port with no pause between reads, each read written to the file before the next read (a
+// crash or kill loses nothing read), and flushed to the disk within kCaptureSyncMs (a power
+// cut loses at most that much of a stream, nothing of a line gone quiet). Ends at the first limit reached, a stop request, or a failure:
 // a read that fails (the port vanished) ends it with "ReadFile failed" and the reason, unless
 // request.reconnect, which waits for a port of the same name and connects it again with the
 // same line; a write that fails (a full disk) ends it with "WriteFile failed". What was written
