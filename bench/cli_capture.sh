@@ -7,7 +7,7 @@
 # Usage: bench/cli_capture.sh [BYTES] [ROUNDS] [FOLDER]
 #   BYTES   default 33554432 (32 MiB); ROUNDS default 5; FOLDER for the files, default a
 #   scratch folder under /tmp (removed at the end).
-# Needs build/ci (cmake --build build/ci --target quillon-cli quillon-board) and GNU time.
+# Needs build/ci (cmake --build build/ci --target quillon-cli quillon-board) and python3.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bytes="${1:-33554432}"
@@ -56,25 +56,43 @@ stop_board() {
   board_pid=""
 }
 
-# GNU time writes "wall user system maxrss_kib" of the reader to $work/time.
-timed=(/usr/bin/time -f "%e %U %S %M" -o "$work/time")
+# Runs the reader and writes "wall user system maxrss_kib" of it to $work/time, from the
+# kernel's accounting of the child (microseconds; GNU time rounds to 10 ms).
+cat >"$work/timed.py" <<'PY'
+import resource, subprocess, sys, time
+out = sys.argv[1]
+before = resource.getrusage(resource.RUSAGE_CHILDREN)
+start = time.monotonic()
+# GNU time reports the peak memory of the reader alone (this script's own counts that of the
+# forked copy of Python before the reader starts).
+status = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", out + ".rss"] + sys.argv[2:]).returncode
+wall = time.monotonic() - start
+after = resource.getrusage(resource.RUSAGE_CHILDREN)
+rss = int(open(out + ".rss").read().split()[-1])
+with open(out, "w") as f:
+    f.write("%.3f %.3f %.3f %d\n" % (wall, after.ru_utime - before.ru_utime,
+                                    after.ru_stime - before.ru_stime, rss))
+sys.exit(status)
+PY
+timed=(python3 "$work/timed.py" "$work/time")
 
 check() {
   cmp -s "$1" "$work/expected.bin" || { echo "!! $1 differs from the pattern ($(stat -c %s "$1") bytes)" >&2; exit 1; }
 }
 
-printf '%-6s %-12s %8s %8s %8s %10s\n' round reader wall_s user_s sys_s maxrss_kib
+printf '%-6s %-12s %8s %8s %8s %8s %10s\n' round reader wall_s user_s sys_s cpu_s maxrss_kib
+row() { printf '%-6s %-12s %8s %8s %8s %8.3f %10s\n' "$1" "$2" "$3" "$4" "$5" "$(echo "$4 + $5" | bc)" "$6"; }
 for round in $(seq 1 "$rounds"); do
   start_board
   "${timed[@]}" "$cli" receive --count "$bytes" --out "$folder/cli.bin" "$device" >/dev/null
   read -r wall user sys rss <"$work/time"
   stop_board
   check "$folder/cli.bin"
-  printf '%-6s %-12s %8s %8s %8s %10s\n' "$round" quillon-cli "$wall" "$user" "$sys" "$rss"
+  row "$round" quillon-cli "$wall" "$user" "$sys" "$rss"
   start_board
   "${timed[@]}" head -c "$bytes" <"$device" >"$folder/head.bin"
   read -r wall user sys rss <"$work/time"
   stop_board
   check "$folder/head.bin"
-  printf '%-6s %-12s %8s %8s %8s %10s\n' "$round" "head -c" "$wall" "$user" "$sys" "$rss"
+  row "$round" "head -c" "$wall" "$user" "$sys" "$rss"
 done

@@ -194,7 +194,7 @@ class Capturing {
     for (;;) {
       if (const std::optional<CaptureEnd> limit = LimitReached()) return *limit;
       DWORD got = 0;
-      if (!ReadFile(link_.PortHandle, link_.RxBuffer, ReadSize(), &got, nullptr)) {
+      if (!ReadFile(link_.PortHandle, buffer_.data(), ReadSize(), &got, nullptr)) {
         const std::string reason = LastErrorReason(GetLastError());
         if (!request_.reconnect) {
           Fail(kReadFailedText, request_.portName, reason, report_);
@@ -210,17 +210,17 @@ class Capturing {
       }
       if (!WriteThrough(got)) return CaptureEnd::kWriteFailed;
       lastByte_ = Clock::now();
-      if (request_.dump) dump_.Add(link_.RxBuffer, got);
+      if (request_.dump) dump_.Add(buffer_.data(), got);
       watcher_.Progress(bytes_, Elapsed());
-      if (expected_.Feed(link_.RxBuffer, got)) return CaptureEnd::kExpected;
+      if (expected_.Feed(buffer_.data(), got)) return CaptureEnd::kExpected;
     }
   }
 
   // Never more than --count asks for, so the bytes past it stay on the line.
   DWORD ReadSize() const {
-    if (!request_.limits.count) return kRxBufferSize;
+    if (!request_.limits.count) return kCaptureBufferSize;
     return static_cast<DWORD>(
-        std::min<std::uint64_t>(kRxBufferSize, *request_.limits.count - bytes_));
+        std::min<std::uint64_t>(kCaptureBufferSize, *request_.limits.count - bytes_));
   }
 
   std::optional<CaptureEnd> LimitReached() const {
@@ -239,7 +239,7 @@ class Capturing {
       return true;
     }
     DWORD written = 0;
-    const bool wrote = WriteFile(out_, link_.RxBuffer, count, &written, nullptr) != 0;
+    const bool wrote = WriteFile(out_, buffer_.data(), count, &written, nullptr) != 0;
     bytes_ += written;
     if (!wrote || written != count) {
       // A short write without an error leaves none to tell; the disk is full either way.
@@ -332,6 +332,8 @@ class Capturing {
   ICaptureWatcher& watcher_;
   ExpectedBytes expected_;
   StreamDump dump_;
+  // The window's RxBuffer holds one Receive; a capture reads more at a time (kCaptureBufferSize).
+  std::vector<BYTE> buffer_ = std::vector<BYTE>(kCaptureBufferSize);
   HANDLE out_ = INVALID_HANDLE_VALUE;
   std::uint64_t bytes_ = 0;
   Clock::time_point start_;

@@ -18,6 +18,9 @@ namespace quillon {
 // How long one read of a capture waits for a first byte; it returns at once with what is
 // queued. The limits below are looked at between reads, so they are met within this time.
 constexpr DWORD kCaptureWaitMs = 50;
+// The most one read of a capture takes: what a terminal hands over in several pieces while
+// bytes stream (a Linux terminal gives at most 4095 at a time) goes to the file in one write.
+constexpr DWORD kCaptureBufferSize = 65536;
 // While bytes stream, what was written is flushed to the disk at least this often; once the
 // line goes quiet, at once. Each read is written to the file before the next in any case.
 constexpr DWORD kCaptureSyncMs = 100;
