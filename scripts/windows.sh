@@ -50,7 +50,8 @@ echo "$installer: $(file -b "$installer")"
 
 # The serial suites under Wine talk to the Linux virtual board, which the ci preset builds.
 cmake --preset ci >/dev/null
-cmake --build --preset ci --target quillon-board
+# cli_test runs quillon-cli.exe through its table of cases from Linux (cli_wine_test).
+cmake --build --preset ci --target quillon-board cli_test
 
 # The prefixes' wineservers and desktops outlive the test programs by 30 s; they end with the
 # run, before its virtual display does (the others are those of the 192-dpi suites and of code

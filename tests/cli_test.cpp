@@ -42,7 +42,8 @@ struct LineShown {
 
 struct CliCase {
   const char* name;
-  // "{port}" is the board's port; "{dir}/" starts a path in the case's folder.
+  // "{port}" is the board's port; "{dir}/" starts a path in the case's folder; "{rtscts}" the
+  // mode keys of RTS/CTS flow control.
   std::vector<std::string> arguments{};
   std::map<std::string, std::string> filesBefore{};  // name in the folder -> bytes
   std::string boardSends{};                        // waiting on the line when the program starts
@@ -151,7 +152,7 @@ const std::vector<CliCase>& Cases() {
        {},
        LineShown{}},
       {"SendBinaryOptionsAfterArguments",
-       {"send", "{port}", "{dir}/b.bin", "--line", "baud=115200 parity=n data=8 stop=2 octs=on rts=hs"},
+       {"send", "{port}", "{dir}/b.bin", "--line", "baud=115200 parity=n data=8 stop=2 {rtscts}"},
        {{"b.bin", Bytes({0x00, 0x11, 0x13, 0xFF})}},
        "",
        kSuccess,
@@ -302,6 +303,13 @@ class CliTable : public ::testing::TestWithParam<CliCase> {
     const std::string dir = "{dir}/";
     if (text.rfind(dir, 0) == 0) return target_.Path(dir_.File(text.substr(dir.size())));
     if (text == "/dev/full") return target_.Path(text);
+    const std::string rtsCts = "{rtscts}";
+    if (const std::size_t at = text.find(rtsCts); at != std::string::npos) {
+      // Termios has one switch for both directions, so the Linux layer takes both keys or
+      // neither; Wine's BuildCommDCBA knows no rts=hs (Windows' does) and sets both from octs.
+      return text.substr(0, at) + (target_.UnderWine() ? "octs=on" : "octs=on rts=hs") +
+             text.substr(at + rtsCts.size());
+    }
     return text;
   }
 

@@ -154,6 +154,16 @@ if(QUILLON_BUILD_UI)
                          PROPERTIES ${QUILLON_DESKTOP_LOCK})
   endif()
 endif()
+# quillon-cli.exe through the same table of cases as the Linux program: the Linux cli_test
+# (built by the ci preset beside the board) plays the boards on pseudo-terminals, maps each into
+# the prefix as a COM port and runs the program through scripts/wine-run.sh.
+if(QUILLON_BOARD)
+  get_filename_component(QUILLON_CI_DIR ${QUILLON_BOARD} DIRECTORY)
+  get_filename_component(QUILLON_CI_DIR ${QUILLON_CI_DIR} DIRECTORY)
+  add_test(NAME cli_wine_test COMMAND ${QUILLON_CI_DIR}/tests/cli_test)
+  set_tests_properties(cli_wine_test PROPERTIES TIMEOUT 600
+    ENVIRONMENT "QUILLON_CLI=$<TARGET_FILE:quillon-cli>;QUILLON_CLI_WINE_RUN=${PROJECT_SOURCE_DIR}/scripts/wine-run.sh;QUILLON_WINEPREFIX=${PROJECT_SOURCE_DIR}/build/wine-prefix")
+endif()
 if(NOT QUILLON_BOARD)
   message(WARNING "QUILLON_BOARD is not set: the serial suites under Wine are not run")
 endif()
