@@ -14,14 +14,14 @@ enum class CommandKind { kHelp, kPorts, kConvert, kSend, kReceive };
 
 struct Command {
   CommandKind kind = CommandKind::kHelp;
-  std::string lineMode;            // --line, or the program's own line
-  std::string port;                // send, receive
-  std::string asmPath;             // convert
-  std::string binPath;             // convert, send PORT BIN
-  bool sendHex = false;            // send --hex DIGITS
-  std::vector<BYTE> hexBytes;      // the bytes of --hex
-  bool hexDump = false;            // receive --hex
-  CaptureRequest capture;          // receive: limits, file, reconnect
+  std::string lineMode;        // --line, or the program's own line
+  std::string port;            // send, receive
+  std::string asmPath;         // convert
+  std::string binPath;         // convert, send PORT BIN
+  bool sendHex = false;        // send --hex DIGITS
+  std::vector<BYTE> hexBytes;  // the bytes of --hex
+  bool hexDump = false;        // receive --hex
+  CaptureRequest capture;      // receive: limits, file, reconnect
 };
 
 struct Parsed {

@@ -309,9 +309,8 @@ class Capturing {
       const std::string reason =
           std::to_string(expected_.Longest()) + " of " + std::to_string(expected_.Size()) +
           " bytes came" +
-          (expected_.Longest() > 0
-               ? " (" + Hex(request_.limits.expected, expected_.Longest()) + ")"
-               : "");
+          (expected_.Longest() > 0 ? " (" + Hex(request_.limits.expected, expected_.Longest()) + ")"
+                                   : "");
       Fail(kExpectedMissingText, request_.portName, reason, report_);
       return Ended(CaptureEnd::kExpectedMissing);
     }

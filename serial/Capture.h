@@ -66,8 +66,8 @@ enum class CaptureEnd {
 
 struct CaptureResult {
   CaptureEnd end = CaptureEnd::kConnectFailed;
-  std::uint64_t bytes = 0;             // received and, with a file, written to it
-  std::size_t expectedMatched = 0;     // the longest beginning of the expected bytes that came
+  std::uint64_t bytes = 0;          // received and, with a file, written to it
+  std::size_t expectedMatched = 0;  // the longest beginning of the expected bytes that came
 };
 
 // What a capture asks of its caller beside the reporting channels and the window.
@@ -85,11 +85,12 @@ class ICaptureWatcher {
 // Connects portName with lineMode (Connect's steps and texts), creates outPath, then reads the
 // port with no pause between reads, each read written to the file before the next read (a
 // crash or kill loses nothing read), and flushed to the disk within kCaptureSyncMs (a power
-// cut loses at most that much of a stream, nothing of a line gone quiet). Ends at the first limit reached, a stop request, or a failure:
-// a read that fails (the port vanished) ends it with "ReadFile failed" and the reason, unless
-// request.reconnect, which waits for a port of the same name and connects it again with the
-// same line; a write that fails (a full disk) ends it with "WriteFile failed". What was written
-// before stays in the file. A successful end sets the status line to the count " bytes read"
+// cut loses at most that much of a stream, nothing of a line gone quiet). Ends at the first limit
+// reached, a stop request, or a failure: a read that fails (the port vanished) ends it with
+// "ReadFile failed" and the reason, unless request.reconnect, which waits for a port of the same
+// name and connects it again with the same line; a write that fails (a full disk) ends it with
+// "WriteFile failed". What was written before stays in the file. A successful end sets the status
+// line to the count " bytes read"
 // ("Zero bytes read" for none); a failure shows its error box with its reason on stderr.
 CaptureResult Capture(TLinkState& link, DCB& dcb, const CaptureRequest& request,
                       IReportChannels& report, ILinkWindow& window, ICaptureWatcher& watcher);

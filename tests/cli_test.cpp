@@ -46,14 +46,14 @@ struct CliCase {
   // mode keys of RTS/CTS flow control.
   std::vector<std::string> arguments{};
   std::map<std::string, std::string> filesBefore{};  // name in the folder -> bytes
-  std::string boardSends{};                        // waiting on the line when the program starts
+  std::string boardSends{};                          // waiting on the line when the program starts
   int exitCode = 0;
-  std::string out{};                 // stdout exactly
-  std::vector<std::string> errHas{}; // stderr holds each
-  std::string lineGets{};            // the bytes the board received, exactly
+  std::string out{};                  // stdout exactly
+  std::vector<std::string> errHas{};  // stderr holds each
+  std::string lineGets{};             // the bytes the board received, exactly
   std::map<std::string, std::optional<std::string>> filesAfter{};  // nullopt: no such file
-  std::optional<LineShown> line{};   // the line as the board's end shows it afterwards
-  bool anyOut = false;               // stdout depends on the machine (ports)
+  std::optional<LineShown> line{};  // the line as the board's end shows it afterwards
+  bool anyOut = false;              // stdout depends on the machine (ports)
 };
 
 std::string Bytes(std::initializer_list<int> values) {
@@ -74,25 +74,63 @@ const std::vector<CliCase>& Cases() {
   static const std::vector<CliCase> cases = {
       // --help and usage errors.
       {"Help", {"--help"}, {}, "", kSuccess, "", {}, "", {}, {}, true},
-      {"HelpAfterACommand", {"receive", "{port}", "--help"}, {}, "", kSuccess, "", {}, "", {},
-       {}, true},
+      {"HelpAfterACommand",
+       {"receive", "{port}", "--help"},
+       {},
+       "",
+       kSuccess,
+       "",
+       {},
+       "",
+       {},
+       {},
+       true},
       {"NoCommand", {}, {}, "", kUsage, "", {"quillon-cli: no command given", kUsageLine}},
-      {"UnknownCommand", {"flash", "{port}"}, {}, "", kUsage, "",
+      {"UnknownCommand",
+       {"flash", "{port}"},
+       {},
+       "",
+       kUsage,
+       "",
        {"quillon-cli: unknown command: flash", kUsageLine}},
-      {"UnknownOption", {"receive", "--baud", "9600", "{port}"}, {}, "", kUsage, "",
+      {"UnknownOption",
+       {"receive", "--baud", "9600", "{port}"},
+       {},
+       "",
+       kUsage,
+       "",
        {"unknown option for receive: --baud", kUsageLine}},
-      {"OptionWithoutValue", {"receive", "{port}", "--count"}, {}, "", kUsage, "",
+      {"OptionWithoutValue",
+       {"receive", "{port}", "--count"},
+       {},
+       "",
+       kUsage,
+       "",
        {"--count needs a value"}},
-      {"CountNotANumber", {"receive", "--count", "ten", "{port}"}, {}, "", kUsage, "",
+      {"CountNotANumber",
+       {"receive", "--count", "ten", "{port}"},
+       {},
+       "",
+       kUsage,
+       "",
        {"--count takes a number of bytes above 0: ten"}},
-      {"SecondsNotANumber", {"receive", "--seconds=soon", "{port}"}, {}, "", kUsage, "",
+      {"SecondsNotANumber",
+       {"receive", "--seconds=soon", "{port}"},
+       {},
+       "",
+       kUsage,
+       "",
        {"--seconds takes a number of seconds above 0: soon"}},
-      {"ExpectNotHex", {"receive", "--expect", "4X", "{port}"}, {}, "", kUsage, "",
+      {"ExpectNotHex",
+       {"receive", "--expect", "4X", "{port}"},
+       {},
+       "",
+       kUsage,
+       "",
        {"--expect takes pairs of hex digits: 4X"}},
       // ports
       {"Ports", {"ports"}, {}, "", kSuccess, "", {}, "", {}, {}, true},
-      {"PortsTakesNoArgument", {"ports", "COM1"}, {}, "", kUsage, "",
-       {"ports takes no arguments"}},
+      {"PortsTakesNoArgument", {"ports", "COM1"}, {}, "", kUsage, "", {"ports takes no arguments"}},
       // convert
       {"Convert",
        {"convert", "{dir}/in.asm", "{dir}/out.bin"},
@@ -138,7 +176,12 @@ const std::vector<CliCase>& Cases() {
        kFailure,
        "",
        {"quillon-cli: Convert to bin: FileCreate error on ", "\nFileCreate error\n"}},
-      {"ConvertOneArgument", {"convert", "{dir}/in.asm"}, {}, "", kUsage, "",
+      {"ConvertOneArgument",
+       {"convert", "{dir}/in.asm"},
+       {},
+       "",
+       kUsage,
+       "",
        {"convert takes ASM BIN"}},
       // send PORT BIN
       {"SendBinary",
@@ -192,7 +235,12 @@ const std::vector<CliCase>& Cases() {
        "",
        {"quillon-cli: Connect: BuildCommDCB() failed on ", "\nBuildCommDCB() failed\n"},
        ""},
-      {"SendOneArgument", {"send", "{port}"}, {}, "", kUsage, "",
+      {"SendOneArgument",
+       {"send", "{port}"},
+       {},
+       "",
+       kUsage,
+       "",
        {"send takes PORT BIN (or --hex DIGITS PORT)"}},
       // send --hex DIGITS PORT
       {"SendHex",
@@ -215,12 +263,30 @@ const std::vector<CliCase>& Cases() {
        Bytes({0x0D, 0x0A}),
        {},
        LineShown{B9600, false, false, true}},
-      {"SendHexNotHex", {"send", "--hex", "A5 0G", "{port}"}, {}, "", kUsage, "",
-       {"--hex takes pairs of hex digits: A5 0G"}, ""},
-      {"SendHexOddDigits", {"send", "--hex", "A5 0", "{port}"}, {}, "", kUsage, "",
-       {"--hex takes pairs of hex digits: A5 0"}, ""},
-      {"SendHexAndABinFile", {"send", "--hex", "A5", "{port}", "{dir}/five.bin"}, {}, "", kUsage,
-       "", {"send takes PORT with --hex"}, ""},
+      {"SendHexNotHex",
+       {"send", "--hex", "A5 0G", "{port}"},
+       {},
+       "",
+       kUsage,
+       "",
+       {"--hex takes pairs of hex digits: A5 0G"},
+       ""},
+      {"SendHexOddDigits",
+       {"send", "--hex", "A5 0", "{port}"},
+       {},
+       "",
+       kUsage,
+       "",
+       {"--hex takes pairs of hex digits: A5 0"},
+       ""},
+      {"SendHexAndABinFile",
+       {"send", "--hex", "A5", "{port}", "{dir}/five.bin"},
+       {},
+       "",
+       kUsage,
+       "",
+       {"send takes PORT with --hex"},
+       ""},
       // receive
       {"ReceiveCount",
        {"receive", "--count", "5", "{port}"},
@@ -288,7 +354,12 @@ const std::vector<CliCase>& Cases() {
        kFailure,
        "",
        {"quillon-cli: Receive: WriteFile failed on ", "\nWriteFile failed\n"}},
-      {"ReceiveTwoPorts", {"receive", "{port}", "{port}"}, {}, "", kUsage, "",
+      {"ReceiveTwoPorts",
+       {"receive", "{port}", "{port}"},
+       {},
+       "",
+       kUsage,
+       "",
        {"receive takes PORT"}},
   };
   return cases;
@@ -494,8 +565,7 @@ TEST_F(CliFaults, FullDiskKeepsWhatWasWritten) {
   EXPECT_EQ(run.exitCode, kFailure) << run.err;
   EXPECT_NE(run.err.find("quillon-cli: Receive: WriteFile failed on " + file), std::string::npos)
       << run.err;
-  EXPECT_NE(run.err.find("quillon-cli: 2048 bytes kept in " + file), std::string::npos)
-      << run.err;
+  EXPECT_NE(run.err.find("quillon-cli: 2048 bytes kept in " + file), std::string::npos) << run.err;
   EXPECT_EQ(ReadWholeFile(file), bytes.substr(0, 2048));
 }
 

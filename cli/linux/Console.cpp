@@ -1,7 +1,7 @@
+#include "Console.h"
+
 #include <signal.h>
 #include <unistd.h>
-
-#include "Console.h"
 
 namespace quillon::cli {
 namespace {

@@ -1,10 +1,10 @@
+#include "Console.h"
+
 #include <io.h>
 #include <windows.h>
 
 #include <atomic>
 #include <cstdio>
-
-#include "Console.h"
 
 namespace quillon::cli {
 namespace {
