@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -600,6 +601,44 @@ TEST_F(CliFaults, ReconnectFollowsAPortThatComesBack) {
   EXPECT_EQ(run.out, "8 bytes read\n");
   EXPECT_NE(run.err.find("quillon-cli: Capture stopped: 8 bytes read"), std::string::npos);
   EXPECT_EQ(ReadWholeFile(file), "AAAABBBB");
+}
+
+// Progress (bytes and rate) goes to stderr while it is a terminal; on a pipe stderr stays quiet
+// (the table's successful receives show that).
+TEST_F(CliFaults, ProgressOnATerminal) {
+  if (target_.UnderWine()) GTEST_SKIP() << "the terminal is a Linux pseudo-terminal";
+  PtyPair board;
+  ASSERT_TRUE(board.WriteAll(Span(Sequence(5))));
+  PtyPair terminal;  // the user's terminal: the program's stderr is its slave
+  const pid_t child = fork();
+  if (child == 0) {
+    const int err = open(terminal.SlaveName().c_str(), O_WRONLY | O_NOCTTY);
+    const int null = open("/dev/null", O_WRONLY);
+    if (err < 0 || null < 0 || dup2(err, STDERR_FILENO) < 0 || dup2(null, STDOUT_FILENO) < 0) {
+      _exit(127);
+    }
+    execl(QUILLON_CLI_PROGRAM, QUILLON_CLI_PROGRAM, "receive", "--idle", "300",
+          board.SlaveName().c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(child, 0);
+  std::string shown;
+  int status = 0;
+  ASSERT_TRUE(WaitUntil([&] {
+    char buffer[256];
+    ssize_t got = 0;
+    while ((got = read(terminal.MasterFd(), buffer, sizeof buffer)) > 0) {
+      shown.append(buffer, static_cast<std::size_t>(got));
+    }
+    return waitpid(child, &status, WNOHANG) == child;
+  }));
+  char rest[256];
+  for (ssize_t got = 0; (got = read(terminal.MasterFd(), rest, sizeof rest)) > 0;) {
+    shown.append(rest, static_cast<std::size_t>(got));
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kSuccess) << status;
+  EXPECT_NE(shown.find("\r5 bytes, "), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" bytes/s"), std::string::npos) << shown;
 }
 
 }  // namespace
