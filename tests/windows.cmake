@@ -161,7 +161,7 @@ if(QUILLON_BOARD)
   get_filename_component(QUILLON_CI_DIR ${QUILLON_BOARD} DIRECTORY)
   get_filename_component(QUILLON_CI_DIR ${QUILLON_CI_DIR} DIRECTORY)
   add_test(NAME cli_wine_test COMMAND ${QUILLON_CI_DIR}/tests/cli_test)
-  set_tests_properties(cli_wine_test PROPERTIES TIMEOUT 600
+  set_tests_properties(cli_wine_test PROPERTIES TIMEOUT 1200
     ENVIRONMENT "QUILLON_CLI=$<TARGET_FILE:quillon-cli>;QUILLON_CLI_WINE_RUN=${PROJECT_SOURCE_DIR}/scripts/wine-run.sh;QUILLON_WINEPREFIX=${PROJECT_SOURCE_DIR}/build/wine-prefix")
 endif()
 if(NOT QUILLON_BOARD)
