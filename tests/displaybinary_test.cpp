@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRow{"HeldOpenElsewhere", DisplayBinaryFailureTest::HeldFile, kFileOpenErrorText,
                    ERROR_SHARING_VIOLATION},
         FailureRow{"ReadFailsAtOnce", [](const TempDir&) { return test::FailingReadPath(); },
-                   kFileReadErrorText, ERROR_IO_DEVICE}),
+                   kFileReadErrorText, static_cast<DWORD>(test::FailingReadError())}),
     test::CaseName());
 
 // A read that fails after part of the file was read is reported, not shown as a shorter file.

@@ -11,8 +11,10 @@ namespace quillon::test {
 std::string FullDevicePath();
 
 // A file that opens for reading and whose first read fails: the process's own memory, read
-// from address 0, which is never mapped (EIO, ERROR_IO_DEVICE on Linux).
+// from address 0, which is never mapped (EIO). FailingReadError is the last error that read
+// leaves: ERROR_IO_DEVICE on Linux, ERROR_NOT_READY under Wine, which maps EIO to it.
 std::string FailingReadPath();
+unsigned long FailingReadError();
 
 // From now on, reads of the regular file at path deliver its first `bytes` bytes, then fail as
 // a failing disk does; other files read as ever. Returns false where the platform's suite has no

@@ -43,7 +43,9 @@ static BOOL WINAPI FaultyReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWO
   return ok;
 }
 
-extern "C" decltype(&ReadFile) __wrap___imp_ReadFile = &FaultyReadFile;
+extern "C" {
+decltype(&ReadFile) __wrap___imp_ReadFile = &FaultyReadFile;
+}
 
 namespace quillon::test {
 
