@@ -24,6 +24,8 @@ test_pkgs+=(qt6-base-private-dev at-spi2-core dbus-daemon python3-pyatspi python
 # orca: what the screen reader says of a field, read from its debug output; x11-utils: xwininfo
 # and gir1.2-gtk-3.0: Gdk, which give the window the input focus where no window manager does.
 test_pkgs+=(orca x11-utils gir1.2-gtk-3.0)
+# xxd: the dump that Display binary's benchmark is timed beside.
+test_pkgs+=(xxd)
 display_pkgs=(xvfb xauth)
 # The Windows programs: cross compiler, Wine to run their tests, Tahoma for the prefix, and
 # makensis for the installer (file checks that it is a 64-bit program), and locales, whose
