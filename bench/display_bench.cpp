@@ -5,8 +5,9 @@
 // the view's two million lines with the file's dump, and serves the events the click left (the
 // view's layout and paint) before the clock stops: the whole time the window is busy. It reports
 // the view's resident growth per line after the first display. BM_Xxd runs `xxd -g1 -c16 FILE`
-// with its output to /dev/null, start to exit, and reports xxd's own CPU time as xxd_cpu_ms. Both read the file from the page cache: one
-// untimed display runs first, and xxd reads it before its clock starts.
+// with its output to /dev/null, start to exit, and reports xxd's own CPU time as xxd_cpu_ms. Both
+// read the file from the page cache: one untimed display runs first, and xxd reads it before its
+// clock starts.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -53,8 +54,8 @@ int RunXxd(const std::string& path, double& cpuMs) {
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   const char* argv[] = {"xxd", "-g1", "-c16", path.c_str(), nullptr};
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, "xxd", &actions, nullptr, const_cast<char**>(argv),
-                                   environ);
+  const int spawned =
+      posix_spawnp(&pid, "xxd", &actions, nullptr, const_cast<char**>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return -1;
   int status = 0;

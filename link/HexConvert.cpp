@@ -145,8 +145,8 @@ void ConvertToBin(TLinkState& link, const std::string& sourcePath, const std::st
   // A bin file shorter than the bytes decoded is a failure, never "converted": a full disk
   // fails the write, and a device may take fewer bytes than it was given.
   DWORD written = 0;
-  const BOOL wrote = WriteFile(bin, link.TxBuffer, static_cast<DWORD>(converted), &written,
-                               nullptr);
+  const BOOL wrote =
+      WriteFile(bin, link.TxBuffer, static_cast<DWORD>(converted), &written, nullptr);
   const DWORD writeError = GetLastError();
   CloseHandle(source);
   CloseHandle(bin);  // nothing is buffered above the call: the write's result tells all

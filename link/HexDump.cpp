@@ -12,7 +12,8 @@ namespace {
 // The two digits of every byte value, high nibble first.
 constexpr std::array<std::array<char, 2>, 256> kPairs = [] {
   std::array<std::array<char, 2>, 256> pairs{};
-  for (int b = 0; b < 256; ++b) pairs[static_cast<size_t>(b)] = {hex::kDigits[b >> 4], hex::kDigits[b & 0x0F]};
+  for (int b = 0; b < 256; ++b)
+    pairs[static_cast<size_t>(b)] = {hex::kDigits[b >> 4], hex::kDigits[b & 0x0F]};
   return pairs;
 }();
 

@@ -218,23 +218,23 @@ TEST_P(DisplayBinaryFailureTest, ShowsTheErrorBoxWithItsReasonAndLeavesTheView) 
   EXPECT_EQ(window_.statusWrites, 0);
   EXPECT_EQ(window_.status, kEarlierStatus);
   EXPECT_EQ(window_.dataView, viewBefore);
-  EXPECT_EQ(written, ReasonLine(row.box, path.empty() ? "(empty name)" : path,
-                                LastErrorText(row.error)));
+  EXPECT_EQ(written,
+            ReasonLine(row.box, path.empty() ? "(empty name)" : path, LastErrorText(row.error)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DisplayBinaryFailureTest,
-    ::testing::Values(
-        FailureRow{"Missing", [](const TempDir& d) { return d.File("none.bin"); },
-                   kFileOpenErrorText, ERROR_FILE_NOT_FOUND},
-        FailureRow{"EmptyPath", [](const TempDir&) { return std::string(); }, kFileOpenErrorText,
-                   ERROR_PATH_NOT_FOUND},
-        FailureRow{"Folder", [](const TempDir& d) { return d.path().string(); },
-                   kFileOpenErrorText, ERROR_ACCESS_DENIED},
-        FailureRow{"HeldOpenElsewhere", DisplayBinaryFailureTest::HeldFile, kFileOpenErrorText,
-                   ERROR_SHARING_VIOLATION},
-        FailureRow{"ReadFailsAtOnce", [](const TempDir&) { return test::FailingReadPath(); },
-                   kFileReadErrorText, static_cast<DWORD>(test::FailingReadError())}),
+    ::testing::Values(FailureRow{"Missing", [](const TempDir& d) { return d.File("none.bin"); },
+                                 kFileOpenErrorText, ERROR_FILE_NOT_FOUND},
+                      FailureRow{"EmptyPath", [](const TempDir&) { return std::string(); },
+                                 kFileOpenErrorText, ERROR_PATH_NOT_FOUND},
+                      FailureRow{"Folder", [](const TempDir& d) { return d.path().string(); },
+                                 kFileOpenErrorText, ERROR_ACCESS_DENIED},
+                      FailureRow{"HeldOpenElsewhere", DisplayBinaryFailureTest::HeldFile,
+                                 kFileOpenErrorText, ERROR_SHARING_VIOLATION},
+                      FailureRow{"ReadFailsAtOnce",
+                                 [](const TempDir&) { return test::FailingReadPath(); },
+                                 kFileReadErrorText, static_cast<DWORD>(test::FailingReadError())}),
     test::CaseName());
 
 // A read that fails after part of the file was read is reported, not shown as a shorter file.

@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "support/CaseName.h"
 #include "Diagnostics.h"
+#include "support/CaseName.h"
 #include "support/ErrorText.h"
 #include "support/FileFaults.h"
 #include "support/RecordingChannels.h"

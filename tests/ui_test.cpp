@@ -367,11 +367,10 @@ TEST_F(MainWindowTest, DisplayBinaryOfNoFileShowsFileOpenErrorAndLeavesTheView) 
   script_.Press(IDOK);
   Form().Button10->Click();
   ASSERT_EQ(script_.Requests().size(), 1u);
-  EXPECT_EQ(Shown(script_.Requests()[0]), (ShownBox{vcl::ModalKind::MessageBox,
-                                                    "Error",
-                                                    "FileOpen error",
-                                                    vcl::ModalIcon::None,
-                                                    {"OK"}}));
+  EXPECT_EQ(
+      Shown(script_.Requests()[0]),
+      (ShownBox{
+          vcl::ModalKind::MessageBox, "Error", "FileOpen error", vcl::ModalIcon::None, {"OK"}}));
   EXPECT_EQ(Snapshot(), before);
 }
 

@@ -55,9 +55,10 @@ class TForm1 : public TForm, public quillon::IReportChannels, public quillon::IL
   void Button7Click(TObject* Sender);  // Stop Acq
   void Button8Click(TObject* Sender);  // choose the bin file into Edit3
   void Button9Click(TObject* Sender);  // Send binary
-  void Button10Click(TObject* Sender); // Display binary
-  void Open1Click(TObject* Sender);    // File > Open: as Button1, choose the source file
   void Exit1Click(TObject* Sender);    // confirm, then quit
+
+  void Button10Click(TObject* Sender);  // Display binary
+  void Open1Click(TObject* Sender);     // File > Open: as Button1, choose the source file
 
   // quillon::IReportChannels
   void SetStatusLine(const std::string& text) override;

@@ -1,8 +1,6 @@
-// The Linux side of FileFaults.h's read failure. A read part way through a file fails through the system call
-// itself: suites that use ArmReadFailureAfter are linked with --wrap=read, so the read(2) the
-// Win32-shaped layer calls comes here first.
-#include "support/FileFaults.h"
-
+// The Linux side of FileFaults.h's read failure. A read part way through a file fails through the
+// system call itself: suites that use ArmReadFailureAfter are linked with --wrap=read, so the
+// read(2) the Win32-shaped layer calls comes here first.
 #include <errno.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +8,7 @@
 #include <atomic>
 
 #include "Win32Api.h"
+#include "support/FileFaults.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The Windows side of FileFaults.h's read failure, for the suites run under Wine. A read part
-// way through a file fails at the program's call of ReadFile: suites that use ArmReadFailureAfter are linked
-// with --wrap=__imp_ReadFile, so the import slot the program's code calls through holds
+// way through a file fails at the program's call of ReadFile: suites that use ArmReadFailureAfter
+// are linked with --wrap=__imp_ReadFile, so the import slot the program's code calls through holds
 // FaultyReadFile, which passes every other read to the real one.
-#include "support/FileFaults.h"
-
 #include <windows.h>
 
 #include <atomic>
+
+#include "support/FileFaults.h"
 
 namespace {
 
