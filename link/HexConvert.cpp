@@ -19,6 +19,11 @@ std::string TooLargeReason() {
          " bytes, the size of the transmit buffer";
 }
 
+std::string ShortWriteReason(DWORD written, int decoded) {
+  return "it took " + std::to_string(written) + " of the " + std::to_string(decoded) +
+         " bytes decoded";
+}
+
 // Why a step on path failed, on stderr; error is GetLastError() taken right after the call.
 void TellReason(const char* failure, const std::string& path, DWORD error) {
   ReportFailureReason(kConvertOperation, failure, path, LastErrorReason(error));
@@ -136,12 +141,22 @@ void ConvertToBin(TLinkState& link, const std::string& sourcePath, const std::st
   // TxLength follows what was decoded, so Send never transmits bytes this conversion did not
   // produce, and an empty conversion agrees with the empty bin file it leaves.
   link.TxLength = converted;
-  report.SetStatusLine(std::to_string(converted) + kConvertedSuffix);
 
+  // A bin file shorter than the bytes decoded is a failure, never "converted": a full disk
+  // fails the write, and a device may take fewer bytes than it was given.
   DWORD written = 0;
-  WriteFile(bin, link.TxBuffer, static_cast<DWORD>(converted), &written, nullptr);  // unchecked
+  const BOOL wrote =
+      WriteFile(bin, link.TxBuffer, static_cast<DWORD>(converted), &written, nullptr);
+  const DWORD writeError = GetLastError();
   CloseHandle(source);
-  CloseHandle(bin);
+  CloseHandle(bin);  // nothing is buffered above the call: the write's result tells all
+  if (!wrote || written != static_cast<DWORD>(converted)) {
+    ReportFailureReason(kConvertOperation, kFileWriteErrorText, binPath,
+                        wrote ? ShortWriteReason(written, converted) : LastErrorReason(writeError));
+    report.ShowErrorBox(kFileWriteErrorText);
+    return;
+  }
+  report.SetStatusLine(std::to_string(converted) + kConvertedSuffix);
 }
 
 }  // namespace quillon

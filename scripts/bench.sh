@@ -11,7 +11,7 @@ echo "== Build (bench preset, Release)"
 cmake --preset bench >/dev/null
 cmake --build --preset bench
 
-for program in link_bench ports_bench ui_bench; do
+for program in link_bench ports_bench ui_bench display_bench; do
   echo "== $program"
   # The offscreen platform says once per window that it cannot size windows; that is no result.
   build/bench/bench/$program "$@" 2> >(grep -v 'propagateSizeHints' >&2)

@@ -26,6 +26,8 @@ test_pkgs+=(qt6-base-private-dev at-spi2-core dbus-daemon python3-pyatspi python
 test_pkgs+=(orca x11-utils gir1.2-gtk-3.0)
 # time, bc: bench/cli_capture.sh reads a reader's peak memory with GNU time and adds up CPU times.
 test_pkgs+=(time bc)
+# xxd: the dump that Display binary's benchmark is timed beside.
+test_pkgs+=(xxd)
 display_pkgs=(xvfb xauth)
 # The Windows programs: cross compiler, Wine to run their tests, Tahoma for the prefix, and
 # makensis for the installer (file checks that it is a 64-bit program), and locales, whose

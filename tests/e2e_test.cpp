@@ -255,6 +255,41 @@ TEST_F(EndToEndTest, EraseDataKeepsOnlyTheLatestDumpAndAQuietLineChangesNothing)
   EXPECT_EQ(MemoLines(), std::vector<std::string>{"DEADBEEF   42"}) << "even with Erase data";
 }
 
+// ---- Display binary ----
+
+// Display binary shows a file as Receive shows the same bytes from the board: the same lines.
+TEST_F(EndToEndTest, DisplayBinaryShowsAFileAsReceiveShowsTheSameBytes) {
+  ASSERT_NO_FATAL_FAILURE(ConnectToBoard());
+  const Bytes bytes = Pattern(4096, 5);
+  const std::string path = dir_.Write("shown.bin", AsText(bytes));
+  Form().CheckBox1->SetChecked(true);
+  Form().Edit3->SetText(path);
+  Form().Button10->Click();
+  EXPECT_EQ(Status(), "4096 bytes displayed from binary file " + path);
+  const std::vector<std::string> displayed = MemoLines();
+  ASSERT_EQ(displayed.size(), 129u);
+
+  BoardSends(bytes);
+  ASSERT_NO_FATAL_FAILURE(WaitForBytesOnLine(4096));
+  Form().Button5->Click();
+  EXPECT_EQ(Status(), "4096 bytes read");
+  EXPECT_EQ(MemoLines(), displayed);
+}
+
+// The view of a displayed file is an asm file: its text, converted, gives the file's bytes back.
+TEST_F(EndToEndTest, ConvertOfTheDisplayedViewGivesTheFilesBytes) {
+  const Bytes bytes = Pattern(kTxBufferSize, 9);
+  Form().Edit3->SetText(dir_.Write("shown.bin", AsText(bytes)));
+  Form().Button10->Click();
+  EXPECT_EQ(ShownBytes(1), bytes);
+
+  Form().Edit1->SetText(dir_.Write("view.asm", Form().Memo1->Text()));
+  Form().Edit3->SetText(dir_.File("back.bin"));
+  Form().Button2->Click();
+  EXPECT_EQ(Status(), std::to_string(kTxBufferSize) + kConvertedSuffix);
+  EXPECT_EQ(test::ReadWholeFile(dir_.File("back.bin")), AsText(bytes));
+}
+
 // ---- acquisition ----
 
 // Each tick shows what the board sent since the one before, so the lines tell the reads apart.

@@ -6,8 +6,10 @@
 #include <functional>
 #include <memory>
 
+#include "Diagnostics.h"
 #include "support/CaseName.h"
 #include "support/ErrorText.h"
+#include "support/FileFaults.h"
 #include "support/RecordingChannels.h"
 #include "support/TempDir.h"
 
@@ -199,6 +201,31 @@ TEST_F(ConvertTest, SourceIsClosedAfterFileCreateError) {
   EXPECT_EQ(report_.errors.size(), 1u) << "the second conversion must open the source normally";
   EXPECT_EQ(report_.status, "2 bytes converted to binary");
   EXPECT_EQ(ReadWholeFile(dir_.File("a.bin")), "\xA1\xB2");
+}
+
+// A bin file that cannot take the bytes (a full disk) is a failure with its reason, never
+// "converted"; the decoded bytes stay in TxBuffer, ready to Send.
+TEST_F(ConvertTest, BinFileOnAFullDiskIsAWriteErrorAndTheBytesStayReady) {
+  const std::string src = dir_.Write("full.asm", "0A1b\r\nC3");
+  const std::string bin = test::FullDevicePath();
+  report_.status = "earlier status";
+
+  ::testing::internal::CaptureStderr();
+  ConvertToBin(*link_, src, bin, report_);
+  const std::string written = ::testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(report_.errors, (std::vector<std::string>{"FileWrite error"}));
+  EXPECT_EQ(report_.statusWrites, 0);
+  EXPECT_EQ(report_.status, "earlier status");
+  EXPECT_EQ(Tx(3), "\x0A\x1B\xC3");
+  EXPECT_EQ(link_->TxLength, 3);
+  EXPECT_EQ(written, ProgramName() + ": Convert to bin: FileWrite error on " + bin + ": " +
+                         LastErrorText(ERROR_DISK_FULL) + "\n");
+
+  // The source was closed: the same conversion to a real file goes through.
+  ConvertToBin(*link_, src, dir_.File("full.bin"), report_);
+  EXPECT_EQ(report_.status, "3 bytes converted to binary");
+  EXPECT_EQ(ReadWholeFile(dir_.File("full.bin")), "\x0A\x1B\xC3");
 }
 
 TEST_F(ConvertTest, ShorterSecondConversionLeavesTheOldTail) {

@@ -256,7 +256,7 @@ TEST_F(MainWindowTest, ProgramIconIsLoadedFromMainIcon) {
 
 struct OpenCase {
   const char* name;
-  const char* button;
+  const char* button;  // a button or a menu item
   const char* field;
 };
 
@@ -265,17 +265,21 @@ void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
 class OpenTest : public MainWindowTest, public ::testing::WithParamInterface<OpenCase> {};
 
 TEST_P(OpenTest, ConfirmedPathGoesIntoTheFieldAndCancelChangesNothing) {
-  TButton* button = dynamic_cast<TButton*>(Control(GetParam().button));
+  TComponent* chooser = Form().FindComponent(GetParam().button);
+  const auto click = [chooser] {
+    if (auto* button = dynamic_cast<TButton*>(chooser)) button->Click();
+    if (auto* item = dynamic_cast<TMenuItem*>(chooser)) item->Click();
+  };
   TEdit* field = dynamic_cast<TEdit*>(Control(GetParam().field));
   quillon::test::TempDir dir;
   const std::string chosen = dir.File("new name.bin");  // need not exist
   script_.Choose(chosen, 2);
-  button->Click();
+  click();
   EXPECT_EQ(field->Text(), chosen);
 
   const auto before = Snapshot();
   script_.Cancel();
-  button->Click();
+  click();
   EXPECT_EQ(Snapshot(), before);
 
   ASSERT_EQ(script_.Requests().size(), 2u);
@@ -298,8 +302,24 @@ TEST_P(OpenTest, ConfirmedPathGoesIntoTheFieldAndCancelChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Buttons, OpenTest,
                          ::testing::Values(OpenCase{"SourceFile", "Button1", "Edit1"},
-                                           OpenCase{"BinFile", "Button8", "Edit3"}),
+                                           OpenCase{"BinFile", "Button8", "Edit3"},
+                                           OpenCase{"FileMenuOpen", "Open1", "Edit1"}),
                          quillon::test::CaseName());
+
+// File > Open uses the Open buttons' dialog and what it remembers: the path last confirmed.
+TEST_F(MainWindowTest, FileOpenSharesTheOpenButtonsDialog) {
+  quillon::test::TempDir dir;
+  script_.Choose(dir.File("b.bin"), 2);
+  script_.Choose(dir.File("c.asm"), 1);
+  Form().Button8->Click();
+  Form().Open1->Click();
+  ASSERT_EQ(script_.Requests().size(), 2u);
+  EXPECT_EQ(script_.Requests()[1].kind, vcl::ModalKind::OpenDialog);
+  EXPECT_EQ(script_.Requests()[1].fileName, dir.File("b.bin"));
+  EXPECT_EQ(script_.Requests()[1].filterIndex, 2);
+  EXPECT_EQ(Form().Edit3->Text(), dir.File("b.bin"));
+  EXPECT_EQ(Form().Edit1->Text(), dir.File("c.asm"));
+}
 
 TEST_F(MainWindowTest, BothOpenButtonsShareOneDialog) {
   quillon::test::TempDir dir;
@@ -310,6 +330,48 @@ TEST_F(MainWindowTest, BothOpenButtonsShareOneDialog) {
   ASSERT_EQ(script_.Requests().size(), 2u);
   EXPECT_EQ(script_.Requests()[1].fileName, dir.File("a.asm"));
   EXPECT_EQ(Form().Edit3->Text(), kBinPath);
+}
+
+// ---- Display binary through the window ----
+
+// The bin file's dump is appended to the data view as Receive appends, below the empty line the
+// view starts with; the status line names the count and the file.
+TEST_F(MainWindowTest, DisplayBinaryAppendsTheFilesDumpAndSaysWhatItShows) {
+  quillon::test::TempDir dir;
+  std::string bytes;
+  for (int b = 0; b < 33; ++b) bytes += static_cast<char>(0xE0 + b);
+  const std::string path = dir.Write("shown.bin", bytes);
+  Form().Edit3->SetText(path);
+  Form().Button10->Click();
+  EXPECT_EQ(Form().Edit2->Text(), "33 bytes displayed from binary file " + path);
+  ASSERT_EQ(Form().Memo1->Lines->Count(), 3);
+  EXPECT_EQ(Form().Memo1->Lines->Strings(0), "");
+  EXPECT_EQ(Form().Memo1->Lines->Strings(1),
+            "E0E1E2E3   E4E5E6E7   E8E9EAEB   ECEDEEEF   F0F1F2F3   F4F5F6F7   F8F9FAFB   "
+            "FCFDFEFF   ");
+  EXPECT_EQ(Form().Memo1->Lines->Strings(2), "00");
+  EXPECT_TRUE(script_.Requests().empty());
+
+  // With Erase data checked the view shows this display alone.
+  Form().CheckBox1->SetChecked(true);
+  Form().Edit3->SetText(dir.Write("two.bin", "\x5A\xA5"));
+  Form().Button10->Click();
+  EXPECT_EQ(Form().Memo1->Text(), "5AA5\n");
+}
+
+TEST_F(MainWindowTest, DisplayBinaryOfNoFileShowsFileOpenErrorAndLeavesTheView) {
+  quillon::test::TempDir dir;
+  Form().Edit3->SetText(dir.File("none.bin"));
+  Form().CheckBox1->SetChecked(true);
+  const auto before = Snapshot();
+  script_.Press(IDOK);
+  Form().Button10->Click();
+  ASSERT_EQ(script_.Requests().size(), 1u);
+  EXPECT_EQ(
+      Shown(script_.Requests()[0]),
+      (ShownBox{
+          vcl::ModalKind::MessageBox, "Error", "FileOpen error", vcl::ModalIcon::None, {"OK"}}));
+  EXPECT_EQ(Snapshot(), before);
 }
 
 // ---- Convert to bin through the window ----
@@ -408,8 +470,6 @@ TEST_F(MainWindowTest, TimerTickPerformsReceive) {
 
 TEST_F(MainWindowTest, InertControlsChangeNothing) {
   const auto before = Snapshot();
-  Form().Button10->Click();
-  Form().Open1->Click();
   Form().Save1->Click();
   Form().Portsettings1->Click();
   // Whatever a click might have posted is served before the window is read again.

@@ -1,6 +1,12 @@
 # The suites that run on the Windows build, through Wine (the toolchain's emulator).
-quillon_add_test(hexconvert_test SOURCES hexconvert_test.cpp LIBS quillon_link)
+quillon_add_test(hexconvert_test SOURCES hexconvert_test.cpp support/win32/FileFaults.cpp
+  LIBS quillon_link)
 quillon_add_test(hexdump_test SOURCES hexdump_test.cpp LIBS quillon_link)
+# Display binary, as on Linux; a read fails part way at the program's ReadFile, whose import
+# slot is wrapped at link time (support/win32/FileFaults).
+quillon_add_test(displaybinary_test SOURCES displaybinary_test.cpp support/win32/FileFaults.cpp
+  support/win32/ReadFailure.cpp LIBS quillon_serial)
+target_link_options(displaybinary_test PRIVATE -Wl,--wrap=__imp_ReadFile)
 # The data view's editing core needs no window: it runs beside the other suites.
 quillon_add_test(memoeditor_test SOURCES memoeditor_test.cpp LIBS quillon_memo)
 quillon_add_test(memocommands_test SOURCES memocommands_test.cpp LIBS quillon_memo)

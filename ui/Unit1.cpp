@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "DisplayBinary.h"
 #include "FormLayout.h"
 #include "HexConvert.h"
 #include "LinkState.h"
@@ -107,7 +108,7 @@ void TForm1::CreateComponents() {
   Timer1->SetEnabled(false);  // Interval keeps its default, 1000 ms
 }
 
-// Every event of the window is wired here. Button10, Open1, Save1 and Portsettings1 have none.
+// Every event of the window is wired here. Save1 and Portsettings1 have none.
 void TForm1::ConnectEvents() {
   Button1->OnClick = Handler(&TForm1::Button1Click);
   Button2->OnClick = Handler(&TForm1::Button2Click);
@@ -118,7 +119,9 @@ void TForm1::ConnectEvents() {
   Button7->OnClick = Handler(&TForm1::Button7Click);
   Button8->OnClick = Handler(&TForm1::Button8Click);
   Button9->OnClick = Handler(&TForm1::Button9Click);
+  Button10->OnClick = Handler(&TForm1::Button10Click);
   Timer1->SetOnTimer(Handler(&TForm1::Button5Click));
+  Open1->OnClick = Handler(&TForm1::Open1Click);
   Exit1->OnClick = Handler(&TForm1::Exit1Click);
   // The COM port field offers the ports present when the list opens; choosing one only fills it.
   Edit4->SetSuggestionProvider(quillon::ListSerialPorts);
@@ -160,6 +163,13 @@ void TForm1::Button8Click(TObject* /*Sender*/) {
 void TForm1::Button9Click(TObject* /*Sender*/) {
   quillon::SendBinary(quillon::LinkState, Edit3->Text(), *this);
 }
+
+void TForm1::Button10Click(TObject* /*Sender*/) {
+  const DataViewBatch batch(*Memo1->Lines);
+  quillon::DisplayBinary(Edit3->Text(), *this, *this);
+}
+
+void TForm1::Open1Click(TObject* Sender) { Button1Click(Sender); }
 
 void TForm1::Exit1Click(TObject* /*Sender*/) {
   if (MessageDlg(kQuitQuestion, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},

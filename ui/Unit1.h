@@ -57,6 +57,9 @@ class TForm1 : public TForm, public quillon::IReportChannels, public quillon::IL
   void Button9Click(TObject* Sender);  // Send binary
   void Exit1Click(TObject* Sender);    // confirm, then quit
 
+  void Button10Click(TObject* Sender);  // Display binary
+  void Open1Click(TObject* Sender);     // File > Open: as Button1, choose the source file
+
   // quillon::IReportChannels
   void SetStatusLine(const std::string& text) override;
   void ShowErrorBox(const std::string& message) override;

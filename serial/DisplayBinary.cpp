@@ -1,0 +1,95 @@
+#include "DisplayBinary.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "Diagnostics.h"
+#include "HexConvert.h"
+#include "HexDump.h"
+#include "Win32Api.h"
+
+namespace quillon {
+namespace {
+
+// The file is read whole, in blocks, before anything of it is shown, so a read that fails part
+// way is reported rather than shown as a shorter file. A block is a whole number of dump lines
+// and every block but the last is full, so no line spans two blocks; blocks are left
+// uninitialised and never moved, which a growing vector would zero and copy.
+constexpr DWORD kBlockBytes = 1 << 20;
+static_assert(kBlockBytes % kBytesPerDumpLine == 0);
+
+struct Block {
+  std::unique_ptr<BYTE[]> bytes;
+  DWORD count = 0;
+};
+
+// The file's blocks, or nothing after a failed read (its last error left for the caller).
+std::optional<std::vector<Block>> ReadWholeFile(HANDLE file) {
+  std::vector<Block> blocks;
+  for (;;) {
+    Block block{std::make_unique_for_overwrite<BYTE[]>(kBlockBytes), 0};
+    // A file read stops short only at its end; a pipe or a device may give less per call.
+    DWORD got = 0;
+    do {
+      if (!ReadFile(file, block.bytes.get() + block.count, kBlockBytes - block.count, &got,
+                    nullptr)) {
+        return std::nullopt;
+      }
+      block.count += got;
+    } while (got != 0 && block.count < kBlockBytes);
+    if (block.count != 0) blocks.push_back(std::move(block));
+    if (got == 0) return blocks;
+  }
+}
+
+std::uint64_t TotalBytes(const std::vector<Block>& blocks) {
+  std::uint64_t total = 0;
+  for (const Block& block : blocks) total += block.count;
+  return total;
+}
+
+}  // namespace
+
+void DisplayBinary(const std::string& binPath, IReportChannels& report, ILinkWindow& window) {
+  HANDLE file = CreateFileA(binPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    ReportFailureReason(kDisplayBinaryOperation, kFileOpenErrorText, binPath,
+                        LastErrorReason(GetLastError()));
+    report.ShowErrorBox(kFileOpenErrorText);
+    return;
+  }
+  const std::optional<std::vector<Block>> blocks = ReadWholeFile(file);
+  const DWORD readError = GetLastError();
+  CloseHandle(file);  // opened for reading: nothing of it can be lost
+  if (!blocks) {
+    ReportFailureReason(kDisplayBinaryOperation, kFileReadErrorText, binPath,
+                        LastErrorReason(readError));
+    report.ShowErrorBox(kFileReadErrorText);
+    return;
+  }
+
+  report.SetStatusLine(std::to_string(TotalBytes(*blocks)) + kDisplayedFromBinaryText + binPath);
+  // As Receive: the view is touched only when there are bytes to show.
+  if (blocks->empty()) return;
+  if (window.EraseDataChecked()) report.ClearDataView();
+  // One line string reused for every line: a file of 64 MiB is two million lines.
+  std::string line;
+  int left = 0;  // the bytes of the last line, fewer than a full line's
+  for (const Block& block : *blocks) {
+    const BYTE* at = block.bytes.get();
+    const BYTE* const end = at + block.count;
+    for (; end - at >= kBytesPerDumpLine; at += kBytesPerDumpLine) {
+      RenderHexDumpLine(at, kBytesPerDumpLine, line);
+      report.AppendDataLine(line);
+    }
+    left = static_cast<int>(end - at);  // only the last block has any
+  }
+  const Block& last = blocks->back();
+  RenderHexDumpLine(last.bytes.get() + last.count - left, left, line);  // even when empty
+  report.AppendDataLine(line);
+}
+
+}  // namespace quillon
