@@ -37,15 +37,16 @@ std::string DumpLine(int tick, int line) {
 
 // The line of Lines at index: the view starts with one empty line, which the ticks' lines follow.
 std::string LineAt(int index) {
-  return index == 0 ? std::string() : DumpLine((index - 1) / kLinesPerTick, (index - 1) % kLinesPerTick);
+  return index == 0 ? std::string()
+                    : DumpLine((index - 1) / kLinesPerTick, (index - 1) % kLinesPerTick);
 }
 
 class MemoPlaceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // The data view's place and size in the main window, its one empty line.
-    vcl::CreateControls(form_,
-                        {{memo_, "Memo1", vcl::ControlKind::Memo, 26, 106, 479, 456, "\n", 8, true}});
+    vcl::CreateControls(
+        form_, {{memo_, "Memo1", vcl::ControlKind::Memo, 26, 106, 479, 456, "\n", 8, true}});
     form_.SetClientWidth(710);
     form_.SetClientHeight(589);
     form_.Show();
@@ -60,15 +61,17 @@ class MemoPlaceTest : public ::testing::Test {
     if (erase_) memo_->Lines->Clear();
     for (int line = 0; line < kLinesPerTick; ++line) memo_->Lines->Add(DumpLine(ticks_, line));
     memo_->Lines->EndUpdate();
-    ++ticks_;
+    // Stopped by the last tick asked for: a loop that serves every event due before it returns
+    // would serve the ticks that fell due meanwhile too.
+    if (++ticks_ == until_) acquisition_.SetEnabled(false);
   }
 
   // Serves the window's events while the timer ticks count more times.
   void Acquire(int count) {
-    const int until = ticks_ + count;
+    until_ = ticks_ + count;
     acquisition_.SetEnabled(true);
-    ASSERT_TRUE(ServeEventsUntil([&] { return ticks_ >= until; }, kHang));
-    acquisition_.SetEnabled(false);
+    ASSERT_TRUE(ServeEventsUntil([&] { return ticks_ >= until_; }, kHang));
+    ASSERT_EQ(ticks_, until_);
   }
 
   std::string Copied() {
@@ -83,6 +86,7 @@ class MemoPlaceTest : public ::testing::Test {
   TMemo* memo_ = nullptr;
   TTimer acquisition_{nullptr};
   int ticks_ = 0;
+  int until_ = 0;
   bool erase_ = false;
 };
 
