@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -255,6 +256,141 @@ TEST(MemoAppendTest, TypingAfterAnAppendGoesOnANewLastLine) {
   bench.editor.Type("x y");
   bench.editor.AddLine("B");
   EXPECT_EQ(bench.editor.Lines().Text(), "\n5A\nx y\nB\n");
+}
+
+// ---- an append keeps the user's place ----
+
+// Ten lines, "0" to "9", and the empty last block after them, in a view of three rows; a tick
+// adds five lines as Receive adds them, in a hold.
+constexpr char kTenLines[] = "0\n1\n2\n3\n4\n5\n6\n7\n8\n9\n";
+
+void Tick(MemoEditor& editor, int lines = 5) {
+  editor.HoldUpdates();
+  for (int i = 0; i < lines; ++i) editor.AddLine("new " + std::to_string(i));
+  editor.ReleaseUpdates();
+}
+
+struct PlaceCase {
+  std::string name;
+  std::function<void(MemoEditor&)> userDoes;  // on the ten lines just set
+  ViewPlace anchor;                           // after two ticks
+  ViewPlace caret;
+  RowPlace top;
+  int caretMovesTold;  // by the two ticks
+};
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+
+class MemoKeepsPlaceTest : public ::testing::TestWithParam<PlaceCase> {};
+
+// What the user set stays through two ticks, and the view follows the end only while it shows
+// the last row with nothing selected. The selection's text stays what it was, and Copy after the
+// ticks copies it.
+TEST_P(MemoKeepsPlaceTest, TwoTicksLeaveWhatTheUserSet) {
+  const PlaceCase& c = GetParam();
+  Bench bench(20, 3);
+  bench.editor.SetText(kTenLines);
+  c.userDoes(bench.editor);
+  const std::string selected = bench.editor.SelectedText();
+  const int caretMoves = bench.observer.caretMoves;
+  const int viewMoves = bench.observer.viewMoves;
+  Tick(bench.editor);
+  Tick(bench.editor);
+  EXPECT_EQ(bench.editor.Lines().StringCount(), 20);
+  EXPECT_EQ(bench.editor.Anchor(), c.anchor);
+  EXPECT_EQ(bench.editor.Caret(), c.caret);
+  EXPECT_EQ(bench.layout().Top(), c.top);
+  EXPECT_EQ(bench.observer.caretMoves - caretMoves, c.caretMovesTold);
+  EXPECT_EQ(bench.observer.viewMoves - viewMoves, 2) << "each tick tells the view once";
+  EXPECT_EQ(bench.editor.SelectedText(), selected);
+  bench.editor.Copy();
+  EXPECT_EQ(bench.clipboard.text, selected);
+}
+
+const auto kCtrlEnd = [](MemoEditor& e) { e.Move(CaretMove::TextEnd, false); };
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    UserPlaces, MemoKeepsPlaceTest,
+    ::testing::Values(
+        // The end after the ticks is {20, 0}; the view at the end shows blocks 18 to 20.
+        PlaceCase{"ACaretAtTheEndStaysThereAndTheViewFollows", kCtrlEnd, {20, 0}, {20, 0}, {18, 0}, 2},
+        PlaceCase{"ACaretNeverPlacedGoesToTheEndTheViewStaysAtTheTop", [](MemoEditor&) {}, {20, 0}, {20, 0}, {0, 0}, 2},
+        PlaceCase{"ACaretPlacedInSightStaysTheViewFollows",
+                  [](MemoEditor& e) { kCtrlEnd(e); e.MoveCaret({9, 1}, false); },
+                  {9, 1}, {9, 1}, {18, 0}, 0},
+        PlaceCase{"ASelectionInSightStaysAndSoDoesTheView",
+                  [](MemoEditor& e) { kCtrlEnd(e); e.Select({8, 0}, {9, 1}); },
+                  {8, 0}, {9, 1}, {8, 0}, 0},
+        PlaceCase{"ASelectionToTheEndStays",
+                  [](MemoEditor& e) { kCtrlEnd(e); e.Move(CaretMove::PreviousRow, true); },
+                  {10, 0}, {9, 0}, {8, 0}, 0},
+        PlaceCase{"SelectAllStays", [](MemoEditor& e) { e.SelectAll(); }, {0, 0}, {10, 0}, {8, 0}, 0},
+        PlaceCase{"AViewScrolledBackStaysTheCaretAtTheEndGoesOn",
+                  [](MemoEditor& e) { kCtrlEnd(e); e.Layout().Wheel(120, 3); },
+                  {20, 0}, {20, 0}, {5, 0}, 2},
+        PlaceCase{"ACaretPlacedAboveStaysAndSoDoesTheView",
+                  [](MemoEditor& e) { kCtrlEnd(e); e.MoveCaret({2, 0}, false); },
+                  {2, 0}, {2, 0}, {2, 0}, 0},
+        PlaceCase{"AViewScrolledBackToTheEndFollowsAgain",
+                  [](MemoEditor& e) { kCtrlEnd(e); e.Layout().Wheel(120, 3); e.Layout().Wheel(-120, 3); },
+                  {20, 0}, {20, 0}, {18, 0}, 2},
+        PlaceCase{"CtrlEndAfterASelectionFollowsAgain",
+                  [](MemoEditor& e) { e.Select({1, 0}, {2, 0}); kCtrlEnd(e); },
+                  {20, 0}, {20, 0}, {18, 0}, 2}),
+    quillon::test::CaseName());
+// clang-format on
+
+TEST(MemoKeepsPlaceTest, ANoteTypedAtTheEndGoesAfterTheNewestLine) {
+  Bench bench(20, 3);
+  bench.editor.SetText("\n");
+  Tick(bench.editor, 1);
+  bench.editor.Move(CaretMove::TextEnd, false);
+  bench.editor.Type("note");
+  Tick(bench.editor, 1);
+  bench.editor.Type("more");
+  EXPECT_EQ(bench.editor.Lines().Text(), "\nnew 0\nnote\nnew 0\nmore");
+}
+
+TEST(MemoKeepsPlaceTest, ANoteTypedInTheTextIsNotSplit) {
+  Bench bench(20, 3);
+  bench.editor.SetText(kTenLines);
+  bench.editor.MoveCaret({3, 1}, false);
+  bench.editor.Type("ab");
+  Tick(bench.editor);
+  bench.editor.Type("cd");
+  EXPECT_EQ(bench.editor.Lines().Block(3), "3abcd");
+  EXPECT_EQ(bench.editor.Caret(), (ViewPlace{3, 5}));
+}
+
+// Erase data: the text set again inside the tick's hold takes the selection with it; the lines
+// after it take the caret to the end and the view follows them.
+TEST(MemoKeepsPlaceTest, TextSetInATickTakesTheSelectionAndTheLinesFollow) {
+  Bench bench(20, 3);
+  bench.editor.SetText(kTenLines);
+  bench.editor.Select({2, 0}, {4, 0});
+  bench.editor.HoldUpdates();
+  bench.editor.SetText("");
+  for (int i = 0; i < 5; ++i) bench.editor.AddLine("new " + std::to_string(i));
+  bench.editor.ReleaseUpdates();
+  EXPECT_FALSE(bench.editor.HasSelection());
+  EXPECT_EQ(bench.editor.Caret(), (ViewPlace{5, 0}));
+  EXPECT_EQ(bench.layout().Top(), (RowPlace{3, 0}));
+}
+
+// Assistive technology hears of the lines as one insertion, and of the caret only when it
+// moved: a caret at the end once, a caret left in the text never.
+TEST(MemoKeepsPlaceTest, TheObserverHearsOfTheCaretOnlyWhenItMoved) {
+  Bench bench(20, 3);
+  bench.editor.SetText(kTenLines);
+  bench.editor.MoveCaret({4, 0}, false);
+  bench.observer.told.clear();
+  const int caretMoves = bench.observer.caretMoves;
+  Tick(bench.editor, 2);
+  EXPECT_EQ(bench.observer.told, std::vector<std::string>{"insert 20..32 \"new 0\nnew 1\n\""});
+  EXPECT_EQ(bench.observer.caretMoves, caretMoves);
+  bench.editor.Move(CaretMove::TextEnd, false);
+  const int atEnd = bench.observer.caretMoves;
+  Tick(bench.editor, 2);
+  EXPECT_EQ(bench.observer.caretMoves, atEnd + 1);
 }
 
 // ---- the caret's moves ----

@@ -416,7 +416,33 @@ TEST(MemoLayoutScrollTest, WheelFractionsAddUpToNotches) {
   }
 }
 
-TEST(MemoLayoutScrollTest, TheTopRowStaysAcrossAppendsWhenTheCaretIsElsewhere) {
+// The last row is in sight when it is among a page of rows from the top: a block that wraps
+// counts each of its rows. Showing it moves the view the least, and not at all when it is in
+// sight; the horizontal shift stays.
+TEST(MemoLayoutScrollTest, TheLastRowInSightAndShowingIt) {
+  View view(10, 3);
+  view.editor.SetText("abc\nabc\n" + kTwoRows);
+  EXPECT_FALSE(view.layout().LastRowInSight()) << "rows 0, 1 and the first of block 2";
+  view.layout().ShowLastRow();
+  EXPECT_EQ(view.layout().Top(), (RowPlace{1, 0}));
+  EXPECT_TRUE(view.layout().LastRowInSight());
+  view.layout().ShowLastRow();
+  EXPECT_EQ(view.layout().Top(), (RowPlace{1, 0}));
+  view.layout().ScrollRows(-1);
+  EXPECT_FALSE(view.layout().LastRowInSight());
+  view.editor.SetText("abc");
+  EXPECT_TRUE(view.layout().LastRowInSight()) << "a text shorter than the page";
+  view.layout().SetWordWrap(false);
+  view.editor.SetText(std::string(40, 'x') + "\n" + std::string(40, 'y') + "\n\n\n");
+  view.layout().RowsInSight(Selection{});  // measures the widest rows, which the shift reaches
+  view.layout().ScrollToBars(0, 150);
+  ASSERT_EQ(view.layout().Shift(), 150);
+  view.layout().ShowLastRow();
+  EXPECT_EQ(view.layout().Top(), (RowPlace{2, 0}));
+  EXPECT_EQ(view.layout().Shift(), 150);
+}
+
+TEST(MemoLayoutScrollTest, TheTopRowStaysAcrossAppendsWhileTheViewIsScrolledBack) {
   View view(10, 3);
   for (int i = 0; i < 20; ++i) view.editor.AddLine(kTwoRows);
   view.layout().ScrollTo(5, 0);
@@ -430,7 +456,8 @@ TEST(MemoLayoutScrollTest, TheTopRowStaysAcrossAppendsWhenTheCaretIsElsewhere) {
   EXPECT_EQ(view.layout().Top(), top);
   EXPECT_EQ(view.layout().RowIndexOf(top.block) + top.row, topIndex);
   view.editor.ReleaseUpdates();
-  EXPECT_EQ(view.layout().Top(), (RowPlace{24, 1})) << "the caret follows the append";
+  EXPECT_EQ(view.layout().Top(), top) << "the view does not follow from above the end";
+  EXPECT_EQ(view.editor.Caret(), (ViewPlace{25, 0})) << "a caret never placed goes to the end";
 }
 
 // ---- the scroll bars ----

@@ -1025,14 +1025,23 @@ const std::vector<EventCase>& EventCases() {
          t.Send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("typed"));
        },
        {kSelection, kTextChanged, kSelection}},
-      {"five lines added while updates are held",
+      {"five lines added while updates are held, the caret left in the text",
        [](MemoUiaTest& t) {
          t.memo_->Lines->BeginUpdate();
          for (int line = 0; line < 5; ++line) t.memo_->Lines->Add("added");
          t.memo_->Lines->EndUpdate();
        },
-       {kTextChanged, kSelection}},
-      {"one line added",
+       {kTextChanged}},
+      {"one line added, the caret left in the text",
+       [](MemoUiaTest& t) { t.memo_->Lines->Add("one more"); },
+       {kTextChanged}},
+      {"the caret put at the end",
+       [](MemoUiaTest& t) {
+         const LRESULT end = t.Send(WM_GETTEXTLENGTH);
+         t.Send(EM_SETSEL, static_cast<WPARAM>(end), end);
+       },
+       {kSelection}},
+      {"one line added, the caret at the end going with it",
        [](MemoUiaTest& t) { t.memo_->Lines->Add("one more"); },
        {kTextChanged, kSelection}},
       {"the text set", [](MemoUiaTest& t) { t.memo_->SetText(kText); }, {kTextChanged, kSelection}},

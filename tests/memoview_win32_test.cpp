@@ -876,6 +876,12 @@ TEST_F(MemoViewTest, ScrollBarsFollowTheView) {
   SCROLLINFO info{};
   info.cbSize = sizeof info;
   info.fMask = SIF_ALL;
+  // The lines leave the view at the top, where the text was set, and the bar reaches over them.
+  ASSERT_TRUE(GetScrollInfo(Memo(), SB_VERT, &info));
+  EXPECT_EQ(info.nPos, 0);
+  EXPECT_EQ(memo_->TopLine(), 0);
+  EXPECT_EQ(info.nMax + 1, static_cast<int>(Send(EM_GETLINECOUNT)));
+  Send(WM_VSCROLL, SB_BOTTOM);
   ASSERT_TRUE(GetScrollInfo(Memo(), SB_VERT, &info));
   EXPECT_EQ(info.nPos, memo_->TopLine());
   EXPECT_GT(info.nPos, 0);

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Forms.h"
@@ -463,6 +464,38 @@ TEST_F(DataViewAccessibilityTest, AReceiveTellsItsLinesAsOneInsertionAndMovesThe
   const std::vector<Told> carets = listening.Of({QAccessible::TextCaretMoved});
   ASSERT_FALSE(carets.empty());
   EXPECT_EQ(carets.back().position, Text()->characterCount());
+}
+
+// The caret and a selection the user set stay through a Receive, which tells its lines and
+// nothing of the caret; a caret at the very end goes on with the lines, and that move is told.
+TEST_F(DataViewAccessibilityTest, AReceiveTellsTheCaretOnlyWhenItMoved) {
+  ASSERT_NO_FATAL_FAILURE(Receive(Counting(4096)));
+  vcl::testing::DragMouse(*Form().Memo1, 40, 20, 120, 60);
+  int start = -1;
+  int end = -1;
+  Text()->selection(0, &start, &end);
+  ASSERT_LT(start, end);
+  const QString selected = Text()->text(start, end);
+  const int before = Text()->characterCount();
+  Listening listening(View());
+  ASSERT_NO_FATAL_FAILURE(Receive(Counting(4096, 3)));
+  ASSERT_EQ(listening.Changes().size(), 1u);
+  EXPECT_EQ(listening.Changes()[0].position, before);
+  EXPECT_TRUE(
+      listening.Of({QAccessible::TextCaretMoved, QAccessible::TextSelectionChanged}).empty());
+  int keptStart = -1;
+  int keptEnd = -1;
+  Text()->selection(0, &keptStart, &keptEnd);
+  EXPECT_EQ(std::make_pair(keptStart, keptEnd), std::make_pair(start, end));
+  EXPECT_EQ(Text()->text(keptStart, keptEnd), selected);
+
+  vcl::testing::PressKey(*Form().Memo1, vcl::testing::Key::TextEnd);
+  listening.Forget();
+  ASSERT_NO_FATAL_FAILURE(Receive(Counting(32)));
+  const std::vector<Told> carets = listening.Of({QAccessible::TextCaretMoved});
+  ASSERT_EQ(carets.size(), 1u);
+  EXPECT_EQ(carets[0].position, Text()->characterCount());
+  EXPECT_TRUE(listening.Of({QAccessible::TextSelectionChanged}).empty());
 }
 
 TEST_F(DataViewAccessibilityTest, EraseDataTellsTheRemovalBeforeTheNewLines) {

@@ -270,7 +270,8 @@ TEST(MemoTest, AddedLinesBringTheViewToTheEnd) {
 // ---- typing into a memo ----
 //
 // The user's keys on a shown memo. After SetText the caret stands at the start of the text;
-// after lines are added it stands after the last one.
+// lines added take it after the last one while the user has not placed it (memoplace_test has
+// what they leave where the user has).
 
 using vcl::testing::Key;
 

@@ -26,6 +26,8 @@ if(QUILLON_BUILD_UI)
                    PROPERTIES ${QUILLON_DESKTOP_LOCK})
   quillon_add_test(vcl_suggest_test SOURCES vcl_suggest_test.cpp LIBS quillon_vcl_testing
                    PROPERTIES ${QUILLON_DESKTOP_LOCK})
+  quillon_add_test(memoplace_test SOURCES memoplace_test.cpp LIBS quillon_vcl_testing
+                   PROPERTIES ${QUILLON_DESKTOP_LOCK})
   quillon_add_test(ui_test SOURCES ui_test.cpp
                    LIBS quillon_ui quillon_ui_icon quillon_line_38400 quillon_vcl_testing
                    PROPERTIES ${QUILLON_DESKTOP_LOCK})

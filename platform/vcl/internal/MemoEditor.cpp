@@ -20,6 +20,7 @@ void MemoEditor::SetText(const std::string& text) {
   layout_.TextReplaced();
   selection_ = Selection{};
   goalX_ = -1;
+  caretPlaced_ = false;
   appendPending_ = false;
   observer_.ViewMoved();
   observer_.Inserted(0, CharacterCount());
@@ -29,7 +30,7 @@ void MemoEditor::SetText(const std::string& text) {
 void MemoEditor::AddLine(const std::string& line) {
   // Only the last block changes, and blocks come after it.
   const int blocks = Lines().BlockCount();
-  if (!appendPending_) appendFrom_ = CharacterCount();
+  if (!appendPending_) KeepPlace();
   document_.AddLine(line);
   layout_.TextChanged(blocks - 1, blocks, Lines().BlockCount());
   appendPending_ = true;
@@ -40,11 +41,33 @@ void MemoEditor::ReleaseUpdates() {
   if (holds_ > 0 && --holds_ == 0) ShowAppended();
 }
 
+// Asked once a change, before its first line: the walk over the page costs what the view shows.
+void MemoEditor::KeepPlace() {
+  const bool selected = HasSelection();
+  append_.from = CharacterCount();
+  append_.followEnd = !selected && layout_.LastRowInSight();
+  append_.caretToEnd = !selected && (!caretPlaced_ || Caret() == EndPlace());
+}
+
+// Lines come after every place of the text, so a caret and a selection that stay keep their
+// places and their text; only a caret at the end moves, with it.
 void MemoEditor::ShowAppended() {
   if (!appendPending_) return;
   appendPending_ = false;
-  observer_.Inserted(appendFrom_, CharacterCount());
-  MoveCaret(EndPlace(), false);
+  observer_.Inserted(append_.from, CharacterCount());
+  if (append_.followEnd) {
+    layout_.ShowLastRow();
+  } else {
+    observer_.ViewMoved();
+  }
+  if (append_.caretToEnd) CaretToEnd();
+}
+
+void MemoEditor::CaretToEnd() {
+  const ViewPlace previous = selection_.caret;
+  goalX_ = -1;
+  selection_.caret = selection_.anchor = EndPlace();
+  observer_.CaretMoved(previous, false);
 }
 
 // ---- the caret and the selection ----
@@ -54,6 +77,7 @@ std::string MemoEditor::SelectedText() const {
 }
 
 void MemoEditor::MoveCaret(ViewPlace place, bool extend) {
+  caretPlaced_ = true;
   goalX_ = -1;
   const ViewPlace previous = selection_.caret;
   const bool hadSelection = HasSelection();

@@ -60,8 +60,16 @@ class MemoEditor {
   // ---- the program's changes ----
   // Replaces the text: the caret at the start, no Undo, the view at the top.
   void SetText(const std::string& text);
-  // Lines added while updates are held reach the view as one change when the hold ends: the
-  // caret then stands after the last line and the view shows it.
+  // Lines added while updates are held reach the view as one change when the hold ends. An
+  // append keeps the user's place, as it stood before the first line of the change:
+  // - the caret and the selection stay where they are, but for a caret with nothing selected
+  //   that stands at the very end of the text, or that the user has not placed since the text
+  //   was set: that one stays at the end, after the last line, so that typing goes there;
+  // - the view follows the end (its last row stays in sight) while it shows the last row and
+  //   nothing is selected; otherwise it stays where it is. Scrolled back to the end (Ctrl+End,
+  //   the wheel, the scroll bar), it follows again.
+  // The observer hears of the insertion, of the view (ViewMoved, the text having grown either
+  // way), and of the caret only when it moved.
   void AddLine(const std::string& line);
   void HoldUpdates() { ++holds_; }
   // Ends a hold; without one, does nothing.
@@ -145,7 +153,12 @@ class MemoEditor {
 
  private:
   ViewPlace RowMove(ViewPlace from, int rows);
+  // What the lines about to come will do with the caret and the view, decided on the place the
+  // user has before the first of them.
+  void KeepPlace();
   void ShowAppended();
+  // Puts the caret at the end of the text, nothing selected, without moving the view.
+  void CaretToEnd();
   void Replace(ViewPlace from, ViewPlace to, const std::string& text);
   // The user's replacement within the text limit, marking the text modified; false when
   // nothing changed.
@@ -162,7 +175,15 @@ class MemoEditor {
   MemoPolicy policy_;
   int holds_ = 0;
   bool appendPending_ = false;
-  int64_t appendFrom_ = 0;  // where the lines added since the last time begin
+  // The lines added since the last time: where they begin, and what they do once shown.
+  struct Append {
+    int64_t from = 0;
+    bool followEnd = false;
+    bool caretToEnd = false;
+  };
+  Append append_;
+  // The user placed the caret (a key, the mouse, an edit, a reader) since the text was set.
+  bool caretPlaced_ = false;
   Selection selection_;
   int goalX_ = -1;  // the x that moves up and down keep to; none when negative
 };

@@ -558,10 +558,9 @@ void MemoLayout::ScrollBarStep(bool vertical, ScrollStep step, int lineWidth) {
   ScrollToBars(bar.position, shift_ + by);
 }
 
-// Only the rows between place and the edge of the view are measured, so this costs what the
-// view shows.
-void MemoLayout::ShowPlace(ViewPlace at) {
-  const RowPlace row{at.block, RowOf(at)};
+// Only the rows between row and the edge of the view are measured, so this costs what the view
+// shows.
+void MemoLayout::ShowRow(RowPlace row) {
   if (row < top_) {
     top_ = row;
   } else {
@@ -570,6 +569,10 @@ void MemoLayout::ShowPlace(ViewPlace at) {
     }
     if (place != top_) top_ = place;
   }
+}
+
+void MemoLayout::ShowPlace(ViewPlace at) {
+  ShowRow({at.block, RowOf(at)});
   if (wordWrap_) {
     shift_ = 0;
   } else {
@@ -577,6 +580,22 @@ void MemoLayout::ShowPlace(ViewPlace at) {
     if (x < shift_) shift_ = std::max(0, x - width_ / 4);
     if (x >= shift_ + width_) shift_ = x - width_ * 3 / 4;
   }
+  cache_.EvictOutside(top_.block, top_.block + pageRows_ + 1);
+  observer_.ViewMoved();
+}
+
+// The rows in sight are those the view has just drawn, whose blocks are measured: the walk
+// down from the top costs a page of questions the layout keeps the answers to.
+bool MemoLayout::LastRowInSight() const {
+  RowPlace place = top_;
+  for (int down = pageRows_ - 1; down > 0 && RowDown(place); --down) {
+  }
+  return !RowDown(place);
+}
+
+void MemoLayout::ShowLastRow() {
+  const int last = lines_.BlockCount() - 1;
+  ShowRow({last, RowsOf(last) - 1});
   cache_.EvictOutside(top_.block, top_.block + pageRows_ + 1);
   observer_.ViewMoved();
 }

@@ -64,7 +64,8 @@ class MemoObserver {
   virtual void RowsForgotten(int first, int end) = 0;
   // The caret stood at previous; hadSelection: a selection was there before the move.
   virtual void CaretMoved(ViewPlace previous, bool hadSelection) = 0;
-  // The top of the view or the horizontal shift may have moved.
+  // The top of the view or the horizontal shift may have moved, or the text the scroll bars
+  // reach over may have grown (lines added that leave the view where it is).
   virtual void ViewMoved() = 0;
   // Blocks keep the rows they had at an earlier width or font (MemoLayout::HasStaleRows): the
   // backend calls MemoLayout::CountStaleRows from its event loop, a slice at a time, until it
@@ -270,6 +271,11 @@ class MemoLayout {
   void Wheel(int delta, int rowsPerNotch);
   // Brings place into sight with the least movement.
   void ShowPlace(ViewPlace place);
+  // Whether the last row of the text is among the rows of a page from the top of the view.
+  bool LastRowInSight() const;
+  // Brings the last row into sight with the least movement, the horizontal shift as it is: the
+  // view follows the end of a text that grows.
+  void ShowLastRow();
   // The widest block measured.
   int Widest() const { return cache_.widest; }
 
@@ -321,6 +327,8 @@ class MemoLayout {
   // Forgets every block's measures, and keeps their rows as stale counts.
   void Rewrap();
   RowPlace LowestTop() const;
+  // Moves the top so that row is in sight, with the least movement.
+  void ShowRow(RowPlace row);
   bool BarCountsRows() const { return !wordWrap_ || countAsTheyCome_; }
   RowPlace RowAtY(int y) const;
 

@@ -30,6 +30,7 @@ enum class Key {
   Cut,
   Paste,
   Undo,
+  TextEnd,  // Ctrl+End
 };
 
 // Types text one character at a time, as key presses.
@@ -41,6 +42,10 @@ void PressKey(TWinControl& control, Key key);
 // Drags with the left mouse button from one point of the control to another, in the control's
 // client coordinates: a press at the first, a move to the second and a release there.
 void DragMouse(TWinControl& control, int fromX, int fromY, int toX, int toY);
+
+// Turns the mouse wheel over the middle of the control by delta (120 a notch; positive turns it
+// away from the user, which scrolls back towards the start).
+void TurnWheel(TWinControl& control, int delta);
 
 // The text on the system's clipboard, empty when it holds none; and a text put there, as
 // another program would put it.

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include "internal/Peer.h"
@@ -83,6 +84,8 @@ QtKey KeyOf(Key key) {
       return Ctrl('V');
     case Key::Undo:
       return Ctrl('Z');
+    case Key::TextEnd:
+      return {Qt::Key_End, {}, Qt::ControlModifier};
   }
   return {Qt::Key_unknown, {}};
 }
@@ -128,6 +131,20 @@ void DragMouse(TWinControl& control, int fromX, int fromY, int toX, int toY) {
   SendMouse(widget, QEvent::MouseButtonPress, {fromX, fromY}, Qt::LeftButton);
   SendMouse(widget, QEvent::MouseMove, {toX, toY}, Qt::LeftButton);
   SendMouse(widget, QEvent::MouseButtonRelease, {toX, toY}, Qt::NoButton);
+}
+
+// Delivered as the window system delivers it: to the child under the pointer (a scroll area's
+// viewport), which hands it to its area.
+void TurnWheel(TWinControl& control, int delta) {
+  KeyboardTarget(control);
+  QWidget* widget = control.Peer().Widget();
+  const QPoint point = widget->rect().center();
+  QWidget* target = widget->childAt(point);
+  if (target == nullptr) target = widget;
+  QWheelEvent event(target->mapFrom(widget, QPointF(point)), widget->mapToGlobal(QPointF(point)),
+                    QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                    false);
+  QApplication::sendEvent(target, &event);
 }
 
 std::string ClipboardText() { return internal::FromQ(QApplication::clipboard()->text()); }

@@ -135,6 +135,8 @@ void PressKey(TWinControl& control, Key key) {
       return SendWithCtrl(control, 'V');
     case Key::Undo:
       return SendWithCtrl(control, 'Z');
+    case Key::TextEnd:
+      return SendWithModifier(control, VK_CONTROL, VK_END, L'\0');
   }
 }
 
@@ -144,6 +146,17 @@ void DragMouse(TWinControl& control, int fromX, int fromY, int toX, int toY) {
   SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, PointParam(fromX, fromY));
   SendMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, PointParam(toX, toY));
   SendMessageA(window, WM_LBUTTONUP, 0, PointParam(toX, toY));
+}
+
+// WM_MOUSEWHEEL goes to the focused window, the pointer's place in screen coordinates.
+void TurnWheel(TWinControl& control, int delta) {
+  const HWND window = KeyboardTarget(control);
+  RECT client{};
+  GetClientRect(window, &client);
+  POINT middle{client.right / 2, client.bottom / 2};
+  ClientToScreen(window, &middle);
+  SendMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(delta))),
+               PointParam(middle.x, middle.y));
 }
 
 std::string ClipboardText() {
