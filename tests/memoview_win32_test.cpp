@@ -21,6 +21,7 @@
 #include "support/WaitUntil.h"
 #include "support/win32/HeldKey.h"
 #include "testing/ModalScript.h"
+#include "testing/win32/Clipboard.h"
 
 namespace {
 
@@ -35,26 +36,11 @@ const std::string kText = "AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC\nxy\n\nend";
 const std::string kEditText = "AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC\r\nxy\r\n\r\nend";
 constexpr int kRowsInSight = 3;
 
-std::string ClipboardText(HWND owner) {
-  std::string text;
-  if (!OpenClipboard(owner)) return text;
-  if (const HANDLE data = GetClipboardData(CF_TEXT)) {
-    text = static_cast<const char*>(GlobalLock(data));
-    GlobalUnlock(data);
-  }
-  CloseClipboard();
-  return text;
-}
-
+// The clipboard as another program uses it, waited for while one holds it (CF_TEXT, which the
+// system makes of the view's CF_UNICODETEXT).
+std::string ClipboardText(HWND owner) { return vcl::testing::ClipboardAnsi(owner).value_or(""); }
 void SetClipboardText(HWND owner, const std::string& text) {
-  const HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-  ASSERT_NE(data, nullptr);
-  std::memcpy(GlobalLock(data), text.c_str(), text.size() + 1);
-  GlobalUnlock(data);
-  ASSERT_TRUE(OpenClipboard(owner));
-  EmptyClipboard();
-  SetClipboardData(CF_TEXT, data);
-  CloseClipboard();
+  vcl::testing::SetClipboardAnsi(text, owner);
 }
 
 using quillon::test::HeldKey;
@@ -786,10 +772,7 @@ TEST_F(MemoViewTest, ContextMenuGreysWhatHasNothingToActOn) {
     g_seen = nullptr;
     return seen;
   };
-  SetClipboardText(Memo(), "");
-  OpenClipboard(Memo());
-  EmptyClipboard();
-  CloseClipboard();
+  vcl::testing::EmptyTheClipboard(Memo());
   Send(EM_SETSEL, 0, 0);
   MenuSeen seen = open();
   EXPECT_EQ(seen.items, items);
