@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QMimeData>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -12,6 +11,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -125,10 +125,10 @@ std::string MemoView::ClipboardText() const { return FromQ(QApplication::clipboa
 // ours; asking for it, unlike asking for its text, needs no answer from that client.
 bool MemoView::SetClipboardText(const std::string& text) {
   QClipboard* clipboard = QApplication::clipboard();
-  auto* data = new QMimeData;  // the clipboard's once set
-  data->setText(ToQ(text));
-  clipboard->setMimeData(data);
-  return clipboard->mimeData() == data;
+  auto* mime = new QMimeData;  // the clipboard's once set
+  mime->setText(ToQ(text));
+  clipboard->setMimeData(mime);
+  return clipboard->mimeData() == mime;
 }
 
 // Assistive technology counts code points (see MemoAccessible.h).
