@@ -14,9 +14,10 @@ build_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev fonts-dejavu-core font
 package_pkgs=(dpkg-dev file lintian groff-base)
 # llvm: llvm-symbolizer, which names functions and lines in the fuzz targets' sanitizer reports.
 # libx11-dev: the start-up benchmark watches the display for the window.
-# clang-format: the format check, with the checked-in .clang-format.
+# clang-format: the format check, with the checked-in .clang-format. libxcb1-dev: the X11 suite
+# plays another client of the display.
 test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm libx11-dev
-           clang-format)
+           clang-format libxcb1-dev)
 # qt6-base-private-dev: the accessibility suite switches Qt's accessibility on through Qt's
 # platform interface. at-spi2-core, dbus-daemon (dbus-run-session), python3-pyatspi: the data
 # view read over AT-SPI by a client of its own, on a session bus of the test's own.

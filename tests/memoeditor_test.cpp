@@ -49,11 +49,13 @@ class RecordingObserver : public vcl::internal::MemoObserver {
   }
   void CaretMoved(ViewPlace, bool) override { ++caretMoves; }
   void ViewMoved() override { ++viewMoves; }
+  void EditRefused() override { ++refused; }
   const MemoEditor* editor = nullptr;
   std::vector<std::string> told;
   std::vector<std::string> forgotten;
   int caretMoves = 0;
   int viewMoves = 0;
+  int refused = 0;
 };
 
 // An editor whose page is columns glyphs wide and rows rows high.
@@ -551,6 +553,33 @@ TEST(MemoEditTest, NothingToCopyLeavesTheClipboard) {
   bench.editor.Cut();
   EXPECT_EQ(bench.clipboard.text, "abc");
   EXPECT_EQ(bench.editor.Lines().Text(), "");
+}
+
+// Another program holds the clipboard: a Cut keeps its text and leaves Undo as it was (refused,
+// the observer told), a Copy leaves the clipboard as it was, a Paste inserts nothing.
+TEST(MemoEditTest, AHeldClipboardLosesNoText) {
+  Bench bench;
+  bench.editor.SetText("ab\ncd");
+  bench.editor.SelectAll();
+  bench.editor.Type("keep\nthis");  // an edit Undo can take back
+  bench.editor.SelectAll();
+  bench.clipboard.text = "before";
+  bench.clipboard.held = true;
+  bench.observer.told.clear();
+
+  bench.editor.Cut();
+  EXPECT_EQ(bench.editor.Lines().Text(), "keep\nthis");
+  EXPECT_EQ(bench.observer.refused, 1);
+  EXPECT_EQ(bench.editor.SelectedText(), "keep\nthis") << "the selection as it was";
+  EXPECT_FALSE(bench.editor.Copy());
+  bench.editor.MoveCaret({0, 2}, false);
+  bench.editor.Paste();
+  EXPECT_EQ(bench.editor.Lines().Text(), "keep\nthis");
+  EXPECT_TRUE(bench.observer.told.empty());
+  bench.clipboard.held = false;
+  EXPECT_EQ(bench.clipboard.text, "before");
+  ASSERT_TRUE(bench.editor.Undo()) << "the typing is still Undo's step";
+  EXPECT_EQ(bench.editor.Lines().Text(), "ab\ncd");
 }
 
 TEST(MemoEditTest, SetTextForgetsTheUndoStepAndPutsTheCaretAtTheStart) {

@@ -20,6 +20,7 @@
 #include "internal/MemoUia.h"
 #include "internal/UiaTextInterfaces.h"
 #include "support/win32/HeldKey.h"
+#include "testing/win32/Clipboard.h"
 
 namespace {
 
@@ -44,28 +45,6 @@ const Script kScripts[] = {
     {"BeyondTheBasicPlane", "ok \U0001F642 ok", L"ok \U0001F642 ok", 8, 7},
     {"RightToLeft", "שלום", L"שלום", 4, 4},
 };
-
-std::wstring ClipboardUnicode(HWND owner) {
-  std::wstring text = L"(none)";
-  if (!OpenClipboard(owner)) return text;
-  if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-    text = static_cast<const wchar_t*>(GlobalLock(data));
-    GlobalUnlock(data);
-  }
-  CloseClipboard();
-  return text;
-}
-
-void SetClipboardUnicode(HWND owner, const std::wstring& text) {
-  const HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-  ASSERT_NE(data, nullptr);
-  std::memcpy(GlobalLock(data), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
-  GlobalUnlock(data);
-  ASSERT_TRUE(OpenClipboard(owner));
-  EmptyClipboard();
-  SetClipboardData(CF_UNICODETEXT, data);
-  CloseClipboard();
-}
 
 using quillon::test::HeldKey;
 
@@ -245,11 +224,11 @@ TEST_P(UnicodeViewTest, SelectCopyPasteAndUndoKeepEveryCharacter) {
   }
   EXPECT_EQ(SelectionW(Memo()), std::make_pair(DWORD{0}, static_cast<DWORD>(s.units)));
   SendMessageW(Memo(), WM_COPY, 0, 0);
-  EXPECT_EQ(ClipboardUnicode(Memo()), s.wide);
+  EXPECT_EQ(vcl::testing::ClipboardUnicode(Memo()), s.wide);
 
   memo_->SetText("before ");
   SendMessageW(Memo(), EM_SETSEL, 7, 7);
-  SetClipboardUnicode(Memo(), s.wide + L"\r\nnext");
+  vcl::testing::SetClipboardUnicode(s.wide + L"\r\nnext", Memo());
   SendMessageW(Memo(), WM_PASTE, 0, 0);
   EXPECT_EQ(memo_->Text(), "before " + s.text + "\nnext");
   EXPECT_EQ(SendMessageW(Memo(), WM_UNDO, 0, 0), TRUE);

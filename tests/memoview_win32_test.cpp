@@ -7,20 +7,26 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "FormLayout.h"
 #include "Forms.h"
 #include "StdCtrls.h"
+#include "internal/Clipboard.h"
 #include "support/LayoutDensity.h"
 #include "support/WaitUntil.h"
 #include "support/win32/HeldKey.h"
 #include "testing/ModalScript.h"
+#include "testing/win32/Clipboard.h"
 
 namespace {
 
@@ -35,26 +41,11 @@ const std::string kText = "AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC\nxy\n\nend";
 const std::string kEditText = "AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC\r\nxy\r\n\r\nend";
 constexpr int kRowsInSight = 3;
 
-std::string ClipboardText(HWND owner) {
-  std::string text;
-  if (!OpenClipboard(owner)) return text;
-  if (const HANDLE data = GetClipboardData(CF_TEXT)) {
-    text = static_cast<const char*>(GlobalLock(data));
-    GlobalUnlock(data);
-  }
-  CloseClipboard();
-  return text;
-}
-
+// The clipboard as another program uses it, waited for while one holds it (CF_TEXT, which the
+// system makes of the view's CF_UNICODETEXT).
+std::string ClipboardText(HWND owner) { return vcl::testing::ClipboardAnsi(owner).value_or(""); }
 void SetClipboardText(HWND owner, const std::string& text) {
-  const HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-  ASSERT_NE(data, nullptr);
-  std::memcpy(GlobalLock(data), text.c_str(), text.size() + 1);
-  GlobalUnlock(data);
-  ASSERT_TRUE(OpenClipboard(owner));
-  EmptyClipboard();
-  SetClipboardData(CF_TEXT, data);
-  CloseClipboard();
+  vcl::testing::SetClipboardAnsi(text, owner);
 }
 
 using quillon::test::HeldKey;
@@ -743,6 +734,174 @@ TEST_F(MemoViewTest, ClipboardKeys) {
   }
 }
 
+// ---- a clipboard another program holds ----
+
+// Another thread of the test holding the clipboard open, as another program holds it for a
+// moment: it opens it (waiting, as any program does) before the constructor returns, and closes
+// it when told to, or at the end.
+class ClipboardHolder {
+ public:
+  ClipboardHolder() : thread_([this] { Hold(); }) {
+    std::unique_lock lock(mutex_);
+    if (!changed_.wait_for(lock, kHangDeadline, [this] { return state_ != State::kOpening; }) ||
+        state_ != State::kHolding) {
+      throw std::runtime_error("the holder did not get the clipboard");
+    }
+  }
+  ~ClipboardHolder() {
+    LetGo();
+    thread_.join();
+  }
+  ClipboardHolder(const ClipboardHolder&) = delete;
+  ClipboardHolder& operator=(const ClipboardHolder&) = delete;
+
+  // Returns once the clipboard is closed.
+  void LetGo() {
+    std::unique_lock lock(mutex_);
+    letGo_ = true;
+    changed_.notify_all();
+    if (!changed_.wait_for(lock, kHangDeadline, [this] { return state_ != State::kHolding; })) {
+      throw std::runtime_error("the holder did not let the clipboard go");
+    }
+  }
+
+ private:
+  enum class State { kOpening, kHolding, kClosed };
+  void Hold() {
+    try {
+      {
+        const vcl::testing::OpenedClipboard opened;
+        Tell(State::kHolding);
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return letGo_; });
+      }
+    } catch (const std::runtime_error&) {
+    }
+    Tell(State::kClosed);
+  }
+  void Tell(State state) {
+    std::lock_guard lock(mutex_);
+    state_ = state;
+    changed_.notify_all();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  State state_ = State::kOpening;
+  bool letGo_ = false;
+  std::thread thread_;  // last, so that it starts once the members above exist
+};
+
+// The view's tries reported to f while this lives.
+class RetryWatch {
+ public:
+  explicit RetryWatch(std::function<void(int)> f) {
+    vcl::internal::SetClipboardRetryHook(std::move(f));
+  }
+  ~RetryWatch() { vcl::internal::SetClipboardRetryHook(nullptr); }
+  RetryWatch(const RetryWatch&) = delete;
+  RetryWatch& operator=(const RetryWatch&) = delete;
+};
+
+WPARAM CtrlWith(char letter) { return static_cast<WPARAM>(letter - 'A' + 1); }
+
+struct HeldCase {
+  const char* name;
+  char letter;  // with Ctrl
+  DWORD start;  // the selection, as the edit messages count
+  DWORD end;
+  std::string text;       // once the holder let go within the tries
+  std::string clipboard;  // the clipboard holding "before" at first
+};
+
+// Another program holds the clipboard when the view cuts, copies or pastes, and lets it go after
+// the view's third try: the view's next try finds it free, and the operation completes.
+TEST_F(MemoViewTest, AHeldClipboardIsTriedAgainUntilItIsLetGo) {
+  constexpr int kLetGoAfter = 3;
+  const HeldCase cases[] = {
+      {"Cut", 'X', 40, 43, "AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC\nxy\n\n", "end"},
+      {"Copy", 'C', 34, 36, kText, "xy"},
+      {"Paste", 'V', 34, 36, "AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC\nbefore\n\nend", "before"},
+  };
+  for (const HeldCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    memo_->SetText(kText);
+    SetClipboardText(Memo(), "before");
+    Send(EM_SETSEL, c.start, c.end);
+    int failed = 0;
+    {
+      ClipboardHolder holder;
+      const RetryWatch watch([&](int tries) {
+        failed = tries;
+        if (tries == kLetGoAfter) holder.LetGo();
+      });
+      Send(WM_CHAR, CtrlWith(c.letter));
+    }
+    EXPECT_GE(failed, kLetGoAfter) << "the view found the clipboard held";
+    EXPECT_EQ(memo_->Text(), c.text);
+    EXPECT_EQ(ClipboardText(Memo()), c.clipboard);
+  }
+  // The cut is Undo's step.
+  memo_->SetText(kText);
+  Send(EM_SETSEL, 40, 43);
+  Send(WM_CUT);
+  EXPECT_EQ(Send(EM_UNDO), TRUE);
+  EXPECT_EQ(memo_->Text(), kText);
+}
+
+// Held past the view's last try: a Cut keeps its text and leaves Undo and the modified flag as
+// they were, a Copy leaves the clipboard as it was, a Paste inserts nothing. Each gives up after
+// the last try, so the wait is bounded.
+TEST_F(MemoViewTest, AClipboardHeldPastTheTriesLosesNoText) {
+  memo_->SetText(kText);
+  Send(EM_SETSEL, 0, 0);
+  Send(WM_CHAR, 'z');  // an edit Undo can take back
+  Send(EM_SETMODIFY, FALSE);
+  const std::string typed = "z" + kText;
+  SetClipboardText(Memo(), "before");
+  {
+    ClipboardHolder holder;
+    int failed = 0;
+    const RetryWatch watch([&](int tries) { failed = tries; });
+    for (const char letter : {'X', 'C', 'V'}) {
+      SCOPED_TRACE(std::string("Ctrl+") + letter);
+      failed = 0;
+      Send(EM_SETSEL, 41, 44);  // "end"
+      Send(WM_CHAR, CtrlWith(letter));
+      EXPECT_EQ(failed, vcl::internal::kClipboardTries) << "every try failed, then no more";
+      EXPECT_EQ(memo_->Text(), typed);
+      EXPECT_EQ(Selection(), std::make_pair(DWORD{41}, DWORD{44}));
+      EXPECT_EQ(Send(EM_GETMODIFY), FALSE);
+    }
+  }
+  EXPECT_EQ(ClipboardText(Memo()), "before");
+  EXPECT_EQ(Send(EM_UNDO), TRUE) << "the typing is still Undo's step";
+  EXPECT_EQ(memo_->Text(), kText);
+}
+
+// Where the view differs from Wine's edit control, which tries the clipboard once and cuts though
+// the clipboard did not take the text: the text is gone from the control and not on the
+// clipboard, and only its Undo brings it back. (Windows does not document what its control does.)
+TEST_F(MemoViewTest, WinesEditControlCutsWhatTheHeldClipboardDidNotTake) {
+  const HWND edit = CreateWindowExW(0, L"EDIT", L"keep this", WS_CHILD | WS_VISIBLE | ES_MULTILINE,
+                                    0, 0, 200, 100, form_.Handle(), nullptr, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  SetClipboardText(Memo(), "before");
+  {
+    const ClipboardHolder holder;
+    SendMessageW(edit, EM_SETSEL, 0, 4);
+    SendMessageW(edit, WM_CUT, 0, 0);
+  }
+  wchar_t text[32] = {};
+  GetWindowTextW(edit, text, 32);
+  EXPECT_STREQ(text, L" this");
+  EXPECT_EQ(ClipboardText(Memo()), "before");
+  EXPECT_EQ(SendMessageW(edit, EM_UNDO, 0, 0), TRUE);
+  GetWindowTextW(edit, text, 32);
+  EXPECT_STREQ(text, L"keep this");
+  DestroyWindow(edit);
+}
+
 // ---- the context menu ----
 
 // The menu's items and their states, read when the opened menu asks its owner which to grey.
@@ -786,10 +945,7 @@ TEST_F(MemoViewTest, ContextMenuGreysWhatHasNothingToActOn) {
     g_seen = nullptr;
     return seen;
   };
-  SetClipboardText(Memo(), "");
-  OpenClipboard(Memo());
-  EmptyClipboard();
-  CloseClipboard();
+  vcl::testing::EmptyTheClipboard(Memo());
   Send(EM_SETSEL, 0, 0);
   MenuSeen seen = open();
   EXPECT_EQ(seen.items, items);

@@ -41,6 +41,8 @@ if(QUILLON_BUILD_UI)
   quillon_add_test(memoview_win32_test SOURCES memoview_win32_test.cpp
                    LIBS quillon_vcl_testing oleacc ole32 oleaut32 uuid
                    PROPERTIES ${QUILLON_DESKTOP_LOCK})
+  # The clipboard's tries (internal/Clipboard.h) are the backend's own.
+  target_include_directories(memoview_win32_test PRIVATE ${PROJECT_SOURCE_DIR}/platform/vcl/win32)
   # Its UI Automation element and Text pattern, called directly and through UI Automation's
   # client; the backend's own headers declare them.
   quillon_add_test(memouia_win32_test SOURCES memouia_win32_test.cpp
@@ -56,7 +58,7 @@ if(QUILLON_BUILD_UI)
   # Text in every script through the windows, which are Unicode windows: the data view beside the
   # system's edit control, its clipboard, keys, mouse and assistive technology, the fields.
   quillon_add_test(memoview_unicode_win32_test SOURCES memoview_unicode_win32_test.cpp
-                   LIBS quillon_vcl quillon_uiautomationcore oleacc ole32 oleaut32 uuid
+                   LIBS quillon_vcl_testing quillon_uiautomationcore oleacc ole32 oleaut32 uuid
                    PROPERTIES ${QUILLON_DESKTOP_LOCK})
   target_include_directories(memoview_unicode_win32_test PRIVATE
                              ${PROJECT_SOURCE_DIR}/platform/vcl/win32)

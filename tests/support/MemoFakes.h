@@ -1,6 +1,6 @@
 // What the data view's core asks of a backend, played without one: a surface whose glyphs have
-// fixed advances, a clipboard that is a string, and an observer that hears nothing but counts
-// the calls to count stale rows again and the edits refused.
+// fixed advances, a clipboard that is a string (or held by another program), and an observer
+// that hears nothing but counts the calls to count stale rows again and the edits refused.
 #pragma once
 
 #include <cstdint>
@@ -38,11 +38,17 @@ class FixedAdvances : public vcl::internal::MemoSurface {
   int glyph_;
 };
 
+// held: another program holds the clipboard, which then neither reads nor takes a text.
 class StringClipboard : public vcl::internal::MemoClipboard {
  public:
-  std::string ClipboardText() const override { return text; }
-  void SetClipboardText(const std::string& value) override { text = value; }
+  std::string ClipboardText() const override { return held ? std::string() : text; }
+  bool SetClipboardText(const std::string& value) override {
+    if (held) return false;
+    text = value;
+    return true;
+  }
   std::string text;
+  bool held = false;
 };
 
 class SilentObserver : public vcl::internal::MemoObserver {

@@ -241,13 +241,15 @@ bool MemoEditor::Undo() {
   return true;
 }
 
-void MemoEditor::Copy() {
-  if (HasSelection()) clipboard_.SetClipboardText(SelectedText());
-}
+bool MemoEditor::Copy() { return HasSelection() && clipboard_.SetClipboardText(SelectedText()); }
 
+// The text goes only once the clipboard holds it: a cut whose copy failed would lose it.
 void MemoEditor::Cut() {
   if (!HasSelection() || Refused()) return;
-  Copy();
+  if (!Copy()) {
+    observer_.EditRefused();
+    return;
+  }
   Edit(selection_.begin(), selection_.end(), {});
 }
 

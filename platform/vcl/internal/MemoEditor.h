@@ -20,12 +20,15 @@
 
 namespace vcl::internal {
 
-// The backend's clipboard, its text in the program's form (bytes, line breaks as "\n").
+// The backend's clipboard, its text in the program's form (bytes, line breaks as "\n"). The
+// clipboard is the desktop's: another program may hold it. ClipboardText is empty when it cannot
+// be read; SetClipboardText returns whether the clipboard took the text, and leaves it as it was
+// when it did not.
 class MemoClipboard {
  public:
   virtual ~MemoClipboard() = default;
   virtual std::string ClipboardText() const = 0;
-  virtual void SetClipboardText(const std::string& text) = 0;
+  virtual bool SetClipboardText(const std::string& text) = 0;
 };
 
 // An offset or a count where a toolkit counts in int (AT-SPI, the edit messages): held at INT_MAX.
@@ -141,9 +144,13 @@ class MemoEditor {
   bool Undo();
   // Leaves Undo nothing to take back.
   void ForgetUndo() { document_.ForgetUndo(); }
-  void Copy();
-  // The selection to the clipboard and out of the text; nothing without a selection.
+  // The selection to the clipboard; false when the clipboard did not take it (or there is none).
+  bool Copy();
+  // The selection to the clipboard and out of the text; nothing without a selection. A selection
+  // the clipboard does not take stays in the text, with nothing new to undo: the edit is refused
+  // (the observer is told).
   void Cut();
+  // The clipboard's text typed over the selection; nothing when the clipboard cannot be read.
   void Paste();
 
   // ---- the program's edit ----

@@ -51,7 +51,7 @@ void RunMemoCommand(MemoEditor& editor, MemoCommand command) {
       editor.Cut();
       break;
     case MemoCommand::kCopy:
-      editor.Copy();
+      editor.Copy();  // a copy that failed changed nothing: nothing more to do
       break;
     case MemoCommand::kPaste:
       editor.Paste();

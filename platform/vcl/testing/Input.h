@@ -48,7 +48,8 @@ void DragMouse(TWinControl& control, int fromX, int fromY, int toX, int toY);
 void TurnWheel(TWinControl& control, int delta);
 
 // The text on the system's clipboard, empty when it holds none; and a text put there, as
-// another program would put it.
+// another program would put it. Both wait while another program holds the clipboard (on Windows
+// under a deadline only a hang reaches, testing/win32/Clipboard.h).
 std::string ClipboardText();
 void SetClipboardText(const std::string& text);
 

@@ -11,6 +11,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -118,8 +119,16 @@ void MemoView::MeasureBlock(int, std::string_view text, BlockMeasure& out) {
 
 std::string MemoView::ClipboardText() const { return FromQ(QApplication::clipboard()->text()); }
 
-void MemoView::SetClipboardText(const std::string& text) {
-  QApplication::clipboard()->setText(ToQ(text));
+// Whether the clipboard took the text: on X11 another client (a clipboard manager) may become
+// the selection's owner after the last event Qt has seen, and Qt's claim, made with that event's
+// time, is then refused by the server, with only a warning. The clipboard's data is then not
+// ours; asking for it, unlike asking for its text, needs no answer from that client.
+bool MemoView::SetClipboardText(const std::string& text) {
+  QClipboard* clipboard = QApplication::clipboard();
+  auto* mime = new QMimeData;  // the clipboard's once set
+  mime->setText(ToQ(text));
+  clipboard->setMimeData(mime);
+  return clipboard->mimeData() == mime;
 }
 
 // Assistive technology counts code points (see MemoAccessible.h).

@@ -67,7 +67,7 @@ class MemoView : public QAbstractScrollArea,
   void MeasureBlock(int block, std::string_view text, BlockMeasure& out) override;
   // MemoClipboard
   std::string ClipboardText() const override;
-  void SetClipboardText(const std::string& text) override;
+  bool SetClipboardText(const std::string& text) override;
   // MemoObserver
   void Removing(int64_t start, int64_t end) override;
   void Inserted(int64_t start, int64_t end) override;

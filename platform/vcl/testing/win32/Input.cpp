@@ -1,10 +1,10 @@
 #include "testing/Input.h"
 
-#include <chrono>
 #include <string>
 
 #include "Forms.h"
 #include "internal/Peer.h"
+#include "testing/win32/Clipboard.h"
 
 namespace vcl::testing {
 namespace {
@@ -72,16 +72,6 @@ void SendWithShift(TWinControl& control, UINT key) {
 LPARAM PointParam(int x, int y) {
   return static_cast<LPARAM>(static_cast<WORD>(x)) |
          (static_cast<LPARAM>(static_cast<WORD>(y)) << 16);
-}
-
-// The clipboard is the desktop's: another program may hold it open for a moment.
-bool OpenTheClipboard() {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!OpenClipboard(nullptr)) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    Sleep(1);
-  }
-  return true;
 }
 
 }  // namespace
@@ -159,40 +149,25 @@ void TurnWheel(TWinControl& control, int delta) {
                PointParam(middle.x, middle.y));
 }
 
+// The clipboard waited for as another program uses it (testing/win32/Clipboard.h), its text
+// converted from and to UTF-16 as the program's text is.
 std::string ClipboardText() {
-  if (!OpenTheClipboard()) return {};
-  std::string text;
-  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* units = static_cast<const wchar_t*>(GlobalLock(data))) {
-      const int size = WideCharToMultiByte(CP_UTF8, 0, units, -1, nullptr, 0, nullptr, nullptr);
-      if (size > 1) {
-        text.resize(static_cast<size_t>(size));
-        WideCharToMultiByte(CP_UTF8, 0, units, -1, text.data(), size, nullptr, nullptr);
-        text.resize(static_cast<size_t>(size - 1));
-      }
-      GlobalUnlock(data);
-    }
-  }
-  CloseClipboard();
+  const std::wstring units = ClipboardUnicode().value_or(std::wstring());
+  if (units.empty()) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, units.data(), static_cast<int>(units.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, units.data(), static_cast<int>(units.size()), text.data(), size,
+                      nullptr, nullptr);
   return text;
 }
 
 void SetClipboardText(const std::string& text) {
-  const int units =
+  const int size =
       MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (static_cast<size_t>(units) + 1) * sizeof(wchar_t));
-  if (memory == nullptr) return;
-  auto* out = static_cast<wchar_t*>(GlobalLock(memory));
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out, units);
-  out[units] = L'\0';
-  GlobalUnlock(memory);
-  if (!OpenTheClipboard()) {
-    GlobalFree(memory);
-    return;
-  }
-  EmptyClipboard();
-  if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
-  CloseClipboard();
+  std::wstring units(static_cast<size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), units.data(), size);
+  SetClipboardUnicode(units);
 }
 
 }  // namespace vcl::testing

@@ -147,7 +147,7 @@ bool MemoView::OnEditMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
       editor_.ForgetUndo();
       return true;
     case WM_COPY:
-      editor_.Copy();
+      editor_.Copy();  // WM_COPY returns no value: a failed copy changed nothing
       return true;
     case WM_CUT:
       editor_.Cut();

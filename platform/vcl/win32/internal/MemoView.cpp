@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "internal/ByteText.h"
+#include "internal/Clipboard.h"
 #include "internal/Dpi.h"
 #include "internal/MemoAccessible.h"
 #include "internal/MemoKeys.h"
@@ -239,10 +240,11 @@ void MemoView::MeasureBlock(int, std::string_view text, BlockMeasure& out) {
   out.width = out.x.back();
 }
 
-// CF_UNICODETEXT: the system makes it of the clipboard's CF_TEXT too, and CF_TEXT of it.
+// CF_UNICODETEXT: the system makes it of the clipboard's CF_TEXT too, and CF_TEXT of it. A
+// clipboard held by another program past the tries reads as empty: Paste inserts nothing.
 std::string MemoView::ClipboardText() const {
   std::string text;
-  if (!OpenClipboard(window_)) return text;
+  if (!OpenClipboardFor(window_)) return text;
   if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
     if (const auto* units = static_cast<const wchar_t*>(GlobalLock(data))) {
       text = ViewTextOf(units);
@@ -253,22 +255,25 @@ std::string MemoView::ClipboardText() const {
   return text;  // the editor takes "\r\n" as one line break
 }
 
-void MemoView::SetClipboardText(const std::string& text) {
+// A clipboard held by another program past the tries is left as it was, and the editor told so:
+// a Cut then keeps its text.
+bool MemoView::SetClipboardText(const std::string& text) {
   const std::wstring crlf = WideOfViewText(WithCrLf(text));
   const HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (crlf.size() + 1) * sizeof(wchar_t));
-  if (data == nullptr) return;
+  if (data == nullptr) return false;
   auto* units = static_cast<wchar_t*>(GlobalLock(data));
   std::copy(crlf.begin(), crlf.end(), units);
   units[crlf.size()] = L'\0';
   GlobalUnlock(data);
-  if (!OpenClipboard(window_)) {
+  if (!OpenClipboardFor(window_)) {
     GlobalFree(data);
-    return;
+    return false;
   }
-  EmptyClipboard();
   // The clipboard owns the memory once it takes it.
-  if (SetClipboardData(CF_UNICODETEXT, data) == nullptr) GlobalFree(data);
+  const bool taken = EmptyClipboard() && SetClipboardData(CF_UNICODETEXT, data) != nullptr;
+  if (!taken) GlobalFree(data);
   CloseClipboard();
+  return taken;
 }
 
 void MemoView::Removing(int64_t, int64_t) {}
