@@ -1,0 +1,7 @@
+#include "support/PortFacts.h"
+
+namespace quillon::test {
+
+bool PortRefusesWhatItCannotHold() { return true; }
+
+}  // namespace quillon::test
