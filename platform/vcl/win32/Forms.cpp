@@ -205,7 +205,7 @@ void TForm::Show() {
     ShowWindow(window, SW_SHOW);
   }
   if (IsIconic(window)) return;
-  if (HWND first = GetNextDlgTabItem(window, nullptr, FALSE)) SetFocus(first);
+  if (HWND first = GetNextDlgTabItem(window, nullptr, FALSE)) ::SetFocus(first);
 }
 
 void TForm::Close() { SendMessageA(Peer().Window(), WM_CLOSE, 0, 0); }
