@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <vector>
 
 namespace quillon {
 namespace {
@@ -31,13 +32,16 @@ constexpr StopRow kStops[] = {
 
 struct FlowRow {
   LineFlow flow;
-  const char* keys;  // what the mode string adds; empty for none
+  // Every flow-control key, named: the system's call keeps the DCB's value of a key it is not
+  // given (Wine's does), and a line chosen after another must not inherit its flow control.
+  // DTR and RTS stay on, as a port opens; RTS/CTS hands RTS to the driver (rts=hs).
+  const char* keys;
   const char* text;
 };
 constexpr FlowRow kFlows[] = {
-    {LineFlow::None, "", "None"},
-    {LineFlow::RtsCts, " octs=on rts=hs", "RTS/CTS"},
-    {LineFlow::XonXoff, " xon=on", "XON/XOFF"},
+    {LineFlow::None, " xon=off odsr=off octs=off dtr=on rts=on idsr=off", "None"},
+    {LineFlow::RtsCts, " xon=off odsr=off octs=on dtr=on rts=hs idsr=off", "RTS/CTS"},
+    {LineFlow::XonXoff, " xon=on odsr=off octs=off dtr=on rts=on idsr=off", "XON/XOFF"},
 };
 
 const ParityRow& RowOf(LineParity parity) {
@@ -61,24 +65,27 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-// Every "key=value" of a blank-separated mode string, each key at most once.
-struct ModeKeys {
-  std::optional<std::string_view> baud, parity, data, stop, octs, rts, xon;
-};
-
-bool Store(std::optional<std::string_view>& slot, std::string_view value) {
-  if (slot) return false;
-  slot = value;
-  return true;
-}
-
-bool SplitKeys(std::string_view mode, ModeKeys& keys) {
+// The "key=value" tokens of a blank-separated mode string.
+std::vector<std::string_view> Tokens(std::string_view mode) {
+  std::vector<std::string_view> tokens;
   mode = Trimmed(mode);
   while (!mode.empty()) {
     std::size_t end = 0;
     while (end < mode.size() && !IsBlank(mode[end])) ++end;
-    const std::string_view token = mode.substr(0, end);
+    tokens.push_back(mode.substr(0, end));
     mode = Trimmed(mode.substr(end));
+  }
+  return tokens;
+}
+
+// The four keys of the line, each once; the other tokens are left in flowTokens.
+struct LineKeys {
+  std::optional<std::string_view> baud, parity, data, stop;
+  std::vector<std::string_view> flowTokens;
+};
+
+bool SplitKeys(std::string_view mode, LineKeys& keys) {
+  for (const std::string_view token : Tokens(mode)) {
     const std::size_t equals = token.find('=');
     if (equals == std::string_view::npos) return false;
     const std::string_view key = token.substr(0, equals);
@@ -87,19 +94,28 @@ bool SplitKeys(std::string_view mode, ModeKeys& keys) {
                                             : key == "parity" ? &keys.parity
                                             : key == "data"   ? &keys.data
                                             : key == "stop"   ? &keys.stop
-                                            : key == "octs"   ? &keys.octs
-                                            : key == "rts"    ? &keys.rts
-                                            : key == "xon"    ? &keys.xon
                                                               : nullptr;
-    if (slot == nullptr || !Store(*slot, value)) return false;
+    if (slot == nullptr) {
+      keys.flowTokens.push_back(token);
+    } else if (*slot) {
+      return false;
+    } else {
+      *slot = value;
+    }
   }
   return true;
 }
 
-std::optional<LineFlow> FlowOf(const ModeKeys& keys) {
-  if (!keys.octs && !keys.rts && !keys.xon) return LineFlow::None;
-  if (keys.octs == "on" && keys.rts == "hs" && !keys.xon) return LineFlow::RtsCts;
-  if (keys.xon == "on" && !keys.octs && !keys.rts) return LineFlow::XonXoff;
+// No flow key at all (the programs' own line) is no flow control; otherwise every key of one
+// row, in any order.
+std::optional<LineFlow> FlowOf(std::vector<std::string_view> tokens) {
+  if (tokens.empty()) return LineFlow::None;
+  std::sort(tokens.begin(), tokens.end());
+  for (const FlowRow& row : kFlows) {
+    std::vector<std::string_view> keys = Tokens(row.keys);
+    std::sort(keys.begin(), keys.end());
+    if (keys == tokens) return row.flow;
+  }
   return std::nullopt;
 }
 
@@ -112,7 +128,7 @@ std::string ModeString(const PortLine& line) {
 }
 
 std::optional<PortLine> ParsePortLine(std::string_view mode) {
-  ModeKeys keys;
+  LineKeys keys;
   if (!SplitKeys(mode, keys) || !keys.baud || !keys.parity || !keys.data || !keys.stop) {
     return std::nullopt;
   }
@@ -138,7 +154,7 @@ std::optional<PortLine> ParsePortLine(std::string_view mode) {
   if (stop == std::end(kStops)) return std::nullopt;
   line.stopBits = stop->stopBits;
 
-  const std::optional<LineFlow> flow = FlowOf(keys);
+  const std::optional<LineFlow> flow = FlowOf(keys.flowTokens);
   if (!flow) return std::nullopt;
   line.flow = *flow;
   return line;
@@ -146,9 +162,8 @@ std::optional<PortLine> ParsePortLine(std::string_view mode) {
 
 std::optional<std::uint32_t> ParseBaudRate(std::string_view text) {
   text = Trimmed(text);
-  if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) {
-        return c >= '0' && c <= '9';
-      })) {
+  if (text.empty() ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return std::nullopt;
   }
   std::uint64_t rate = 0;
@@ -169,11 +184,12 @@ std::string DescribeLine(const PortLine& line) {
   std::string parity = RowOf(line.parity).text;
   parity[0] = static_cast<char>(parity[0] - 'A' + 'a');
   const std::string stop = RowOf(line.stopBits).text;
-  std::string text = std::to_string(line.baudRate) + " baud, " + std::to_string(line.dataBits) +
-                     " data bits, " + (line.parity == LineParity::None ? "no" : parity) +
-                     " parity, " + stop + (line.stopBits == LineStopBits::One ? " stop bit, " : " stop bits, ") +
-                     (line.flow == LineFlow::None ? "no flow control"
-                                                  : std::string(RowOf(line.flow).text) + " flow control");
+  std::string text =
+      std::to_string(line.baudRate) + " baud, " + std::to_string(line.dataBits) + " data bits, " +
+      (line.parity == LineParity::None ? "no" : parity) + " parity, " + stop +
+      (line.stopBits == LineStopBits::One ? " stop bit, " : " stop bits, ") +
+      (line.flow == LineFlow::None ? "no flow control"
+                                   : std::string(RowOf(line.flow).text) + " flow control");
   if (line.dataBits == kMinDataBits && line.stopBits == LineStopBits::Two) {
     text += " (5 data bits cannot take 2 stop bits)";
   } else if (line.dataBits != kMinDataBits && line.stopBits == LineStopBits::OneAndHalf) {

@@ -38,12 +38,13 @@ inline constexpr int kMaxDataBits = 8;
 inline constexpr char kBaudRateRefusedText[] = "Type a whole number from 110 to 4000000";
 
 // The mode string of line in BuildCommDCBA's key form: "baud=38400 parity=n data=8 stop=1",
-// then "octs=on rts=hs" for RTS/CTS or "xon=on" for XON/XOFF (that form switches off any flow
-// control it does not name).
+// then every flow-control key: "xon=off odsr=off octs=off dtr=on rts=on idsr=off" for none,
+// "octs=on ... rts=hs" for RTS/CTS, "xon=on ..." for XON/XOFF.
 std::string ModeString(const PortLine& line);
 
-// The line of a mode string in the form ModeString writes (the four line keys, in any order,
-// each once; the flow keys as ModeString writes them), or nothing for any other string.
+// The line of a mode string in the form ModeString writes (the four line keys and the flow
+// keys, in any order, each once), or of the programs' own LineSettings (no flow key: none);
+// nothing for any other string.
 std::optional<PortLine> ParsePortLine(std::string_view mode);
 
 // A rate typed by the user: a whole number of kMinBaudRate to kMaxBaudRate, blanks around it
@@ -59,7 +60,7 @@ std::string ShortText(const PortLine& line);
 std::string DescribeLine(const PortLine& line);
 
 // The texts of the dialog's choices, as the lists show them.
-const char* ParityText(LineParity parity);      // "None", "Odd", "Even", "Mark", "Space"
+const char* ParityText(LineParity parity);        // "None", "Odd", "Even", "Mark", "Space"
 const char* StopBitsText(LineStopBits stopBits);  // "1", "1.5", "2"
 const char* FlowText(LineFlow flow);              // "None", "RTS/CTS", "XON/XOFF"
 

@@ -109,8 +109,7 @@ TEST_F(PortSettingsTest, OpensOnTheProgramsLineAndSaysWhenItTakesEffect) {
     EXPECT_EQ(dialog.ComboBox3->Width(), Scaled(121));
     EXPECT_EQ(dialog.Button2->Left(), Scaled(253));
     EXPECT_EQ(dialog.Button2->Height(), Scaled(25));
-    EXPECT_EQ(Shown(dialog),
-              (std::vector<std::string>{kProgramBaud, "8", "None", "1", "None"}));
+    EXPECT_EQ(Shown(dialog), (std::vector<std::string>{kProgramBaud, "8", "None", "1", "None"}));
     EXPECT_EQ(dialog.Label6->Caption(), kTakesEffect);
     EXPECT_EQ(dialog.Label7->Caption(), "");
     EXPECT_EQ(dialog.Label1->Caption(), "&Baud rate");
@@ -129,8 +128,7 @@ TEST_F(PortSettingsTest, OpensOnTheProgramsLineAndSaysWhenItTakesEffect) {
     EXPECT_EQ(dialog.ComboBox3->Items(),
               (std::vector<std::string>{"None", "Odd", "Even", "Mark", "Space"}));
     EXPECT_EQ(dialog.ComboBox4->Items(), (std::vector<std::string>{"1", "1.5", "2"}));
-    EXPECT_EQ(dialog.ComboBox5->Items(),
-              (std::vector<std::string>{"None", "RTS/CTS", "XON/XOFF"}));
+    EXPECT_EQ(dialog.ComboBox5->Items(), (std::vector<std::string>{"None", "RTS/CTS", "XON/XOFF"}));
     EXPECT_EQ(dialog.ComboBox4->Style(), TComboBoxStyle::csDropDownList);
     EXPECT_TRUE(dialog.ComboBox1->Focused()) << "the first tab stop has the focus";
     PressFormKey(*dialog.ComboBox1, Key::Escape);
@@ -141,8 +139,8 @@ TEST_F(PortSettingsTest, OpensOnTheProgramsLineAndSaysWhenItTakesEffect) {
 
 TEST_F(PortSettingsTest, TheKeyboardAloneWorksTheDialog) {
   PortSettings([&](TPortSettingsForm& dialog) {
-    TComboBox* order[] = {dialog.ComboBox1, dialog.ComboBox2, dialog.ComboBox3,
-                          dialog.ComboBox4, dialog.ComboBox5};
+    TComboBox* order[] = {dialog.ComboBox1, dialog.ComboBox2, dialog.ComboBox3, dialog.ComboBox4,
+                          dialog.ComboBox5};
     for (TComboBox* box : order) {
       EXPECT_TRUE(box->Focused()) << box->Name();
       PressFormKey(*box, Key::Tab);
@@ -207,8 +205,7 @@ TEST_F(PortSettingsTest, CancelEscAndCloseChangeNothing) {
     });
     EXPECT_EQ(Form().Caption(), "Quillon v0.1");
     PortSettings([&](TPortSettingsForm& dialog) {
-      EXPECT_EQ(Shown(dialog),
-                (std::vector<std::string>{kProgramBaud, "8", "None", "1", "None"}));
+      EXPECT_EQ(Shown(dialog), (std::vector<std::string>{kProgramBaud, "8", "None", "1", "None"}));
       dialog.Button2->Click();
     });
   }
@@ -259,7 +256,6 @@ struct LineRow {
   bool ctsFlow, xonXoff;
 };
 
-
 class PortSettingsLineTest : public PortSettingsTest,
                              public ::testing::WithParamInterface<LineRow> {};
 
@@ -276,6 +272,12 @@ TEST_P(PortSettingsLineTest, TheChosenLineReachesThePortAtTheNextConnect) {
     dialog.Button1->Click();
   });
   EXPECT_EQ(Form().Caption(), row.caption);
+  if (row.ctsFlow && !quillon::test::BuildCommDcbTakesRtsHandshake()) {
+    // Wine's BuildCommDCBA refuses rts=hs: Connect ends at that step and says so.
+    EXPECT_EQ(Connect(*line, true), "BuildCommDCB() failed");
+    EXPECT_FALSE(Form().Button3->Enabled());
+    return;
+  }
   EXPECT_EQ(Connect(*line, false), "");
   EXPECT_TRUE(Form().Button3->Enabled());
   const DCB port = PortState();
@@ -296,13 +298,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LineRow{"Listed115200", "115200", "8", "None", "1", "None", "Quillon v0.1 - 115200 8N1",
                 115200, 8, NOPARITY, ONESTOPBIT, false, false},
-        LineRow{"TwoStopBits", "9600", "8", "None", "2", "None", "Quillon v0.1 - 9600 8N2", 9600,
-                8, NOPARITY, TWOSTOPBITS, false, false},
-        LineRow{"RtsCts", "57600", "8", "None", "1", "RTS/CTS",
-                "Quillon v0.1 - 57600 8N1 RTS/CTS", 57600, 8, NOPARITY, ONESTOPBIT, true, false},
+        LineRow{"TwoStopBits", "9600", "8", "None", "2", "None", "Quillon v0.1 - 9600 8N2", 9600, 8,
+                NOPARITY, TWOSTOPBITS, false, false},
+        LineRow{"RtsCts", "57600", "8", "None", "1", "RTS/CTS", "Quillon v0.1 - 57600 8N1 RTS/CTS",
+                57600, 8, NOPARITY, ONESTOPBIT, true, false},
         LineRow{"XonXoff", "230400", "8", "None", "1", "XON/XOFF",
-                "Quillon v0.1 - 230400 8N1 XON/XOFF", 230400, 8, NOPARITY, ONESTOPBIT, false,
-                true},
+                "Quillon v0.1 - 230400 8N1 XON/XOFF", 230400, 8, NOPARITY, ONESTOPBIT, false, true},
         LineRow{"Slowest", "110", "8", "None", "1", "None", "Quillon v0.1 - 110 8N1", 110, 8,
                 NOPARITY, ONESTOPBIT, false, false}),
     quillon::test::CaseName());
@@ -316,7 +317,6 @@ struct RefusedRow {
   const char *dataBits, *parity, *stopBits;
   const char* reasonEnd;
 };
-
 
 class PortSettingsRefusedTest : public PortSettingsTest,
                                 public ::testing::WithParamInterface<RefusedRow> {};

@@ -1,7 +1,8 @@
 # The suites that run on the Windows build, through Wine (the toolchain's emulator).
 quillon_add_test(hexconvert_test SOURCES hexconvert_test.cpp LIBS quillon_link)
 quillon_add_test(hexdump_test SOURCES hexdump_test.cpp LIBS quillon_link)
-quillon_add_test(portline_test SOURCES portline_test.cpp LIBS quillon_serial)
+quillon_add_test(portline_test SOURCES portline_test.cpp support/win32/PortFacts.cpp
+  LIBS quillon_serial)
 # The data view's editing core needs no window: it runs beside the other suites.
 quillon_add_test(memoeditor_test SOURCES memoeditor_test.cpp LIBS quillon_memo)
 quillon_add_test(memocommands_test SOURCES memocommands_test.cpp LIBS quillon_memo)
@@ -69,6 +70,11 @@ if(QUILLON_BUILD_UI)
                      PROPERTIES ${QUILLON_DESKTOP_LOCK})
     target_compile_definitions(${suite} PRIVATE QUILLON_TEST_PROGRAM_BAUD="${baud}")
   endforeach()
+  # The dialog's windows, and its settings as UI Automation and MSAA read them.
+  quillon_add_test(portsettings_win32_test SOURCES portsettings_win32_test.cpp
+                   LIBS quillon_ui quillon_ui_icon quillon_line_38400 quillon_vcl_testing
+                        quillon_uiautomationcore oleacc ole32 oleaut32 uuid
+                   PROPERTIES ${QUILLON_DESKTOP_LOCK})
 
   # Where the system has no UTF-8 code page: a program built without the manifest (nor the
   # suites' one), run in a prefix of its own whose code page is 932, a double-byte one, which
@@ -100,7 +106,7 @@ if(QUILLON_BUILD_UI)
   set(QUILLON_HIGH_DPI 192)
   set(QUILLON_HIGH_DPI_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix-${QUILLON_HIGH_DPI}dpi)
   foreach(suite ui_test ui_win32_test memoview_win32_test memouia_win32_test
-                textunits_win32_test portsettings_test)
+                textunits_win32_test portsettings_test portsettings_win32_test)
     add_test(NAME ${suite}_${QUILLON_HIGH_DPI}dpi COMMAND ${suite})
     set_tests_properties(${suite}_${QUILLON_HIGH_DPI}dpi PROPERTIES TIMEOUT 300
       ${QUILLON_DESKTOP_LOCK}

@@ -22,8 +22,7 @@ using quillon::LineStopBits;
 // The lists' entries, in the order of their enumerations.
 constexpr LineParity kParities[] = {LineParity::None, LineParity::Odd, LineParity::Even,
                                     LineParity::Mark, LineParity::Space};
-constexpr LineStopBits kStops[] = {LineStopBits::One, LineStopBits::OneAndHalf,
-                                   LineStopBits::Two};
+constexpr LineStopBits kStops[] = {LineStopBits::One, LineStopBits::OneAndHalf, LineStopBits::Two};
 constexpr LineFlow kFlows[] = {LineFlow::None, LineFlow::RtsCts, LineFlow::XonXoff};
 
 template <class T, std::size_t N>

@@ -33,8 +33,8 @@ class TPortSettingsForm : public TForm {
   void SetLine(const quillon::PortLine& line);
   std::optional<quillon::PortLine> Line() const;
 
-  void Button1Click(TObject* Sender);    // OK: keeps a valid choice, else says why not
-  void Button2Click(TObject* Sender);    // Cancel
+  void Button1Click(TObject* Sender);     // OK: keeps a valid choice, else says why not
+  void Button2Click(TObject* Sender);     // Cancel
   void ComboBox1Change(TObject* Sender);  // a new rate typed: the reason goes
 
  private:

@@ -185,7 +185,7 @@ void TForm1::Portsettings1Click(TObject* /*Sender*/) {
 // 8E1 RTS/CTS". The program's own line leaves the caption as designed.
 void TForm1::ShowLineInCaption() {
   const std::optional<quillon::PortLine> line = quillon::ParsePortLine(lineMode_);
-  if (lineMode_ == quillon::LineSettings || !line) {
+  if (!line || line == quillon::ParsePortLine(quillon::LineSettings)) {
     SetCaption(kCaption);
   } else {
     SetCaption(std::string(kCaption) + kCaptionLineSeparator + quillon::ShortText(*line));

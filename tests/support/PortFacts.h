@@ -9,4 +9,8 @@ namespace quillon::test {
 // without reading back, so the refusals cannot be shown on the board's pseudo-terminal there.
 bool PortRefusesWhatItCannotHold();
 
+// Windows' mode grammar has rts=hs (RTS handshake, for RTS/CTS flow control), and so has our
+// BuildCommDCBA on Linux; Wine 8's refuses it.
+bool BuildCommDcbTakesRtsHandshake();
+
 }  // namespace quillon::test

@@ -25,7 +25,8 @@ std::string ItemText(HWND box, WPARAM index) {
   const LRESULT length = SendMessageW(box, CB_GETLBTEXTLEN, index, 0);
   if (length == CB_ERR) return {};
   std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  const LRESULT copied = SendMessageW(box, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+  const LRESULT copied =
+      SendMessageW(box, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()));
   text.resize(static_cast<size_t>(std::max<LRESULT>(0, copied)));
   return vcl::internal::ProgramTextOrRefused(text, "Combo box item");
 }

@@ -4,4 +4,6 @@ namespace quillon::test {
 
 bool PortRefusesWhatItCannotHold() { return true; }
 
+bool BuildCommDcbTakesRtsHandshake() { return true; }
+
 }  // namespace quillon::test

@@ -4,4 +4,6 @@ namespace quillon::test {
 
 bool PortRefusesWhatItCannotHold() { return false; }
 
+bool BuildCommDcbTakesRtsHandshake() { return false; }
+
 }  // namespace quillon::test
