@@ -5,7 +5,6 @@
 // clang-format off
 #include <windows.h>
 #include <oleacc.h>
-#include <uiautomation.h>
 // clang-format on
 
 #include <string>
@@ -13,12 +12,17 @@
 
 #include "PortSettingsForm.h"
 #include "Unit1.h"
+#include "internal/Peer.h"
+#include "internal/UiaTextInterfaces.h"
 #include "support/MainWindow.h"
 #include "testing/ModalScript.h"
 
 namespace {
 
 using vcl::testing::ModalScript;
+
+// UI Automation's control type of a combo box (UIA_ComboBoxControlTypeId).
+constexpr int kComboBoxControlType = 50003;
 
 std::string Narrow(const wchar_t* text) {
   const std::wstring wide = text != nullptr ? text : L"";
@@ -33,8 +37,9 @@ std::string ClassOf(HWND window) {
 
 // What UI Automation's client reads of a window: "name|control type|value".
 std::string ReadByUia(HWND window) {
-  HUIANODE node = nullptr;
-  if (FAILED(UiaNodeFromHandle(window, &node)) || node == nullptr) return "no node";
+  vcl::internal::uia::Node node = nullptr;
+  const HRESULT found = UiaNodeFromHandle(window, &node);
+  if (FAILED(found) || node == nullptr) return "no node " + std::to_string(found);
   std::string read;
   for (const PROPERTYID property :
        {UIA_NamePropertyId, UIA_ControlTypePropertyId, UIA_ValueValuePropertyId}) {
@@ -53,10 +58,10 @@ std::string ReadByUia(HWND window) {
 // What MSAA reads of a window's client object: "name|role|value".
 std::string ReadByMsaa(HWND window) {
   IAccessible* object = nullptr;
-  if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
-                                        reinterpret_cast<void**>(&object)))) {
-    return "no object";
-  }
+  const HRESULT found = AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
+                                                   IID_IAccessible,
+                                                   reinterpret_cast<void**>(&object));
+  if (FAILED(found)) return "no object " + std::to_string(found);
   VARIANT self{};
   self.vt = VT_I4;
   self.lVal = CHILDID_SELF;
@@ -129,7 +134,19 @@ struct SettingRead {
   std::string msaa;
 };
 
+// The system's own accessible objects of its controls read the label before a control as its
+// name. Wine 8 makes none for a system control: UI Automation's client finds no node
+// (E_NOTIMPL) and MSAA no object (E_NOINTERFACE) for a combo box, as for every edit field and
+// button of the main window, so there the suite can only say so.
 TEST_F(PortSettingsWin32Test, AssistiveTechnologyReadsEachSettingByItsLabelAndValue) {
+  {
+    vcl::internal::uia::Node node = nullptr;
+    const HRESULT found = UiaNodeFromHandle(window_.Form()->Edit4->Handle(), &node);
+    if (node != nullptr) UiaNodeRelease(node);
+    if (found == E_NOTIMPL) {
+      GTEST_SKIP() << "this system reads no system control by UI Automation (Wine 8)";
+    }
+  }
   std::vector<SettingRead> reads;
   WithDialog([&](TPortSettingsForm& dialog) {
     dialog.ComboBox3->SetText("Even");
@@ -138,7 +155,7 @@ TEST_F(PortSettingsWin32Test, AssistiveTechnologyReadsEachSettingByItsLabelAndVa
       reads.push_back({ReadByUia(box->Handle()), ReadByMsaa(box->Handle())});
     }
   });
-  const std::string combo = std::to_string(UIA_ComboBoxControlTypeId);
+  const std::string combo = std::to_string(kComboBoxControlType);
   const std::string role = std::to_string(ROLE_SYSTEM_COMBOBOX);
   const std::vector<std::string> expectUia = {
       "Baud rate|" + combo + "|38400", "Data bits|" + combo + "|8", "Parity|" + combo + "|Even",

@@ -75,6 +75,7 @@ if(QUILLON_BUILD_UI)
                    LIBS quillon_ui quillon_ui_icon quillon_line_38400 quillon_vcl_testing
                         quillon_uiautomationcore oleacc ole32 oleaut32 uuid
                    PROPERTIES ${QUILLON_DESKTOP_LOCK})
+  target_include_directories(portsettings_win32_test PRIVATE ${PROJECT_SOURCE_DIR}/platform/vcl/win32)
 
   # Where the system has no UTF-8 code page: a program built without the manifest (nor the
   # suites' one), run in a prefix of its own whose code page is 932, a double-byte one, which

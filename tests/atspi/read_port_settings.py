@@ -20,8 +20,9 @@ TAKES_EFFECT = "The settings take effect at the next Connect."
 
 
 def menu_item(root, name):
+    """The menu entry of that name, once it offers its action."""
     return find(root, lambda n: n.getRole() in (pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_MENU)
-                and n.name == name)
+                and n.name == name and "Action" in n.get_interfaces())
 
 
 def dialog_of(app):
@@ -81,7 +82,9 @@ def run(baud):
     check(TAKES_EFFECT in labels, "the dialog says %r" % labels)
     for caption in ("OK", "Cancel"):
         check(button(dialog, caption) is not None, "a %s button" % caption)
-    button(dialog, "Cancel").queryAction().doAction(0)
+    cancel = wait_for("the Cancel button's action", lambda: (lambda b: b if b is not None and
+                      "Action" in b.get_interfaces() else None)(button(dialog, "Cancel")))
+    cancel.queryAction().doAction(0)
     wait_for("the dialog to close", lambda: dialog_of(app) is None)
     check(frame.name == "Quillon v0.1", "caption after Cancel %r" % frame.name)
 
