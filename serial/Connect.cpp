@@ -1,5 +1,6 @@
 #include "Diagnostics.h"
 #include "LineSettings.h"
+#include "PortLine.h"
 #include "Serial.h"
 
 namespace quillon {
@@ -24,6 +25,18 @@ std::string& OpenedPortName() {
 // then its error box.
 void FailStep(const char* step, const std::string& portName, IReportChannels& report) {
   ReportFailureReason(kConnectOperation, step, portName, LastErrorReason(GetLastError()));
+  report.ShowErrorBox(step);
+}
+
+// The steps that take the line: the reason names the line asked for, each setting in words,
+// since the system's word for a refused setting ("The parameter is incorrect.") does not.
+void FailLineStep(const char* step, const std::string& portName, const std::string& lineMode,
+                  IReportChannels& report) {
+  const std::string reason = LastErrorReason(GetLastError());
+  const std::optional<PortLine> line = ParsePortLine(lineMode);
+  const std::string asked = line ? "line asked for: " + DescribeLine(*line)
+                                 : "mode string asked for: \"" + lineMode + "\"";
+  ReportFailureReason(kConnectOperation, step, portName, reason + " (" + asked + ")");
   report.ShowErrorBox(step);
 }
 
@@ -59,11 +72,11 @@ void Connect(TLinkState& link, DCB& dcb, const std::string& portName, const std:
     return;
   }
   if (!BuildCommDCBA(lineMode.c_str(), &dcb)) {
-    FailStep(kBuildCommDcbFailedText, portName, report);
+    FailLineStep(kBuildCommDcbFailedText, portName, lineMode, report);
     return;
   }
   if (!SetCommState(link.PortHandle, &dcb)) {
-    FailStep(kSetCommStateFailedText, portName, report);
+    FailLineStep(kSetCommStateFailedText, portName, lineMode, report);
     return;
   }
   COMMTIMEOUTS timeouts = kPortTimeouts;

@@ -84,7 +84,12 @@ struct ConnectRow {
   std::string boxText;
   const char* port = nullptr;   // the name given to Connect; the board's pseudo-terminal if null
   const char* named = nullptr;  // how the line names the port, if not as given
+  const char* asked = "";       // after the reason: the line the step was asked to take
 };
+
+// The program's line, 38400 8N1, as the steps that take the line name it after their reason.
+constexpr char kLineAsked[] =
+    " (line asked for: 38400 baud, 8 data bits, no parity, 1 stop bit, no flow control)";
 
 class ConnectReasonTest : public test::PtyBoard, public ::testing::WithParamInterface<ConnectRow> {
  protected:
@@ -106,7 +111,7 @@ TEST_P(ConnectReasonTest, NamesTheStepThePortAndTheReason) {
   const std::string written = ::testing::internal::GetCapturedStderr();
 
   EXPECT_EQ(written, ReasonLine("Connect", row.boxText, row.named != nullptr ? row.named : port,
-                                LastErrorText(row.error)));
+                                LastErrorText(row.error) + row.asked));
   ASSERT_EQ(window_.errors.size(), 1u);
   EXPECT_EQ(window_.errors[0], row.boxText) << "the window's text stays as it was";
   EXPECT_EQ(window_.transferEnables, 0);
@@ -123,9 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
         ConnectRow{"SetupComm", "SetupComm", ERROR_NOT_SUPPORTED, kSetupCommFailedText},
         ConnectRow{"GetCommState", "GetCommState", ERROR_IO_DEVICE, kGetCommStateFailedText},
         ConnectRow{"BuildCommDCB", "BuildCommDCBA", ERROR_INVALID_PARAMETER,
-                   kBuildCommDcbFailedText},
-        ConnectRow{"SetCommState", "SetCommState", ERROR_INVALID_PARAMETER,
-                   kSetCommStateFailedText},
+                   kBuildCommDcbFailedText, nullptr, nullptr, kLineAsked},
+        ConnectRow{"SetCommState", "SetCommState", ERROR_INVALID_PARAMETER, kSetCommStateFailedText,
+                   nullptr, nullptr, kLineAsked},
         ConnectRow{"SetCommTimeouts", "SetCommTimeouts", ERROR_GEN_FAILURE,
                    kSetCommTimeoutsFailedText}),
     test::CaseName());

@@ -104,6 +104,9 @@ bool IsKind(TControl* c, vcl::ControlKind kind) {
       return dynamic_cast<TMemo*>(c) != nullptr;
     case vcl::ControlKind::CheckBox:
       return dynamic_cast<TCheckBox*>(c) != nullptr;
+    case vcl::ControlKind::ComboList:
+    case vcl::ControlKind::ComboEdit:
+      return dynamic_cast<TComboBox*>(c) != nullptr;
   }
   return false;
 }
@@ -471,7 +474,6 @@ TEST_F(MainWindowTest, TimerTickPerformsReceive) {
 TEST_F(MainWindowTest, InertControlsChangeNothing) {
   const auto before = Snapshot();
   Form().Save1->Click();
-  Form().Portsettings1->Click();
   // Whatever a click might have posted is served before the window is read again.
   Application->ProcessMessages();
   EXPECT_EQ(Snapshot(), before);

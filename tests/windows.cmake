@@ -7,6 +7,8 @@ quillon_add_test(hexdump_test SOURCES hexdump_test.cpp LIBS quillon_link)
 quillon_add_test(displaybinary_test SOURCES displaybinary_test.cpp support/win32/FileFaults.cpp
   support/win32/ReadFailure.cpp LIBS quillon_serial)
 target_link_options(displaybinary_test PRIVATE -Wl,--wrap=__imp_ReadFile)
+quillon_add_test(portline_test SOURCES portline_test.cpp support/win32/PortFacts.cpp
+  LIBS quillon_serial)
 # The data view's editing core needs no window: it runs beside the other suites.
 quillon_add_test(memoeditor_test SOURCES memoeditor_test.cpp LIBS quillon_memo)
 quillon_add_test(memocommands_test SOURCES memocommands_test.cpp LIBS quillon_memo)
@@ -65,6 +67,25 @@ if(QUILLON_BUILD_UI)
   quillon_add_test(ui_win32_test SOURCES ui_win32_test.cpp
                    LIBS quillon_ui quillon_ui_icon quillon_line_38400
                    PROPERTIES ${QUILLON_DESKTOP_LOCK})
+  # Properties > Port settings, as on Linux, once per program's line; its Connect rows need the
+  # board's COM port (portsettings_wine below).
+  foreach(baud 38400 19200)
+    set(suite portsettings_test)
+    if(baud EQUAL 19200)
+      set(suite portsettings_19200_test)
+    endif()
+    quillon_add_test(${suite} SOURCES portsettings_test.cpp support/win32/TestLine.cpp
+                     support/win32/PortFacts.cpp
+                     LIBS quillon_ui quillon_ui_icon quillon_line_${baud} quillon_vcl_testing
+                     PROPERTIES ${QUILLON_DESKTOP_LOCK})
+    target_compile_definitions(${suite} PRIVATE QUILLON_TEST_PROGRAM_BAUD="${baud}")
+  endforeach()
+  # The dialog's windows, and its settings as UI Automation and MSAA read them.
+  quillon_add_test(portsettings_win32_test SOURCES portsettings_win32_test.cpp
+                   LIBS quillon_ui quillon_ui_icon quillon_line_38400 quillon_vcl_testing
+                        quillon_uiautomationcore oleacc ole32 oleaut32 uuid
+                   PROPERTIES ${QUILLON_DESKTOP_LOCK})
+  target_include_directories(portsettings_win32_test PRIVATE ${PROJECT_SOURCE_DIR}/platform/vcl/win32)
 
   # Where the system has no UTF-8 code page: a program built without the manifest (nor the
   # suites' one), run in a prefix of its own whose code page is 932, a double-byte one, which
@@ -96,7 +117,7 @@ if(QUILLON_BUILD_UI)
   set(QUILLON_HIGH_DPI 192)
   set(QUILLON_HIGH_DPI_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix-${QUILLON_HIGH_DPI}dpi)
   foreach(suite ui_test ui_win32_test memoview_win32_test memouia_win32_test
-                textunits_win32_test)
+                textunits_win32_test portsettings_test portsettings_win32_test)
     add_test(NAME ${suite}_${QUILLON_HIGH_DPI}dpi COMMAND ${suite})
     set_tests_properties(${suite}_${QUILLON_HIGH_DPI}dpi PROPERTIES TIMEOUT 300
       ${QUILLON_DESKTOP_LOCK}
@@ -160,8 +181,10 @@ if(QUILLON_BUILD_UI)
     # Send binary of files in folders named in every script, to the echoing board.
     quillon_add_board_test(unicode_wine_send unicode_test COM7
                            "*SendBinarySendsAFileInAFolderOfTheName*" --echo)
+    # The line that Port settings chooses, at the next Connect.
+    quillon_add_board_test(portsettings_wine portsettings_test "\\\\.\\COM21" "*" --echo)
     set_tests_properties(e2e_wine_echo e2e_wine_counted e2e_wine_line_rate unicode_wine_send
-                         PROPERTIES ${QUILLON_DESKTOP_LOCK})
+                         portsettings_wine PROPERTIES ${QUILLON_DESKTOP_LOCK})
   endif()
 endif()
 # quillon-cli.exe through the same table of cases as the Linux program: the Linux cli_test

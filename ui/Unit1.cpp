@@ -3,7 +3,10 @@
 #include "DisplayBinary.h"
 #include "FormLayout.h"
 #include "HexConvert.h"
+#include "LineSettings.h"
 #include "LinkState.h"
+#include "PortLine.h"
+#include "PortSettingsForm.h"
 #include "Serial.h"
 #include "SerialPorts.h"
 #include "Win32User.h"
@@ -13,6 +16,7 @@ TForm1* Form1 = nullptr;
 namespace {
 
 constexpr char kCaption[] = "Quillon v0.1";
+constexpr char kCaptionLineSeparator[] = " - ";
 constexpr int kClientWidth = 710;
 constexpr int kClientHeight = 589;
 constexpr char kFontName[] = "Tahoma";
@@ -42,7 +46,7 @@ class DataViewBatch {
 
 }  // namespace
 
-TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
+TForm1::TForm1(TComponent* Owner) : TForm(Owner), lineMode_(quillon::LineSettings) {
   SetName("Form1");
   SetCaption(kCaption);
   SetLeft(0);
@@ -108,7 +112,7 @@ void TForm1::CreateComponents() {
   Timer1->SetEnabled(false);  // Interval keeps its default, 1000 ms
 }
 
-// Every event of the window is wired here. Save1 and Portsettings1 have none.
+// Every event of the window is wired here. Save1 has none.
 void TForm1::ConnectEvents() {
   Button1->OnClick = Handler(&TForm1::Button1Click);
   Button2->OnClick = Handler(&TForm1::Button2Click);
@@ -123,6 +127,7 @@ void TForm1::ConnectEvents() {
   Timer1->SetOnTimer(Handler(&TForm1::Button5Click));
   Open1->OnClick = Handler(&TForm1::Open1Click);
   Exit1->OnClick = Handler(&TForm1::Exit1Click);
+  Portsettings1->OnClick = Handler(&TForm1::Portsettings1Click);
   // The COM port field offers the ports present when the list opens; choosing one only fills it.
   Edit4->SetSuggestionProvider(quillon::ListSerialPorts);
 }
@@ -144,7 +149,7 @@ void TForm1::Button2Click(TObject* /*Sender*/) {
 void TForm1::Button3Click(TObject* /*Sender*/) { quillon::Send(quillon::LinkState, *this); }
 
 void TForm1::Button4Click(TObject* /*Sender*/) {
-  quillon::Connect(quillon::LinkState, quillon::LinkDcb, Edit4->Text(), *this, *this);
+  quillon::Connect(quillon::LinkState, quillon::LinkDcb, Edit4->Text(), lineMode_, *this, *this);
 }
 
 void TForm1::Button5Click(TObject* /*Sender*/) {
@@ -175,6 +180,25 @@ void TForm1::Exit1Click(TObject* /*Sender*/) {
   if (MessageDlg(kQuitQuestion, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
                  0) == mrYes) {
     Application->Terminate();
+  }
+}
+
+// The dialog opens on the line of the next Connect; what it keeps is that line from then on.
+void TForm1::Portsettings1Click(TObject* /*Sender*/) {
+  quillon::PortLine line = quillon::ParsePortLine(lineMode_).value_or(quillon::PortLine{});
+  if (!ChoosePortLine(line)) return;
+  lineMode_ = quillon::ModeString(line);
+  ShowLineInCaption();
+}
+
+// The caption names the line once it is no longer the program's own: "Quillon v0.1 - 115200
+// 8E1 RTS/CTS". The program's own line leaves the caption as designed.
+void TForm1::ShowLineInCaption() {
+  const std::optional<quillon::PortLine> line = quillon::ParsePortLine(lineMode_);
+  if (!line || line == quillon::ParsePortLine(quillon::LineSettings)) {
+    SetCaption(kCaption);
+  } else {
+    SetCaption(std::string(kCaption) + kCaptionLineSeparator + quillon::ShortText(*line));
   }
 }
 

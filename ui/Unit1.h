@@ -46,16 +46,17 @@ class TForm1 : public TForm, public quillon::IReportChannels, public quillon::IL
   TOpenDialog* OpenDialog1 = nullptr;
   TTimer* Timer1 = nullptr;
 
-  void Button1Click(TObject* Sender);  // choose the source file into Edit1
-  void Button2Click(TObject* Sender);  // Convert to bin
-  void Button3Click(TObject* Sender);  // Send
-  void Button4Click(TObject* Sender);  // Connect
-  void Button5Click(TObject* Sender);  // Receive; also each tick of Timer1
-  void Button6Click(TObject* Sender);  // Start Acq
-  void Button7Click(TObject* Sender);  // Stop Acq
-  void Button8Click(TObject* Sender);  // choose the bin file into Edit3
-  void Button9Click(TObject* Sender);  // Send binary
-  void Exit1Click(TObject* Sender);    // confirm, then quit
+  void Button1Click(TObject* Sender);        // choose the source file into Edit1
+  void Button2Click(TObject* Sender);        // Convert to bin
+  void Button3Click(TObject* Sender);        // Send
+  void Button4Click(TObject* Sender);        // Connect
+  void Button5Click(TObject* Sender);        // Receive; also each tick of Timer1
+  void Button6Click(TObject* Sender);        // Start Acq
+  void Button7Click(TObject* Sender);        // Stop Acq
+  void Button8Click(TObject* Sender);        // choose the bin file into Edit3
+  void Button9Click(TObject* Sender);        // Send binary
+  void Exit1Click(TObject* Sender);          // confirm, then quit
+  void Portsettings1Click(TObject* Sender);  // choose the line of the next Connect
 
   void Button10Click(TObject* Sender);  // Display binary
   void Open1Click(TObject* Sender);     // File > Open: as Button1, choose the source file
@@ -75,6 +76,11 @@ class TForm1 : public TForm, public quillon::IReportChannels, public quillon::IL
   void CreateComponents();
   void ConnectEvents();
   TNotifyEvent Handler(void (TForm1::*handler)(TObject*));
+  void ShowLineInCaption();
+
+  // The mode string of the next Connect: the program's LineSettings until Port settings
+  // changes it, for the rest of the run.
+  std::string lineMode_;
 };
 
 // The main window of the program, created at start-up.

@@ -73,6 +73,11 @@ class TWinControl : public TControl {
   int ControlCount() const { return static_cast<int>(controls_.size()); }
   TControl* Controls(int index) const { return controls_.at(static_cast<size_t>(index)); }
 
+  // Gives the control the keyboard focus, as a click or the tab key would; Focused tells
+  // whether it holds it (inside an editable combo box, its field counts as the box).
+  void SetFocus();
+  bool Focused() const;
+
   // The child that the tab key moves to from current, as the underlying toolkit has it.
   TWinControl* FindNextControl(TWinControl* current) const;
 

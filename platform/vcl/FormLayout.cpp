@@ -8,9 +8,18 @@ namespace vcl {
 namespace {
 
 template <class Control>
-std::function<TControl*(TForm&)> Creator(Control*& field) {
-  return [&field](TForm& form) {
+std::function<TControl*(TForm&, ControlKind)> Creator(Control*& field) {
+  return [&field](TForm& form, ControlKind /*kind*/) {
     field = new Control(&form);
+    field->SetParent(&form);
+    return field;
+  };
+}
+
+std::function<TControl*(TForm&, ControlKind)> ComboCreator(TComboBox*& field) {
+  return [&field](TForm& form, ControlKind kind) {
+    field = new TComboBox(&form, kind == ControlKind::ComboEdit ? TComboBoxStyle::csDropDown
+                                                                : TComboBoxStyle::csDropDownList);
     field->SetParent(&form);
     return field;
   };
@@ -22,6 +31,7 @@ void SetText(TControl& control, const std::string& text) {
   if (auto* button = dynamic_cast<TButton*>(&control)) button->SetCaption(text);
   if (auto* memo = dynamic_cast<TMemo*>(&control)) memo->SetText(text);
   if (auto* box = dynamic_cast<TCheckBox*>(&control)) box->SetCaption(text);
+  if (auto* combo = dynamic_cast<TComboBox*>(&control)) combo->SetText(text);
 }
 
 }  // namespace
@@ -33,14 +43,24 @@ ControlSlot::ControlSlot(TMemo*& field) : kind_(ControlKind::Memo), create_(Crea
 ControlSlot::ControlSlot(TCheckBox*& field)
     : kind_(ControlKind::CheckBox), create_(Creator(field)) {}
 
-TControl* ControlSlot::Create(TForm& form) const { return create_(form); }
+ControlSlot::ControlSlot(TComboBox*& field)
+    : kind_(ControlKind::ComboList), create_(ComboCreator(field)) {}
+
+bool ControlSlot::Takes(ControlKind kind) const {
+  if (kind_ == ControlKind::ComboList) {
+    return kind == ControlKind::ComboList || kind == ControlKind::ComboEdit;
+  }
+  return kind == kind_;
+}
+
+TControl* ControlSlot::Create(TForm& form, ControlKind kind) const { return create_(form, kind); }
 
 void CreateControls(TForm& form, std::initializer_list<ControlRow> rows) {
   for (const ControlRow& row : rows) {
-    if (row.field.Kind() != row.kind) {
+    if (!row.field.Takes(row.kind)) {
       throw std::logic_error(std::string("control ") + row.name + ": kind does not match field");
     }
-    TControl* control = row.field.Create(form);
+    TControl* control = row.field.Create(form, row.kind);
     control->SetName(row.name);
     control->SetBounds(row.left, row.top, row.width, row.height);
     SetText(*control, row.text);

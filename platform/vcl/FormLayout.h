@@ -5,13 +5,15 @@
 #include <initializer_list>
 #include <string>
 
+#include "ComboBox.h"
 #include "Forms.h"
 #include "Menus.h"
 #include "StdCtrls.h"
 
 namespace vcl {
 
-enum class ControlKind { Label, Edit, Button, Memo, CheckBox };
+// ComboList is a TComboBox of csDropDownList, ComboEdit one of csDropDown.
+enum class ControlKind { Label, Edit, Button, Memo, CheckBox, ComboList, ComboEdit };
 
 // The tab column of a control that takes no focus.
 constexpr int kNoTab = -1;
@@ -25,14 +27,16 @@ class ControlSlot {
   ControlSlot(TButton*& field);
   ControlSlot(TMemo*& field);
   ControlSlot(TCheckBox*& field);
+  ControlSlot(TComboBox*& field);
 
-  ControlKind Kind() const { return kind_; }
-  // Creates the control owned by form, stores it in the field and returns it.
-  TControl* Create(TForm& form) const;
+  // Whether the field's type is that of kind.
+  bool Takes(ControlKind kind) const;
+  // Creates the control of kind owned by form, stores it in the field and returns it.
+  TControl* Create(TForm& form, ControlKind kind) const;
 
  private:
   ControlKind kind_;
-  std::function<TControl*(TForm&)> create_;
+  std::function<TControl*(TForm&, ControlKind)> create_;
 };
 
 struct ControlRow {
@@ -40,7 +44,7 @@ struct ControlRow {
   const char* name;
   ControlKind kind;  // must match the field's type
   int left, top, width, height;
-  const char* text;  // caption, or the initial text of an edit field or memo
+  const char* text;  // caption, or the initial text of an edit field, memo or combo box
   int tabOrder;      // kNoTab for a label
   bool enabled;
 };

@@ -25,6 +25,10 @@ class TFont {
   std::function<void()> changed_;
 };
 
+// The frame of a form: an ordinary sizeable window, or a dialog's (a fixed size, no minimise or
+// maximise box, no taskbar button of its own).
+enum class TFormBorderStyle { bsSizeable, bsDialog };
+
 // A top-level window. Its client area lies below the menu bar and holds the controls at fixed
 // pixel positions; the window can be resized, the controls keep their places. The client area
 // is painted in the button-face colour of the palette.
@@ -53,6 +57,19 @@ class TForm : public TWinControl, private vcl::MenuHost {
   // Closes the window; closing the application's main form terminates the application.
   void Close();
 
+  TFormBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TFormBorderStyle style);
+
+  // Shows the form as a dialog over the application's main form, which takes no input
+  // meanwhile, laid out for the main form's density and centred on it, the focus on the first
+  // tab stop; serves events until ModalResult is set (a button's handler, or closing the window,
+  // which is mrCancel) or the application terminates; then hides it and returns ModalResult.
+  // With a modal hook set (ModalHook.h) the hook's answer works the shown form instead.
+  int ShowModal();
+  // mrNone (0) while the form is open.
+  int ModalResult() const { return modalResult_; }
+  void SetModalResult(int result) { modalResult_ = result; }
+
   // The pixels per inch the form is laid out for: 96 until it is scaled.
   int CurrentPPI() const { return ppi_; }
   // Scales the controls' places and sizes, the client size and the font's height from
@@ -74,6 +91,9 @@ class TForm : public TWinControl, private vcl::MenuHost {
   int clientWidth_;
   int clientHeight_;
   int ppi_ = 96;  // a form is described at 96 pixels per inch
+  TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
+  int modalResult_ = 0;
+  bool modal_ = false;  // shown by ShowModal and not yet hidden again
 };
 
 // The picture of the application icon, as loaded.

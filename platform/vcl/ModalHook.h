@@ -2,7 +2,8 @@
 // MessageDlg, TOpenDialog) is described as a ModalRequest and, with a hook set, answered by the
 // hook, so tests never block. On Qt the hook answers the description and no window opens; on
 // Win32 the real message box opens and is read and answered as it appears (the file chooser is
-// answered from its description there too).
+// answered from its description there too). A form of the program shown with ShowModal is real
+// on both: with a hook set it is shown, and the answer's act works it as the user would.
 #pragma once
 
 #include <functional>
@@ -13,6 +14,8 @@
 // ModalKind::MessageBox spells it alike.
 #include "Win32User.h"
 
+class TForm;
+
 namespace vcl {
 
 enum class ModalKind {
@@ -20,6 +23,7 @@ enum class ModalKind {
   ApplicationError,  // an exception that escaped an event handler
   Confirmation,      // MessageDlg
   OpenDialog,        // TOpenDialog::Execute
+  Form,              // TForm::ShowModal
 };
 
 enum class ModalIcon { None, Error, Warning, Question, Information };
@@ -50,6 +54,8 @@ struct ModalRequest {
   bool fileMustExist = false;
   bool sizable = true;
   bool hideReadOnly = true;  // no read-only check box
+  // A modal form only: the form, shown.
+  TForm* form = nullptr;
 };
 
 struct ModalAnswer {
@@ -58,6 +64,9 @@ struct ModalAnswer {
   bool accepted = false;
   std::string fileName;
   int filterIndex = 1;
+  // A modal form only: works the shown form (chooses, types, clicks OK) before the hook
+  // returns. A form still open afterwards is closed as by Esc.
+  std::function<void(TForm&)> act;
 };
 
 using ModalHook = std::function<ModalAnswer(const ModalRequest&)>;
@@ -67,5 +76,8 @@ ModalHook SetModalHook(ModalHook hook);
 
 // Shows the box described by request, answered by the hook when one is set.
 ModalAnswer RunModal(const ModalRequest& request);
+
+// The hook in force; empty when the real dialogs run.
+ModalHook CurrentModalHook();
 
 }  // namespace vcl

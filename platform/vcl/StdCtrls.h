@@ -19,9 +19,16 @@ class TLabel : public TControl {
   void SetAutoSize(bool autoSize);
   void SetBounds(int left, int top, int width, int height) override;
 
+  // The control the label names for screen readers and whose access key it shows: "&" in the
+  // caption marks the key, which moves the focus to that control. Without one (the default)
+  // the caption is shown as it stands.
+  TWinControl* FocusControl() const { return focusControl_; }
+  void SetFocusControl(TWinControl* control);
+
  private:
   void AdjustSize();
   bool autoSize_ = true;
+  TWinControl* focusControl_ = nullptr;
 };
 
 // Lists what an edit field may suggest, best first. Called on the user's action, so it must
@@ -64,6 +71,17 @@ class TButton : public TWinControl {
   TNotifyEvent OnClick;
   // Clicks the button as the user would: nothing happens while it is disabled.
   void Click();
+
+  // In a form: Enter clicks the default button unless the focus is on another button, which
+  // Enter clicks instead; Esc clicks the cancel button.
+  bool Default() const { return default_; }
+  void SetDefault(bool value);
+  bool Cancel() const { return cancel_; }
+  void SetCancel(bool value);
+
+ private:
+  bool default_ = false;
+  bool cancel_ = false;
 };
 
 class TCheckBox : public TWinControl {

@@ -28,6 +28,15 @@ void RunMessageLoop(const TApplication& application);
 // terminated; outside a loop this does nothing.
 void EndMessageLoop();
 
+// Modal forms (TForm::ShowModal): the frame of a border style; showing the form over owner
+// (which may be nullptr) with owner disabled, centred on it and focused on its first tab stop;
+// serving events until form.ModalResult() is set or application terminates; hiding it again
+// and giving owner back its input and activation.
+void ApplyBorderStyle(TForm& form);
+void ShowModalForm(TForm& form, TForm* owner);
+void RunModalLoop(const TForm& form, const TApplication& application);
+void HideModalForm(TForm& form, TForm* owner);
+
 // Shows or hides the memo's scroll bars.
 void ShowScrollBars(TMemo& memo, bool horizontal, bool vertical);
 

@@ -1,5 +1,6 @@
 #include "Controls.h"
 
+#include <QApplication>
 #include <QFontInfo>
 #include <algorithm>
 #include <unordered_set>
@@ -80,6 +81,14 @@ TWinControl::~TWinControl() {
 HWND TWinControl::Handle() const { return const_cast<TWinControl*>(this); }
 
 void TWinControl::SetParent(TWinControl* parent) { TControl::SetParent(parent); }
+
+void TWinControl::SetFocus() { Peer().Widget()->setFocus(Qt::OtherFocusReason); }
+
+// An editable combo box gives its focus to its field, a child of its own.
+bool TWinControl::Focused() const {
+  const QWidget* focus = QApplication::focusWidget();
+  return focus != nullptr && (focus == Peer().Widget() || Peer().Widget()->isAncestorOf(focus));
+}
 
 TWinControl* TWinControl::FindNextControl(TWinControl* current) const {
   QWidget* client = Peer().Client();

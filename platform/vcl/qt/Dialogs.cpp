@@ -148,6 +148,8 @@ ModalAnswer RunModal(const ModalRequest& request) {
   return internal::RunModalOwned(request, nullptr);
 }
 
+ModalHook CurrentModalHook() { return Hook(); }
+
 }  // namespace vcl
 
 // ---- MessageBoxA ----

@@ -11,6 +11,8 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPushButton>
+#include <QShortcut>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -20,8 +22,10 @@
 #include <set>
 #include <system_error>
 
+#include "Dialogs.h"
 #include "ModalHook.h"
 #include "Resources.h"
+#include "StdCtrls.h"
 #include "internal/AppStyle.h"
 #include "internal/Backend.h"
 #include "internal/EditAccessible.h"
@@ -199,6 +203,7 @@ TForm::TForm(TComponent* AOwner)
   ApplyFont();
   ApplyClientSize();
   PeerOf(*this).Window()->closed = [this] {
+    if (modal_) modalResult_ = mrCancel;
     if (Application != nullptr && Application->MainForm() == this) Application->Terminate();
   };
 }
@@ -300,4 +305,97 @@ TIcon TApplication::Icon() const {
   const auto sizes = icon.availableSizes();
   if (sizes.isEmpty()) return {};
   return TIcon{sizes.front().width(), sizes.front().height()};
+}
+
+// ---- modal forms ----
+
+namespace {
+
+constexpr char kDialogKeysProperty[] = "vclDialogKeys";
+
+TButton* FindButton(const TForm& form, bool (TButton::*is)() const) {
+  for (int i = 0; i < form.ControlCount(); ++i) {
+    auto* button = dynamic_cast<TButton*>(form.Controls(i));
+    if (button != nullptr && (button->*is)()) return button;
+  }
+  return nullptr;
+}
+
+// Enter and Esc as a dialog takes them, whichever control has the focus: shortcuts of the
+// window, which Qt serves before the focused control sees the key. An open list is a window
+// of its own and keeps them.
+void InstallDialogKeys(TForm& form) {
+  QWidget* window = form.Peer().Widget();
+  if (window->property(kDialogKeysProperty).toBool()) return;
+  window->setProperty(kDialogKeysProperty, true);
+  const auto enter = [&form] {
+    if (auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget())) {
+      focused->click();
+    } else if (TButton* button = FindButton(form, &TButton::Default)) {
+      button->Click();
+    }
+  };
+  for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+    QObject::connect(new QShortcut(QKeySequence(key), window), &QShortcut::activated, enter);
+  }
+  QObject::connect(new QShortcut(QKeySequence(Qt::Key_Escape), window), &QShortcut::activated,
+                   [&form] {
+                     if (TButton* button = FindButton(form, &TButton::Cancel)) {
+                       button->Click();
+                     } else {
+                       form.Close();
+                     }
+                   });
+}
+
+void FocusFirstTabStop(TForm& form) {
+  for (int i = 0; i < form.ControlCount(); ++i) {
+    auto* control = dynamic_cast<TWinControl*>(form.Controls(i));
+    if (control != nullptr && control->TabOrder() == 0) control->Peer().Widget()->setFocus();
+  }
+}
+
+}  // namespace
+
+void vcl::internal::ApplyBorderStyle(TForm& form) {
+  QWidget* window = form.Peer().Widget();
+  if (form.BorderStyle() == TFormBorderStyle::bsDialog) {
+    window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint);
+  } else {
+    window->setWindowFlags(Qt::Window);
+  }
+}
+
+void vcl::internal::ShowModalForm(TForm& form, TForm* owner) {
+  QWidget* window = form.Peer().Widget();
+  // A window still, kept above its owner.
+  if (owner != nullptr) window->setParent(owner->Peer().Widget(), window->windowFlags());
+  window->setWindowModality(Qt::ApplicationModal);
+  InstallDialogKeys(form);
+  form.Show();
+  if (form.BorderStyle() == TFormBorderStyle::bsDialog) window->setFixedSize(window->size());
+  if (owner != nullptr) {
+    const QRect over = owner->Peer().Widget()->frameGeometry();
+    window->move(over.center() - QPoint(window->width() / 2, window->height() / 2));
+  }
+  // Active at once, as a dialog is when it appears, so that the focus is there to set.
+  window->activateWindow();
+  QApplication::setActiveWindow(window);
+  FocusFirstTabStop(form);
+}
+
+void vcl::internal::RunModalLoop(const TForm& form, const TApplication& application) {
+  while (form.ModalResult() == mrNone && !application.Terminated()) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+}
+
+// Taken off its owner again, so that the two windows go their own ways.
+void vcl::internal::HideModalForm(TForm& form, TForm* owner) {
+  QWidget* window = form.Peer().Widget();
+  window->hide();
+  window->setWindowModality(Qt::NonModal);
+  window->setParent(nullptr, window->windowFlags());
+  if (owner != nullptr) owner->Peer().Widget()->activateWindow();
 }

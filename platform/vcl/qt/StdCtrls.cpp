@@ -137,6 +137,12 @@ void TLabel::SetCaption(const std::string& caption) {
   AdjustSize();
 }
 
+// Qt names the buddy by the label and gives it the label's mnemonic.
+void TLabel::SetFocusControl(TWinControl* control) {
+  focusControl_ = control;
+  WidgetOf<QLabel>(*this)->setBuddy(control != nullptr ? control->Peer().Widget() : nullptr);
+}
+
 void TLabel::AdjustSize() {
   if (!autoSize_) return;
   QLabel* label = WidgetOf<QLabel>(*this);
@@ -184,6 +190,14 @@ void TButton::SetCaption(const std::string& caption) {
 
 // QAbstractButton::click() ignores a disabled button and otherwise emits clicked().
 void TButton::Click() { WidgetOf<QPushButton>(*this)->click(); }
+
+// Drawn as the default; the form's Enter finds it (see Forms.cpp).
+void TButton::SetDefault(bool value) {
+  default_ = value;
+  WidgetOf<QPushButton>(*this)->setDefault(value);
+}
+
+void TButton::SetCancel(bool value) { cancel_ = value; }
 
 // ---- TCheckBox ----
 

@@ -31,6 +31,9 @@ enum class Key {
   Paste,
   Undo,
   TextEnd,  // Ctrl+End
+  // For PressFormKey: Tab, and Tab with Shift held.
+  Tab,
+  BackTab,
 };
 
 // Types text one character at a time, as key presses.
@@ -38,6 +41,13 @@ void TypeText(TWinControl& control, const std::string& text);
 
 // Presses and releases one key.
 void PressKey(TWinControl& control, Key key);
+
+// Presses and releases one key where control has the focus, as the window system delivers it
+// to the window's message loop: what the form does with it comes first (Enter, Esc and Tab in a
+// dialog), then the control. Serves the events the key brings about.
+void PressFormKey(TWinControl& control, Key key);
+// The access key letter (a lower-case letter) with Alt held, delivered as PressFormKey does.
+void PressAccessKey(TWinControl& control, char letter);
 
 // Drags with the left mouse button from one point of the control to another, in the control's
 // client coordinates: a press at the first, a move to the second and a release there.

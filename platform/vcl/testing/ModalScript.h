@@ -50,6 +50,12 @@ class ModalScript {
   }
   // The next open dialog is cancelled.
   void Cancel() { answers_.push_back(ModalAnswer{}); }
+  // The next modal form, shown, is worked by act (which closes it, or it closes as by Esc).
+  void Act(std::function<void(TForm&)> act) {
+    ModalAnswer answer;
+    answer.act = std::move(act);
+    answers_.push_back(answer);
+  }
 
   const std::vector<ModalRequest>& Requests() const { return requests_; }
   int Unexpected() const { return unexpected_; }

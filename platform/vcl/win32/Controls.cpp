@@ -1,5 +1,6 @@
 #include "Controls.h"
 
+#include "StdCtrls.h"
 #include "internal/Peer.h"
 
 namespace {
@@ -110,7 +111,8 @@ TWinControl* TWinControl::FindNextControl(TWinControl* current) const {
   }
 }
 
-// The z-order of the children is the tab order: the first tab stop goes on top.
+// The z-order of the children is the tab order: the first tab stop goes on top, each label
+// that names a control just before it.
 void TWinControl::ApplyTabOrder() {
   HWND after = HWND_TOP;
   for (TWinControl* control : tabList_) {
@@ -118,4 +120,18 @@ void TWinControl::ApplyTabOrder() {
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
     after = control->Handle();
   }
+  for (TControl* control : controls_) {
+    auto* label = dynamic_cast<TLabel*>(control);
+    if (label != nullptr && label->FocusControl() != nullptr) {
+      vcl::internal::PlaceBefore(label->Peer().Window(), label->FocusControl()->Handle());
+    }
+  }
+}
+
+void TWinControl::SetFocus() { ::SetFocus(Handle()); }
+
+// An editable combo box gives its focus to its field, a child window of its own.
+bool TWinControl::Focused() const {
+  const HWND focus = GetFocus();
+  return focus != nullptr && (focus == Handle() || IsChild(Handle(), focus));
 }

@@ -290,4 +290,6 @@ ModalAnswer RunModal(const ModalRequest& request) {
   return RunMessageBox(request);
 }
 
+ModalHook CurrentModalHook() { return Hook(); }
+
 }  // namespace vcl

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "Dialogs.h"
 #include "internal/Backend.h"
 #include "internal/Dpi.h"
 #include "internal/MenuPeer.h"
@@ -108,10 +109,21 @@ TForm::TForm(TComponent* AOwner)
     const HWND form = Peer().Window();
     switch (message) {
       case WM_CLOSE:
-        // Closing hides a form; closing the main form terminates the application.
+        // Closing hides a form; closing the main form terminates the application, closing a
+        // modal one cancels it.
+        if (modal_) modalResult_ = mrCancel;
         ShowWindow(form, SW_HIDE);
         if (Application != nullptr && Application->MainForm() == this) Application->Terminate();
         return true;
+      case WM_NEXTDLGCTL: {
+        // Sent by the dialog manager for an access key: to the label's window, then on to the
+        // next tab stop.
+        const HWND target = LOWORD(lParam) != 0
+                                ? reinterpret_cast<HWND>(wParam)
+                                : GetNextDlgTabItem(form, GetFocus(), wParam != 0 ? TRUE : FALSE);
+        if (target != nullptr) ::SetFocus(target);
+        return true;
+      }
       case WM_DPICHANGED: {
         // Moved to a monitor of another density: laid out for it, at the place Windows
         // suggests, which keeps the window under the pointer that drags it.
@@ -193,7 +205,7 @@ void TForm::Show() {
     ShowWindow(window, SW_SHOW);
   }
   if (IsIconic(window)) return;
-  if (HWND first = GetNextDlgTabItem(window, nullptr, FALSE)) SetFocus(first);
+  if (HWND first = GetNextDlgTabItem(window, nullptr, FALSE)) ::SetFocus(first);
 }
 
 void TForm::Close() { SendMessageA(Peer().Window(), WM_CLOSE, 0, 0); }
@@ -278,4 +290,68 @@ TIcon TApplication::Icon() const {
   if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
   if (info.hbmMask != nullptr) DeleteObject(info.hbmMask);
   return TIcon{picture.bmWidth, info.hbmColor != nullptr ? picture.bmHeight : picture.bmHeight / 2};
+}
+
+// ---- modal forms ----
+
+namespace {
+
+constexpr LONG kDialogStyleOff = WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+
+}  // namespace
+
+void vcl::internal::ApplyBorderStyle(TForm& form) {
+  const HWND window = form.Handle();
+  LONG style = GetWindowLongW(window, GWL_STYLE);
+  LONG exStyle = GetWindowLongW(window, GWL_EXSTYLE);
+  if (form.BorderStyle() == TFormBorderStyle::bsDialog) {
+    style &= ~kDialogStyleOff;
+    exStyle |= WS_EX_DLGMODALFRAME;
+  } else {
+    style |= kDialogStyleOff;
+    exStyle &= ~WS_EX_DLGMODALFRAME;
+  }
+  SetWindowLongW(window, GWL_STYLE, style);
+  SetWindowLongW(window, GWL_EXSTYLE, exStyle);
+  SetWindowPos(window, nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+// Owned by owner: above it, without a taskbar button of its own, centred on it.
+void vcl::internal::ShowModalForm(TForm& form, TForm* owner) {
+  const HWND window = form.Handle();
+  if (owner != nullptr) {
+    const HWND ownerWindow = owner->Handle();
+    SetWindowLongPtrW(window, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(ownerWindow));
+    RECT over{};
+    RECT own{};
+    GetWindowRect(ownerWindow, &over);
+    GetWindowRect(window, &own);
+    const int left = (over.left + over.right - (own.right - own.left)) / 2;
+    const int top = (over.top + over.bottom - (own.bottom - own.top)) / 2;
+    SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EnableWindow(ownerWindow, FALSE);
+  }
+  form.Show();
+}
+
+void vcl::internal::RunModalLoop(const TForm& form, const TApplication& application) {
+  MSG message{};
+  while (form.ModalResult() == mrNone && !application.Terminated()) {
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    if (got == 0) {
+      // WM_QUIT belongs to the outer loop: passed on to it.
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    if (got == -1) return;
+    Serve(message);
+  }
+}
+
+// The owner takes input again before the dialog goes, so that the activation returns to it.
+void vcl::internal::HideModalForm(TForm& form, TForm* owner) {
+  if (owner != nullptr) EnableWindow(owner->Handle(), TRUE);
+  ShowWindow(form.Handle(), SW_HIDE);
+  if (owner != nullptr) SetActiveWindow(owner->Handle());
 }

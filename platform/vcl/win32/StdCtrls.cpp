@@ -42,6 +42,18 @@ void TLabel::SetCaption(const std::string& caption) {
   AdjustSize();
 }
 
+// A label that names a control shows its access key ("&") and stands just before the control
+// in the z-order: the dialog manager's access key moves on from it to the next tab stop, and
+// the system's accessibility names the control by the label before it.
+void TLabel::SetFocusControl(TWinControl* control) {
+  focusControl_ = control;
+  const HWND label = WindowOf(*this);
+  const LONG style = GetWindowLongW(label, GWL_STYLE);
+  SetWindowLongW(label, GWL_STYLE, control != nullptr ? style & ~SS_NOPREFIX : style | SS_NOPREFIX);
+  if (control != nullptr) vcl::internal::PlaceBefore(label, control->Handle());
+  InvalidateRect(label, nullptr, TRUE);
+}
+
 // The caption's extent in the font the label draws with, at least one line high.
 void TLabel::AdjustSize() {
   if (!autoSize_) return;
@@ -399,6 +411,31 @@ void TButton::SetCaption(const std::string& caption) { SetWindowTextOf(WindowOf(
 // A disabled window takes no click, so nothing is raised then.
 void TButton::Click() {
   if (IsWindowEnabled(WindowOf(*this))) vcl::Dispatch(OnClick, this);
+}
+
+// Drawn as the default; Enter finds it through its form's answer to DM_GETDEFID.
+void TButton::SetDefault(bool value) {
+  default_ = value;
+  SendMessageW(WindowOf(*this), BM_SETSTYLE, value ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+}
+
+namespace {
+constexpr wchar_t kOwnIdProperty[] = L"QuillonOwnId";
+}  // namespace
+
+// The dialog manager sends Esc as IDCANCEL from the window of that id; the button's own id is
+// kept for when it stops being the cancel button.
+void TButton::SetCancel(bool value) {
+  const HWND window = WindowOf(*this);
+  if (value && !cancel_) {
+    SetPropW(window, kOwnIdProperty,
+             reinterpret_cast<HANDLE>(static_cast<INT_PTR>(GetDlgCtrlID(window))));
+    SetWindowLongPtrW(window, GWLP_ID, IDCANCEL);
+  } else if (!value && cancel_) {
+    SetWindowLongPtrW(window, GWLP_ID,
+                      reinterpret_cast<LONG_PTR>(RemovePropW(window, kOwnIdProperty)));
+  }
+  cancel_ = value;
 }
 
 // ---- TCheckBox ----

@@ -6,8 +6,15 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include "internal/Peer.h"
+
+// Qt's own entry for a key of the window system, as its test library delivers keys: through
+// the window's shortcuts and its focus chain, to the focused widget.
+Q_GUI_EXPORT bool qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key,
+                                    Qt::KeyboardModifiers modifiers, const QString& text,
+                                    bool autorep, ushort count);
 
 namespace vcl::testing {
 namespace {
@@ -86,6 +93,10 @@ QtKey KeyOf(Key key) {
       return Ctrl('Z');
     case Key::TextEnd:
       return {Qt::Key_End, {}, Qt::ControlModifier};
+    case Key::Tab:
+      return {Qt::Key_Tab, QStringLiteral("\t")};
+    case Key::BackTab:
+      return {Qt::Key_Backtab, {}, Qt::ShiftModifier};
   }
   return {Qt::Key_unknown, {}};
 }
@@ -151,6 +162,27 @@ std::string ClipboardText() { return internal::FromQ(QApplication::clipboard()->
 
 void SetClipboardText(const std::string& text) {
   QApplication::clipboard()->setText(internal::ToQ(text));
+}
+
+}  // namespace vcl::testing
+
+namespace vcl::testing {
+namespace {
+
+void DeliverKey(TWinControl& control, const QtKey& key) {
+  KeyboardTarget(control);
+  QWindow* window = control.Peer().Widget()->window()->windowHandle();
+  qt_handleKeyEvent(window, QEvent::KeyPress, key.key, key.modifiers, key.text, false, 1);
+  qt_handleKeyEvent(window, QEvent::KeyRelease, key.key, key.modifiers, key.text, false, 1);
+  QApplication::processEvents();
+}
+
+}  // namespace
+
+void PressFormKey(TWinControl& control, Key key) { DeliverKey(control, KeyOf(key)); }
+
+void PressAccessKey(TWinControl& control, char letter) {
+  DeliverKey(control, {Qt::Key_A + (letter - 'a'), QString(QChar(letter)), Qt::AltModifier});
 }
 
 }  // namespace vcl::testing

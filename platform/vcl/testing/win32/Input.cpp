@@ -127,7 +127,65 @@ void PressKey(TWinControl& control, Key key) {
       return SendWithCtrl(control, 'Z');
     case Key::TextEnd:
       return SendWithModifier(control, VK_CONTROL, VK_END, L'\0');
+    case Key::Tab:
+      return Send(control, VK_TAB, L'\t');
+    case Key::BackTab:
+      return SendWithShift(control, VK_TAB);
   }
+}
+
+namespace {
+
+// Context code of a key message: Alt is held.
+constexpr LPARAM kAltHeld = LPARAM{1} << 29;
+
+// The key's press and release posted to the window with the focus and served by the message
+// loop, which hands them to the dialog manager and translates what it leaves into characters,
+// the modifier (if any) held meanwhile.
+void PostKey(TWinControl& control, UINT key, BYTE modifier) {
+  const HWND target = KeyboardTarget(control);
+  BYTE state[256];
+  GetKeyboardState(state);
+  const BYTE before = modifier != 0 ? state[modifier] : 0;
+  if (modifier != 0) {
+    state[modifier] |= 0x80;
+    SetKeyboardState(state);
+  }
+  const bool alt = modifier == VK_MENU;
+  const auto scan = static_cast<LPARAM>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
+  const LPARAM press = 1 | (scan << 16) | (alt ? kAltHeld : 0);
+  PostMessageW(target, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key, press);
+  PostMessageW(target, alt ? WM_SYSKEYUP : WM_KEYUP, key, press | kKeyWasDown | kKeyReleased);
+  Application->ProcessMessages();
+  if (modifier != 0) {
+    state[modifier] = before;
+    SetKeyboardState(state);
+  }
+}
+
+}  // namespace
+
+void PressFormKey(TWinControl& control, Key key) {
+  switch (key) {
+    case Key::Enter:
+      return PostKey(control, VK_RETURN, 0);
+    case Key::Escape:
+      return PostKey(control, VK_ESCAPE, 0);
+    case Key::Tab:
+      return PostKey(control, VK_TAB, 0);
+    case Key::BackTab:
+      return PostKey(control, VK_TAB, VK_SHIFT);
+    case Key::Up:
+      return PostKey(control, VK_UP, 0);
+    case Key::Down:
+      return PostKey(control, VK_DOWN, 0);
+    default:
+      return PressKey(control, key);
+  }
+}
+
+void PressAccessKey(TWinControl& control, char letter) {
+  PostKey(control, static_cast<UINT>(letter - 'a' + 'A'), VK_MENU);
 }
 
 void DragMouse(TWinControl& control, int fromX, int fromY, int toX, int toY) {

@@ -3,7 +3,9 @@
 #include <stdexcept>
 
 #include "Controls.h"
+#include "Forms.h"
 #include "Menus.h"
+#include "StdCtrls.h"
 #include "internal/Dpi.h"
 #include "internal/MenuPeer.h"
 
@@ -17,6 +19,24 @@ constexpr char kMainIconResource[] = "MAINICON";
 constexpr WORD kFirstControlId = 100;  // above IDOK .. IDNO, which the dialog manager sends
 // Posted to the parking window with a task of RunLater.
 constexpr UINT kRunTaskMessage = WM_APP + 1;
+
+// Enter in a dialog: the button with the focus, else the default button. Forms of other
+// frames answer as the default window procedure does, with none.
+LRESULT DefaultButtonId(const TForm& form) {
+  if (form.BorderStyle() != TFormBorderStyle::bsDialog) return 0;
+  const HWND focus = GetFocus();
+  auto* focused = dynamic_cast<TButton*>(Peer::ControlOf(focus));
+  if (focused != nullptr && focused->Parent() == &form) {
+    return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
+  }
+  for (int i = 0; i < form.ControlCount(); ++i) {
+    auto* button = dynamic_cast<TButton*>(form.Controls(i));
+    if (button != nullptr && button->Default()) {
+      return MAKELRESULT(GetDlgCtrlID(button->Handle()), DC_HASDEFID);
+    }
+  }
+  return 0;
+}
 
 WORD NextControlId() {
   static WORD next = kFirstControlId;
@@ -35,6 +55,10 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   if (message == WM_COMMAND && HIWORD(wParam) == 0) {
     if (TMenuItem* item = MenuItemOf(LOWORD(wParam))) item->Click();
     return 0;
+  }
+  if (message == DM_GETDEFID) {
+    const auto* form = dynamic_cast<const TForm*>(Peer::ControlOf(window));
+    return form != nullptr ? DefaultButtonId(*form) : 0;
   }
   if (message == kRunTaskMessage) {
     const std::unique_ptr<std::function<void()>> task(
@@ -85,6 +109,14 @@ void RunLater(std::function<void()> task) {
     delete posted;
     throw std::runtime_error("PostMessageA failed");
   }
+}
+
+void PlaceBefore(HWND window, HWND next) {
+  if (window == next) return;
+  HWND previous = GetWindow(next, GW_HWNDPREV);
+  if (previous == window) return;
+  SetWindowPos(window, previous != nullptr ? previous : HWND_TOP, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
 
 HFONT FontOf(HWND window) {

@@ -23,6 +23,9 @@ HWND ParkingWindow();
 // after what is being done now, such as the activation of a window, has ended.
 void RunLater(std::function<void()> task);
 
+// Moves window in the z-order of its siblings to just before next.
+void PlaceBefore(HWND window, HWND next);
+
 // The font a window draws with: what WM_GETFONT gives, else the one the peer was given, else
 // the system font.
 HFONT FontOf(HWND window);

@@ -1,0 +1,9 @@
+#include "support/PortFacts.h"
+
+namespace quillon::test {
+
+bool PortRefusesWhatItCannotHold() { return false; }
+
+bool BuildCommDcbTakesRtsHandshake() { return false; }
+
+}  // namespace quillon::test
