@@ -25,9 +25,24 @@ struct Block {
   DWORD count = 0;
 };
 
-// The file's blocks, or nothing after a failed read (its last error left for the caller).
-std::optional<std::vector<Block>> ReadWholeFile(HANDLE file) {
+constexpr char kTooLargeFailure[] = "Bin file too large";
+
+std::string TooLargeReason(std::uint64_t mostBytes) {
+  return "it holds more than " + std::to_string(mostBytes) +
+         " bytes, the most Display binary shows";
+}
+
+struct FileBytes {
   std::vector<Block> blocks;
+  bool tooLarge = false;  // more than the most bytes asked for; reading stopped there
+};
+
+// The file's blocks, or nothing after a failed read (its last error left for the caller).
+// Reading stops once more than mostBytes have come.
+std::optional<FileBytes> ReadWholeFile(HANDLE file, std::uint64_t mostBytes) {
+  FileBytes bytes;
+  std::vector<Block>& blocks = bytes.blocks;
+  std::uint64_t total = 0;
   for (;;) {
     Block block{std::make_unique_for_overwrite<BYTE[]>(kBlockBytes), 0};
     // A file read stops short only at its end; a pipe or a device may give less per call.
@@ -39,8 +54,10 @@ std::optional<std::vector<Block>> ReadWholeFile(HANDLE file) {
       }
       block.count += got;
     } while (got != 0 && block.count < kBlockBytes);
+    total += block.count;
     if (block.count != 0) blocks.push_back(std::move(block));
-    if (got == 0) return blocks;
+    bytes.tooLarge = total > mostBytes;
+    if (got == 0 || bytes.tooLarge) return bytes;
   }
 }
 
@@ -52,7 +69,12 @@ std::uint64_t TotalBytes(const std::vector<Block>& blocks) {
 
 }  // namespace
 
-void DisplayBinary(const std::string& binPath, IReportChannels& report, ILinkWindow& window) {
+std::string DisplayTooLargeText(std::uint64_t mostBytes) {
+  return std::string(kTooLargeFailure) + ": " + TooLargeReason(mostBytes);
+}
+
+void DisplayBinary(const std::string& binPath, IReportChannels& report, ILinkWindow& window,
+                   std::uint64_t mostBytes) {
   HANDLE file = CreateFileA(binPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -61,24 +83,31 @@ void DisplayBinary(const std::string& binPath, IReportChannels& report, ILinkWin
     report.ShowErrorBox(kFileOpenErrorText);
     return;
   }
-  const std::optional<std::vector<Block>> blocks = ReadWholeFile(file);
+  const std::optional<FileBytes> read = ReadWholeFile(file, mostBytes);
   const DWORD readError = GetLastError();
   CloseHandle(file);  // opened for reading: nothing of it can be lost
-  if (!blocks) {
+  if (!read) {
     ReportFailureReason(kDisplayBinaryOperation, kFileReadErrorText, binPath,
                         LastErrorReason(readError));
     report.ShowErrorBox(kFileReadErrorText);
     return;
   }
+  if (read->tooLarge) {
+    ReportFailureReason(kDisplayBinaryOperation, kTooLargeFailure, binPath,
+                        TooLargeReason(mostBytes));
+    report.ShowErrorBox(DisplayTooLargeText(mostBytes));
+    return;
+  }
+  const std::vector<Block>& blocks = read->blocks;
 
-  report.SetStatusLine(std::to_string(TotalBytes(*blocks)) + kDisplayedFromBinaryText + binPath);
+  report.SetStatusLine(std::to_string(TotalBytes(blocks)) + kDisplayedFromBinaryText + binPath);
   // As Receive: the view is touched only when there are bytes to show.
-  if (blocks->empty()) return;
+  if (blocks.empty()) return;
   if (window.EraseDataChecked()) report.ClearDataView();
   // One line string reused for every line: a file of 64 MiB is two million lines.
   std::string line;
   int left = 0;  // the bytes of the last line, fewer than a full line's
-  for (const Block& block : *blocks) {
+  for (const Block& block : blocks) {
     const BYTE* at = block.bytes.get();
     const BYTE* const end = at + block.count;
     for (; end - at >= kBytesPerDumpLine; at += kBytesPerDumpLine) {
@@ -87,7 +116,7 @@ void DisplayBinary(const std::string& binPath, IReportChannels& report, ILinkWin
     }
     left = static_cast<int>(end - at);  // only the last block has any
   }
-  const Block& last = blocks->back();
+  const Block& last = blocks.back();
   RenderHexDumpLine(last.bytes.get() + last.count - left, left, line);  // even when empty
   report.AppendDataLine(line);
 }

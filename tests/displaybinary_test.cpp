@@ -237,6 +237,58 @@ INSTANTIATE_TEST_SUITE_P(
                                  kFileReadErrorText, static_cast<DWORD>(test::FailingReadError())}),
     test::CaseName());
 
+// A file larger than the most one display shows is refused before anything of it is shown, and
+// a device that never ends is refused at that size instead of filling the memory.
+struct LimitRow {
+  const char* name;
+  std::string (*path)(const TempDir&);
+  bool shown;
+};
+
+class DisplayBinaryLimitTest : public DisplayBinaryTest,
+                               public ::testing::WithParamInterface<LimitRow> {};
+
+constexpr std::uint64_t kMost = 4096;
+
+TEST_P(DisplayBinaryLimitTest, ShowsUpToTheMostAndRefusesMore) {
+  const LimitRow& row = GetParam();
+  const std::string path = row.path(dir_);
+  const auto viewBefore = window_.dataView;
+
+  ::testing::internal::CaptureStderr();
+  DisplayBinary(path, window_, window_, kMost);
+  const std::string written = ::testing::internal::GetCapturedStderr();
+
+  if (row.shown) {
+    EXPECT_TRUE(window_.errors.empty());
+    EXPECT_EQ(window_.status, "4096 bytes displayed from binary file " + path);
+    EXPECT_EQ(Appended().size(), 129u);
+    return;
+  }
+  const std::string text =
+      "Bin file too large: it holds more than 4096 bytes, the most Display binary shows";
+  EXPECT_EQ(window_.errors, (std::vector<std::string>{text}));
+  EXPECT_EQ(DisplayTooLargeText(kMost), text);
+  EXPECT_EQ(window_.status, kEarlierStatus);
+  EXPECT_EQ(window_.dataView, viewBefore);
+  EXPECT_EQ(written, ReasonLine("Bin file too large", path,
+                                "it holds more than 4096 bytes, the most Display binary shows"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DisplayBinaryLimitTest,
+    ::testing::Values(
+        LimitRow{"TheMost",
+                 [](const TempDir& d) { return d.Write("most.bin", std::string(4096, 'x')); },
+                 true},
+        LimitRow{"OneMore",
+                 [](const TempDir& d) { return d.Write("more.bin", std::string(4097, 'x')); },
+                 false},
+        LimitRow{"EndlessDevice", [](const TempDir&) { return test::EndlessDevicePath(); }, false}),
+    test::CaseName());
+
+TEST(DisplayBinaryMostTest, IsAGibibyte) { EXPECT_EQ(kDisplayMostBytes, 1073741824u); }
+
 // A read that fails after part of the file was read is reported, not shown as a shorter file.
 TEST_F(DisplayBinaryTest, ReadFailingPartWayIsReportedNotShownShorter) {
   const std::string path = dir_.Write("failing.bin", std::string(10000, '\x42'));

@@ -10,6 +10,9 @@ namespace quillon::test {
 // (ERROR_DISK_FULL). /dev/full; under Wine the same device through its drive Z:.
 std::string FullDevicePath();
 
+// A device that never ends: every read gives bytes (/dev/zero; under Wine through Z:).
+std::string EndlessDevicePath();
+
 // A file that opens for reading and whose first read fails: the process's own memory, read
 // from address 0, which is never mapped (EIO). FailingReadError is the last error that read
 // leaves: ERROR_IO_DEVICE on Linux, ERROR_NOT_READY under Wine, which maps EIO to it.

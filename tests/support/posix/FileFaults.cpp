@@ -7,6 +7,8 @@ namespace quillon::test {
 
 std::string FullDevicePath() { return "/dev/full"; }
 
+std::string EndlessDevicePath() { return "/dev/zero"; }
+
 std::string FailingReadPath() { return "/proc/self/mem"; }
 
 unsigned long FailingReadError() { return ERROR_IO_DEVICE; }

@@ -7,6 +7,8 @@ namespace quillon::test {
 
 std::string FullDevicePath() { return "Z:\\dev\\full"; }
 
+std::string EndlessDevicePath() { return "Z:\\dev\\zero"; }
+
 std::string FailingReadPath() { return "Z:\\proc\\self\\mem"; }
 
 unsigned long FailingReadError() { return ERROR_NOT_READY; }
