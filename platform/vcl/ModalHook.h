@@ -1,8 +1,10 @@
 // The one seam for modal boxes. Every modal box (MessageBoxA, the application's error box,
-// MessageDlg, TOpenDialog) is described as a ModalRequest and, with a hook set, answered by the
+// MessageDlg, TOpenDialog, TSaveDialog, TProgressDialog's window) is described as a ModalRequest and, with a hook set, answered by the
 // hook, so tests never block. On Qt the hook answers the description and no window opens; on
-// Win32 the real message box opens and is read and answered as it appears (the file chooser is
-// answered from its description there too).
+// Win32 the real message box opens and is read and answered as it appears (the open chooser is
+// answered from its description there too; the save chooser opens and is filled in and
+// confirmed or cancelled as the answer says). The progress window opens on both: the hook is
+// asked once it shows, and an answer of mrCancel presses its Cancel button.
 #pragma once
 
 #include <functional>
@@ -20,6 +22,8 @@ enum class ModalKind {
   ApplicationError,  // an exception that escaped an event handler
   Confirmation,      // MessageDlg
   OpenDialog,        // TOpenDialog::Execute
+  SaveDialog,        // TSaveDialog::Execute
+  Progress,          // TProgressDialog's window, once shown: answered mrCancel, it is cancelled
 };
 
 enum class ModalIcon { None, Error, Warning, Question, Information };
@@ -50,6 +54,9 @@ struct ModalRequest {
   bool fileMustExist = false;
   bool sizable = true;
   bool hideReadOnly = true;  // no read-only check box
+  // The save dialog only.
+  bool overwritePrompt = false;  // ask before an existing file is confirmed
+  std::string defaultExt;        // added to a name typed without an extension
 };
 
 struct ModalAnswer {

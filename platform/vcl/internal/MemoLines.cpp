@@ -4,7 +4,56 @@
 #include <climits>
 #include <vector>
 
+#include "ByteText.h"
+
 namespace vcl::internal {
+
+namespace {
+
+bool IsAscii(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+void AppendUtf8Of(char32_t point, std::string& out) {
+  if (point < 0x80) {
+    out += static_cast<char>(point);
+  } else if (point < 0x800) {
+    out += static_cast<char>(0xC0 | (point >> 6));
+    out += static_cast<char>(0x80 | (point & 0x3F));
+  } else if (point < 0x10000) {
+    out += static_cast<char>(0xE0 | (point >> 12));
+    out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (point & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (point >> 18));
+    out += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (point & 0x3F));
+  }
+}
+
+// The units a reader gets, back in UTF-8: a pair as its character, a lone surrogate as U+FFFD.
+void AppendReaderText(std::string_view text, std::string& out) {
+  const std::u16string units = ToUtf16(text);
+  for (size_t i = 0; i < units.size(); ++i) {
+    const char16_t unit = units[i];
+    const bool high = unit >= 0xD800 && unit < 0xDC00;
+    const bool lowNext = i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000;
+    if (high && lowNext) {
+      AppendUtf8Of(0x10000 + ((char32_t{unit} - 0xD800) << 10) + (units[i + 1] - 0xDC00), out);
+      ++i;
+    } else if (unit >= 0xD800 && unit < 0xE000) {
+      AppendUtf8Of(0xFFFD, out);
+    } else {
+      AppendUtf8Of(unit, out);
+    }
+  }
+}
+
+}  // namespace
 
 BytePlace MemoLines::End() const { return {BlockCount() - 1, BlockSize(BlockCount() - 1)}; }
 
@@ -18,6 +67,21 @@ std::string MemoLines::Text() const {
     store_.AppendTo(block, text);
   }
   return text;
+}
+
+// A dump line is ASCII and is copied as it is kept; only a block with other bytes is converted.
+void MemoLines::AppendUtf8(int first, int count, std::string_view lineBreak,
+                           std::string& out) const {
+  std::string scratch;
+  for (int block = first; block < first + count; ++block) {
+    const std::string_view text = BlockView(block, scratch);
+    if (IsAscii(text)) {
+      out += text;
+    } else {
+      AppendReaderText(text, out);
+    }
+    out += lineBreak;
+  }
 }
 
 void MemoLines::SetText(const std::string& text) {
