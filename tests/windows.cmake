@@ -1,6 +1,8 @@
 # The suites that run on the Windows build, through Wine (the toolchain's emulator).
 quillon_add_test(hexconvert_test SOURCES hexconvert_test.cpp LIBS quillon_link)
 quillon_add_test(hexdump_test SOURCES hexdump_test.cpp LIBS quillon_link)
+quillon_add_test(textsave_test SOURCES textsave_test.cpp LIBS quillon_link)
+target_compile_definitions(textsave_test PRIVATE QUILLON_TEST_WINDOWS=1)
 # The data view's editing core needs no window: it runs beside the other suites.
 quillon_add_test(memoeditor_test SOURCES memoeditor_test.cpp LIBS quillon_memo)
 quillon_add_test(memocommands_test SOURCES memocommands_test.cpp LIBS quillon_memo)

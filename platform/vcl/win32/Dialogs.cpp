@@ -139,6 +139,46 @@ void AnswerBox(HWND box) {
   EndDialog(box, 0);
 }
 
+// The answer of the hook that the save chooser shown now is to be given, once its window is
+// found (SaveChooserFinder).
+struct ChooserAnswer {
+  bool pending = false;
+  ModalAnswer answer;
+};
+ChooserAnswer& PendingChooserAnswer() {
+  static ChooserAnswer pending;
+  return pending;
+}
+
+// Fills in the chooser as the user would: the name typed into its name box (cmb13 in the
+// Explorer chooser, edt1 in others), then OK; or Cancel.
+void AnswerChooser(HWND chooser, const ModalAnswer& answer) {
+  if (!answer.accepted) {
+    PostMessageW(chooser, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    return;
+  }
+  const std::wstring name = internal::WideOf(answer.fileName);
+  for (const int id : {cmb13, edt1}) {
+    if (HWND box = GetDlgItem(chooser, id)) SetWindowTextW(box, name.c_str());
+  }
+  PostMessageW(chooser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(chooser, IDOK)));
+}
+
+// Finds the save chooser as it first becomes active; the boxes it shows itself (the overwrite
+// question) come after and are answered by CbtProc as any message box.
+bool TakeChooser(HWND window) {
+  ChooserAnswer& pending = PendingChooserAnswer();
+  if (!pending.pending || ClassOf(window) != kDialogClass) return false;
+  pending.pending = false;
+  SetPropA(window, kAnsweredProperty, window);
+  const ModalAnswer answer = pending.answer;
+  internal::RunLater([window, answer] {
+    if (IsWindow(window)) AnswerChooser(window, answer);
+  });
+  return true;
+}
+
 LRESULT CALLBACK CbtProc(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HCBT_ACTIVATE && Hook() && TakeChooser(reinterpret_cast<HWND>(wParam))) {
     return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -236,46 +276,6 @@ std::string ChooserFilter(const std::vector<FileFilter>& filters) {
     list += filter.description + '\0' + filter.pattern + '\0';
   }
   return list + '\0';
-}
-
-// The answer of the hook that the save chooser shown now is to be given, once its window is
-// found (SaveChooserFinder).
-struct ChooserAnswer {
-  bool pending = false;
-  ModalAnswer answer;
-};
-ChooserAnswer& PendingChooserAnswer() {
-  static ChooserAnswer pending;
-  return pending;
-}
-
-// Fills in the chooser as the user would: the name typed into its name box (cmb13 in the
-// Explorer chooser, edt1 in others), then OK; or Cancel.
-void AnswerChooser(HWND chooser, const ModalAnswer& answer) {
-  if (!answer.accepted) {
-    PostMessageW(chooser, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    return;
-  }
-  const std::wstring name = internal::WideOf(answer.fileName);
-  for (const int id : {cmb13, edt1}) {
-    if (HWND box = GetDlgItem(chooser, id)) SetWindowTextW(box, name.c_str());
-  }
-  PostMessageW(chooser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-               reinterpret_cast<LPARAM>(GetDlgItem(chooser, IDOK)));
-}
-
-// Finds the save chooser as it first becomes active; the boxes it shows itself (the overwrite
-// question) come after and are answered by CbtProc as any message box.
-bool TakeChooser(HWND window) {
-  ChooserAnswer& pending = PendingChooserAnswer();
-  if (!pending.pending || ClassOf(window) != kDialogClass) return false;
-  pending.pending = false;
-  SetPropA(window, kAnsweredProperty, window);
-  const ModalAnswer answer = pending.answer;
-  internal::RunLater([window, answer] {
-    if (IsWindow(window)) AnswerChooser(window, answer);
-  });
-  return true;
 }
 
 // The name picked comes back whole in UTF-8; in another code page a name it cannot hold is
