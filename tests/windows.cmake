@@ -25,6 +25,7 @@ if(QUILLON_BUILD_UI)
   quillon_add_test(ui_test SOURCES ui_test.cpp
                    LIBS quillon_ui quillon_ui_icon quillon_line_38400 quillon_vcl_testing
                    PROPERTIES ${QUILLON_DESKTOP_LOCK})
+  target_compile_definitions(ui_test PRIVATE QUILLON_TEST_WINDOWS=1)
   # One table of texts in every script, as on Linux; Send binary needs the board's COM port
   # (QUILLON_TEST_PORT, scripts/wine-board.sh) and is skipped without it.
   quillon_add_test(unicode_test SOURCES unicode_test.cpp support/win32/TestLine.cpp
