@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "ByteText.h"
@@ -10,11 +12,17 @@ namespace vcl::internal {
 
 namespace {
 
+// Eight bytes at a time: a dump line is read whole in a few words.
 bool IsAscii(std::string_view text) {
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  size_t i = 0;
+  std::uint64_t high = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    high |= word;
   }
-  return true;
+  for (; i < text.size(); ++i) high |= static_cast<unsigned char>(text[i]);
+  return (high & 0x8080808080808080ull) == 0;
 }
 
 void AppendUtf8Of(char32_t point, std::string& out) {
@@ -69,15 +77,16 @@ std::string MemoLines::Text() const {
   return text;
 }
 
-// A dump line is ASCII and is copied as it is kept; only a block with other bytes is converted.
+// Each block is written straight into out as it is kept; only a block with bytes outside ASCII
+// is taken back and converted.
 void MemoLines::AppendUtf8(int first, int count, std::string_view lineBreak,
                            std::string& out) const {
-  std::string scratch;
   for (int block = first; block < first + count; ++block) {
-    const std::string_view text = BlockView(block, scratch);
-    if (IsAscii(text)) {
-      out += text;
-    } else {
+    const size_t from = out.size();
+    store_.AppendTo(block, out);
+    if (!IsAscii(std::string_view(out).substr(from))) {
+      const std::string text = out.substr(from);
+      out.resize(from);
       AppendReaderText(text, out);
     }
     out += lineBreak;
