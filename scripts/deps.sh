@@ -24,7 +24,8 @@ test_pkgs+=(qt6-base-private-dev at-spi2-core dbus-daemon python3-pyatspi python
 # orca: what the screen reader says of a field, read from its debug output; x11-utils: xwininfo
 # and gir1.2-gtk-3.0: Gdk, which give the window the input focus where no window manager does.
 test_pkgs+=(orca x11-utils gir1.2-gtk-3.0)
-display_pkgs=(xvfb xauth)
+# xdotool: keys and clicks for the screenshots of dialogs in docs/ (docs/DEVELOPING.md).
+display_pkgs=(xvfb xauth xdotool)
 # The Windows programs: cross compiler, Wine to run their tests, Tahoma for the prefix, and
 # makensis for the installer (file checks that it is a 64-bit program), and locales, whose
 # ja_JP source the suite of a double-byte code page compiles (localedef).

@@ -17,6 +17,7 @@
 #include "Unit1.h"
 #include "Win32User.h"
 #include "support/CaseName.h"
+#include "support/ErrorText.h"
 #include "support/LayoutDensity.h"
 #include "support/MainWindow.h"
 #include "support/ShownBox.h"
@@ -501,6 +502,66 @@ TEST_F(MainWindowTest, ASaveCancelledInItsProgressWindowLeavesTheOldFile) {
   EXPECT_EQ(script_.Requests().back().caption, "Save");
   EXPECT_EQ(script_.Requests().back().text, "Saving the data view to " + old);
 }
+
+// A save that fails says why in the error box and leaves the old file as it was. The
+// system's chooser on Windows refuses a name in a folder that is not there itself (the save's
+// own suite, textsave_test, runs those names on Windows too); /dev/full is Linux's.
+struct SaveFailureCase {
+  const char* name;
+  bool chooserOfWindowsTakesIt;
+  std::string (*target)(const quillon::test::TempDir& dir);
+  DWORD reason;
+};
+
+class SaveFailureTest : public MainWindowTest, public ::testing::WithParamInterface<SaveFailureCase> {};
+
+TEST_P(SaveFailureTest, SaysWhyInTheErrorBoxAndLeavesTheOldFile) {
+  const SaveFailureCase& c = GetParam();
+  if (QUILLON_TEST_WINDOWS && !c.chooserOfWindowsTakesIt) GTEST_SKIP() << "refused by the chooser";
+  quillon::test::TempDir dir;
+  dir.Write("old.txt", "the old file");
+  const std::string target = c.target(dir);
+  Form().Edit2->SetText("before");
+  script_.Choose(target, 2);
+  if (kChooserAsksInABox && std::filesystem::exists(target)) script_.Press(IDYES);
+  script_.Press(IDOK);
+  Form().Save1->Click();
+  ASSERT_FALSE(script_.Requests().empty());
+  const vcl::ModalRequest& box = script_.Requests().back();
+  EXPECT_EQ(box.kind, vcl::ModalKind::MessageBox);
+  EXPECT_EQ(box.caption, "Error");
+  EXPECT_EQ(box.text, "FileSave error\n" + LastErrorText(c.reason));
+  EXPECT_EQ(Form().Edit2->Text(), "before") << "a failure is told in the box alone";
+  EXPECT_EQ(quillon::test::ReadWholeFile(dir.File("old.txt")), "the old file");
+}
+
+// A missing folder: the layer over POSIX says the file is not found (see textsave_test).
+INSTANTIATE_TEST_SUITE_P(
+    Names, SaveFailureTest,
+    ::testing::Values(
+        SaveFailureCase{"AReadOnlyFile", true,
+                        [](const quillon::test::TempDir& dir) {
+                          std::filesystem::permissions(dir.File("old.txt"),
+                                                       std::filesystem::perms::owner_read |
+                                                           std::filesystem::perms::group_read |
+                                                           std::filesystem::perms::others_read);
+                          return dir.File("old.txt");
+                        },
+                        ERROR_ACCESS_DENIED},
+        SaveFailureCase{"AFullDisk", false,
+                        [](const quillon::test::TempDir&) { return std::string("/dev/full"); },
+                        ERROR_DISK_FULL},
+        SaveFailureCase{"ANameUnderAFile", false,
+                        [](const quillon::test::TempDir& dir) {
+                          return dir.File("old.txt") + "/out.txt";
+                        },
+                        ERROR_PATH_NOT_FOUND},
+        SaveFailureCase{"AFolderGone", false,
+                        [](const quillon::test::TempDir& dir) {
+                          return dir.File("gone") + "/out.txt";
+                        },
+                        ERROR_FILE_NOT_FOUND}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // ---- controls without an action ----
 
