@@ -75,9 +75,9 @@ bool TextFileSave::Open() {
     if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
       return Fail(kCreateFailed, ERROR_ACCESS_DENIED);
     }
-    const HANDLE existing = CreateFileA(path_.c_str(), GENERIC_READ,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE existing =
+        CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (existing != INVALID_HANDLE_VALUE) {
       direct_ = GetFileType(existing) != FILE_TYPE_DISK;
       CloseHandle(existing);  // result ignored: opened only to be looked at

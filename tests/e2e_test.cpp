@@ -460,8 +460,8 @@ TEST_F(EndToEndTest, SaveOfALargeViewDuringAcquisitionLosesNoByte) {
     boardDone = true;
   });
   // The save starts once the board streams, and the progress window shows at once.
-  ASSERT_TRUE(ServeEventsUntil(
-      [&] { return Status().find(" bytes read") != std::string::npos; }, kHang));
+  ASSERT_TRUE(
+      ServeEventsUntil([&] { return Status().find(" bytes read") != std::string::npos; }, kHang));
   Form().SaveProgress1->SetShowDelay(0);
   script_.Choose(dir_.File("large.txt"), 1);
   script_.Press(mrOk);  // the progress window: left to finish

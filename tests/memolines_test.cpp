@@ -489,7 +489,9 @@ TEST(MemoLinesUtf8Test, BlocksComeAsAReaderGetsThem) {
   lines.SetText("");
   lines.AddLine("0A0B0C0D   0E");
   lines.AddLine("caf\xC3\xA9 \xF0\x9F\x98\x80");
-  lines.AddLine("A\xFF" "B");  // a byte outside UTF-8: a lone surrogate to a reader
+  lines.AddLine(
+      "A\xFF"
+      "B");  // a byte outside UTF-8: a lone surrogate to a reader
   lines.AddLine("");
   std::string out = "kept:";
   lines.AppendUtf8(0, 4, "\r\n", out);

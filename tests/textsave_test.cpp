@@ -112,16 +112,16 @@ TEST_P(SavedTextTest, HoldsTheLinesWithThePlatformsBreaks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, SavedTextTest,
-    ::testing::Values(
-        TextCase{"Empty", {}, false, ""},
-        TextCase{"OneEmptyLine", {""}, true, "\n"},
-        TextCase{"DumpLines",
-                 {"", "00010203 04050607 08090A0B 0C0D0E0F", "10111213   14"},
-                 true,
-                 "\n00010203 04050607 08090A0B 0C0D0E0F\n10111213   14\n"},
-        TextCase{"LastLineWithoutBreak", {"a", "note"}, false, "a\nnote"},
-        TextCase{"Utf8", {"caf\xC3\xA9 \xE4\xB8\xAD \xF0\x9F\x98\x80"}, true,
-                 "caf\xC3\xA9 \xE4\xB8\xAD \xF0\x9F\x98\x80\n"}),
+    ::testing::Values(TextCase{"Empty", {}, false, ""}, TextCase{"OneEmptyLine", {""}, true, "\n"},
+                      TextCase{"DumpLines",
+                               {"", "00010203 04050607 08090A0B 0C0D0E0F", "10111213   14"},
+                               true,
+                               "\n00010203 04050607 08090A0B 0C0D0E0F\n10111213   14\n"},
+                      TextCase{"LastLineWithoutBreak", {"a", "note"}, false, "a\nnote"},
+                      TextCase{"Utf8",
+                               {"caf\xC3\xA9 \xE4\xB8\xAD \xF0\x9F\x98\x80"},
+                               true,
+                               "caf\xC3\xA9 \xE4\xB8\xAD \xF0\x9F\x98\x80\n"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(TextSaveTest, ALargeTextIsWrittenInSeveralStepsAndWhole) {
@@ -229,8 +229,7 @@ TEST_P(SaveFailureTest, SaysWhyAndLeavesTheFolderAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Names, SaveFailureTest,
     ::testing::Values(
-        FailureCase{"FolderGone",
-                    [](const TempDir& dir) { return dir.File("gone") + "/out.txt"; },
+        FailureCase{"FolderGone", [](const TempDir& dir) { return dir.File("gone") + "/out.txt"; },
                     "CreateFile failed", kFolderMissing},
         FailureCase{"NameUnderAFile",
                     [](const TempDir& dir) { return dir.File("old.txt") + "/out.txt"; },

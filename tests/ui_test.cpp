@@ -513,7 +513,8 @@ struct SaveFailureCase {
   DWORD reason;
 };
 
-class SaveFailureTest : public MainWindowTest, public ::testing::WithParamInterface<SaveFailureCase> {};
+class SaveFailureTest : public MainWindowTest,
+                        public ::testing::WithParamInterface<SaveFailureCase> {};
 
 TEST_P(SaveFailureTest, SaysWhyInTheErrorBoxAndLeavesTheOldFile) {
   const SaveFailureCase& c = GetParam();
@@ -551,16 +552,14 @@ INSTANTIATE_TEST_SUITE_P(
         SaveFailureCase{"AFullDisk", false,
                         [](const quillon::test::TempDir&) { return std::string("/dev/full"); },
                         ERROR_DISK_FULL},
-        SaveFailureCase{"ANameUnderAFile", false,
-                        [](const quillon::test::TempDir& dir) {
-                          return dir.File("old.txt") + "/out.txt";
-                        },
-                        ERROR_PATH_NOT_FOUND},
-        SaveFailureCase{"AFolderGone", false,
-                        [](const quillon::test::TempDir& dir) {
-                          return dir.File("gone") + "/out.txt";
-                        },
-                        ERROR_FILE_NOT_FOUND}),
+        SaveFailureCase{
+            "ANameUnderAFile", false,
+            [](const quillon::test::TempDir& dir) { return dir.File("old.txt") + "/out.txt"; },
+            ERROR_PATH_NOT_FOUND},
+        SaveFailureCase{
+            "AFolderGone", false,
+            [](const quillon::test::TempDir& dir) { return dir.File("gone") + "/out.txt"; },
+            ERROR_FILE_NOT_FOUND}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // ---- controls without an action ----

@@ -877,8 +877,8 @@ TEST(ProgressDialogTest, TimersTickBetweenSlices) {
   TProgressDialog progress(nullptr);
   progress.SetShowDelay(24 * 60 * 60 * 1000);
   const auto deadline = Clock::now() + quillon::test::kHangDeadline;
-  EXPECT_TRUE(progress.Execute([&] { return ticks < 3 && Clock::now() < deadline; },
-                               [] { return 0.0; }));
+  EXPECT_TRUE(
+      progress.Execute([&] { return ticks < 3 && Clock::now() < deadline; }, [] { return 0.0; }));
   EXPECT_GE(ticks, 3) << "the timer ticked while the work ran";
 }
 

@@ -10,9 +10,9 @@
 #include "ModalHook.h"
 
 enum TOpenOption {
-  ofHideReadOnly = 1 << 0,   // no read-only check box (Qt's chooser never has one)
-  ofFileMustExist = 1 << 1,  // only an existing file can be confirmed
-  ofEnableSizing = 1 << 2,   // the user can resize the chooser
+  ofHideReadOnly = 1 << 0,     // no read-only check box (Qt's chooser never has one)
+  ofFileMustExist = 1 << 1,    // only an existing file can be confirmed
+  ofEnableSizing = 1 << 2,     // the user can resize the chooser
   ofOverwritePrompt = 1 << 3,  // the save chooser asks before an existing file is chosen
 };
 using TOpenOptions = unsigned;

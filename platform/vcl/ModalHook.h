@@ -1,10 +1,10 @@
 // The one seam for modal boxes. Every modal box (MessageBoxA, the application's error box,
-// MessageDlg, TOpenDialog, TSaveDialog, TProgressDialog's window) is described as a ModalRequest and, with a hook set, answered by the
-// hook, so tests never block. On Qt the hook answers the description and no window opens; on
-// Win32 the real message box opens and is read and answered as it appears (the open chooser is
-// answered from its description there too; the save chooser opens and is filled in and
-// confirmed or cancelled as the answer says). The progress window opens on both: the hook is
-// asked once it shows, and an answer of mrCancel presses its Cancel button.
+// MessageDlg, TOpenDialog, TSaveDialog, TProgressDialog's window) is described as a ModalRequest
+// and, with a hook set, answered by the hook, so tests never block. On Qt the hook answers the
+// description and no window opens; on Win32 the real message box opens and is read and answered as
+// it appears (the open chooser is answered from its description there too; the save chooser opens
+// and is filled in and confirmed or cancelled as the answer says). The progress window opens on
+// both: the hook is asked once it shows, and an answer of mrCancel presses its Cancel button.
 #pragma once
 
 #include <functional>

@@ -51,8 +51,8 @@ class QtProgressWindow : public ProgressWindow {
     label->setBuddy(bar_);
     layout->addWidget(bar_);
     auto* buttons = new QDialogButtonBox(dialog_.get());
-    cancel_ = buttons->addButton(ToQ(request.buttons.front().caption),
-                                 QDialogButtonBox::RejectRole);
+    cancel_ =
+        buttons->addButton(ToQ(request.buttons.front().caption), QDialogButtonBox::RejectRole);
     cancel_->setDefault(true);
     layout->addWidget(buttons);
     // Esc and the close button reject the dialog, as Cancel does.

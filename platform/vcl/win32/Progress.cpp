@@ -35,8 +35,8 @@ constexpr int kBarHeight = 18;
 constexpr int kGap = 10;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
-constexpr int kClientHeight = kMargin + kTextHeight + kGap + kBarHeight + kGap + kButtonHeight +
-                              kMargin;
+constexpr int kClientHeight =
+    kMargin + kTextHeight + kGap + kBarHeight + kGap + kButtonHeight + kMargin;
 constexpr DWORD kWindowStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
 
 struct State {
@@ -94,11 +94,12 @@ class Win32ProgressWindow : public ProgressWindow {
     window_ = CreateWindowExW(WS_EX_DLGMODALFRAME, ProgressClass(), WideOf(request.caption).c_str(),
                               kWindowStyle, std::max(0, left), std::max(0, top), width, height,
                               owner_, nullptr, GetModuleHandleA(nullptr), nullptr);
-    if (window_ == nullptr) throw std::runtime_error("CreateWindowExW failed for the progress window");
+    if (window_ == nullptr)
+      throw std::runtime_error("CreateWindowExW failed for the progress window");
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state_));
     const HFONT font = owner_ != nullptr ? FontOf(owner_) : nullptr;
-    const auto child = [&](const wchar_t* kind, const std::string& text, DWORD style, int id,
-                           int x, int y, int w, int h) {
+    const auto child = [&](const wchar_t* kind, const std::string& text, DWORD style, int id, int x,
+                           int y, int w, int h) {
       HWND made = CreateWindowExW(0, kind, WideOf(text).c_str(), WS_CHILD | WS_VISIBLE | style,
                                   px(x), px(y), px(w), px(h), window_,
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
@@ -113,9 +114,9 @@ class Win32ProgressWindow : public ProgressWindow {
     bar_ = child(PROGRESS_CLASSW, request.text, 0, kBarId, kMargin, barTop,
                  kClientWidth - 2 * kMargin, kBarHeight);
     SendMessageW(bar_, PBM_SETRANGE32, 0, kBarSteps);
-    cancel_ = child(L"Button", request.buttons.front().caption,
-                    WS_TABSTOP | BS_DEFPUSHBUTTON, IDCANCEL, kClientWidth - kMargin - kButtonWidth,
-                    buttonTop, kButtonWidth, kButtonHeight);
+    cancel_ =
+        child(L"Button", request.buttons.front().caption, WS_TABSTOP | BS_DEFPUSHBUTTON, IDCANCEL,
+              kClientWidth - kMargin - kButtonWidth, buttonTop, kButtonWidth, kButtonHeight);
     // Modal to its owner, as a box is: the owner takes no input while it shows.
     if (owner_ != nullptr) EnableWindow(owner_, FALSE);
     ShowWindow(window_, SW_SHOW);
@@ -160,8 +161,8 @@ std::unique_ptr<ProgressWindow> ShowProgressWindow(const ModalRequest& request) 
 // and sent messages only; keys and the mouse stay queued. With it, the progress window's keys
 // go through the dialog manager (Tab, Esc, Enter, Space on its button).
 void ServeEvents(bool userInput) {
-  const UINT filter = userInput ? PM_REMOVE
-                                : PM_REMOVE | PM_QS_POSTMESSAGE | PM_QS_PAINT | PM_QS_SENDMESSAGE;
+  const UINT filter =
+      userInput ? PM_REMOVE : PM_REMOVE | PM_QS_POSTMESSAGE | PM_QS_PAINT | PM_QS_SENDMESSAGE;
   MSG message{};
   while (PeekMessageW(&message, nullptr, 0, 0, filter)) {
     if (message.message == WM_QUIT) continue;  // only Run ends the program
