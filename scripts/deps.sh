@@ -29,7 +29,8 @@ test_pkgs+=(orca x11-utils gir1.2-gtk-3.0)
 test_pkgs+=(time bc)
 # xxd: the dump that Display binary's benchmark is timed beside.
 test_pkgs+=(xxd)
-display_pkgs=(xvfb xauth)
+# xdotool: keys and clicks for the screenshots of dialogs in docs/ (docs/DEVELOPING.md).
+display_pkgs=(xvfb xauth xdotool)
 # The Windows programs: cross compiler, Wine to run their tests, Tahoma for the prefix, and
 # makensis for the installer (file checks that it is a 64-bit program), and locales, whose
 # ja_JP source the suite of a double-byte code page compiles (localedef).

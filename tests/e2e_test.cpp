@@ -4,8 +4,10 @@
 // TLinkState is program-wide: every test starts and ends with it zero-filled and the port that
 // the last Connect left open closed, so the tests do not depend on their order.
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -422,6 +424,100 @@ TEST_F(EndToEndTest, StreamAtLineRateIsShownWhole) {
   const Bytes shown = ShownBytes(1);
   ASSERT_EQ(shown.size(), stream.size());
   EXPECT_EQ(shown, stream);
+}
+
+// ---- File > Save ----
+
+// Received lines saved, then converted: the bytes converted are the bytes received.
+TEST_F(EndToEndTest, SavedViewOfReceivedLinesConvertsBackToTheBytesReceived) {
+  ASSERT_NO_FATAL_FAILURE(ConnectToBoard());
+  const Bytes sent = Pattern(5000, 5);
+  BoardSends(sent);
+  Form().Button5->Click();
+  ASSERT_EQ(Status(), "4096 bytes read");
+  ASSERT_NO_FATAL_FAILURE(WaitForBytesOnLine(904));
+  Form().Button5->Click();
+  ASSERT_EQ(Status(), "904 bytes read");
+
+  script_.Choose(dir_.File("received.txt"), 1);
+  Form().Save1->Click();
+  // The first empty line, 128 lines and an empty one for 4096 bytes, 29 lines for 904.
+  ASSERT_EQ(Status(), "159 lines saved to " + dir_.File("received.txt"));
+  Form().Edit1->SetText(dir_.File("received.txt"));
+  Form().Edit3->SetText(dir_.File("received.bin"));
+  Form().Button2->Click();
+  EXPECT_EQ(Status(), "5000" + std::string(kConvertedSuffix));
+  EXPECT_EQ(test::ReadWholeFile(dir_.File("received.bin")), AsText(sent));
+}
+
+// The board streams at line rate while a view of millions of lines is saved. The port is read
+// between the save's slices: between two reads of the program (seen on the board's side as the
+// bytes waiting on the line going down) the board never sent more than a driver queue of 8192
+// bytes holds; every byte is shown once, in order; the file holds the lines the view held when
+// the save began.
+TEST_F(EndToEndTest, SaveOfALargeViewDuringAcquisitionLosesNoByte) {
+  constexpr int kViewLines = 3'000'000;
+  constexpr std::size_t kDriverQueue = 8192;
+  constexpr int kChunksPerSecond = 20;
+  constexpr std::size_t kChunk = kLineRateBytesPerSec / kChunksPerSecond;
+  constexpr int kSeconds = 8;
+  const Bytes stream = Pattern(kLineRateBytesPerSec * kSeconds, 17);
+  {
+    const std::string line = "00010203 04050607 08090A0B 0C0D0E0F";
+    TStrings& lines = *Form().Memo1->Lines;
+    lines.BeginUpdate();
+    for (int i = 0; i < kViewLines; ++i) lines.Add(line);
+    lines.EndUpdate();
+  }
+  const int firstReceived = Form().Memo1->Lines->Count();
+
+  ASSERT_NO_FATAL_FAILURE(ConnectToBoard());
+  Form().Button6->Click();
+  std::atomic<bool> boardDone = false;
+  std::atomic<bool> boardFailed = false;
+  std::atomic<std::size_t> mostUnread = 0;
+  std::thread board([&] {
+    const auto begin = Clock::now();
+    std::size_t sinceRead = 0;
+    int waitingBefore = 0;
+    for (std::size_t k = 0; k * kChunk < stream.size(); ++k) {
+      // The board's own pacing at line rate, not a wait for the program.
+      std::this_thread::sleep_until(begin + k * (1000ms / kChunksPerSecond));
+      int waiting = 0;
+      ioctl(SlaveFd(), FIONREAD, &waiting);
+      if (waiting < waitingBefore) sinceRead = 0;  // the program has read the line
+      const std::span<const std::uint8_t> chunk(stream.data() + k * kChunk, kChunk);
+      if (!Pty().WriteAll(chunk, kHang)) boardFailed = true;
+      sinceRead += kChunk;
+      mostUnread = std::max(mostUnread.load(), sinceRead);
+      ioctl(SlaveFd(), FIONREAD, &waitingBefore);
+    }
+    boardDone = true;
+  });
+  // The save starts once the board streams, and the progress window shows at once.
+  ASSERT_TRUE(
+      ServeEventsUntil([&] { return Status().find(" bytes read") != std::string::npos; }, kHang));
+  Form().SaveProgress1->SetShowDelay(0);
+  script_.Choose(dir_.File("large.txt"), 1);
+  script_.Press(mrOk);  // the progress window: left to finish
+  const int savedLines = Form().Memo1->Lines->Count();
+  Form().Save1->Click();
+  ASSERT_EQ(Status().rfind(std::to_string(savedLines) + " lines saved to ", 0), 0u) << Status();
+
+  const bool streamed = ServeEventsUntil([&] { return boardDone.load(); }, kHang);
+  board.join();
+  ASSERT_TRUE(streamed);
+  ASSERT_FALSE(boardFailed) << "the program's side stopped taking the stream";
+  Form().Edit2->SetText("");
+  ASSERT_TRUE(WaitForStatus("Zero bytes read")) << Status();
+  Form().Button7->Click();
+
+  EXPECT_LE(mostUnread.load(), kDriverQueue) << "bytes the board sent between two reads";
+  EXPECT_EQ(ShownBytes(firstReceived), stream);
+  const auto saved = test::ReadWholeFile(dir_.File("large.txt"));
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(std::count(saved->begin(), saved->end(), '\n'), savedLines);
+  EXPECT_EQ(saved->substr(0, 37), "\n00010203 04050607 08090A0B 0C0D0E0F\n");
 }
 
 }  // namespace

@@ -482,4 +482,25 @@ TEST(MemoLinesPackingTest, TheUsersEditsInDumpLinesGiveTheTextOfAPlainString) {
   }
 }
 
+// What a save reads: the blocks in UTF-8 as a reader gets their characters, each with the
+// line break asked for; a dump line kept as its bytes comes back as its text.
+TEST(MemoLinesUtf8Test, BlocksComeAsAReaderGetsThem) {
+  MemoLines lines;
+  lines.SetText("");
+  lines.AddLine("0A0B0C0D   0E");
+  lines.AddLine("caf\xC3\xA9 \xF0\x9F\x98\x80");
+  lines.AddLine(
+      "A\xFF"
+      "B");  // a byte outside UTF-8: a lone surrogate to a reader
+  lines.AddLine("");
+  std::string out = "kept:";
+  lines.AppendUtf8(0, 4, "\r\n", out);
+  EXPECT_EQ(out,
+            "kept:0A0B0C0D   0E\r\ncaf\xC3\xA9 \xF0\x9F\x98\x80\r\nA\xEF\xBF\xBD"
+            "B\r\n\r\n");
+  std::string middle;
+  lines.AppendUtf8(1, 1, "", middle);
+  EXPECT_EQ(middle, "caf\xC3\xA9 \xF0\x9F\x98\x80");
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FormLayout.h"
@@ -16,6 +17,7 @@
 #include "Unit1.h"
 #include "Win32User.h"
 #include "support/CaseName.h"
+#include "support/ErrorText.h"
 #include "support/LayoutDensity.h"
 #include "support/MainWindow.h"
 #include "support/ShownBox.h"
@@ -469,16 +471,161 @@ TEST_F(MainWindowTest, TimerTickPerformsReceive) {
   EXPECT_FALSE(Form().Timer1->Enabled());
 }
 
-// ---- controls without an action ----
+// ---- File > Save ----
 
-TEST_F(MainWindowTest, InertControlsChangeNothing) {
-  const auto before = Snapshot();
-  Form().Save1->Click();
-  // Whatever a click might have posted is served before the window is read again.
-  Application->ProcessMessages();
-  EXPECT_EQ(Snapshot(), before);
-  EXPECT_TRUE(script_.Requests().empty());
+// The line break of a saved file, and whether the chooser asks before it confirms an existing
+// file in a box the script answers: on Qt the script answers the chooser's description, and
+// the question Qt's chooser would ask stays inside it; the system's chooser on Windows asks in
+// a message box of its own.
+constexpr std::string_view kBreak = QUILLON_TEST_WINDOWS ? "\r\n" : "\n";
+constexpr bool kChooserAsksInABox = QUILLON_TEST_WINDOWS;
+
+std::string WithBreaks(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') {
+      out += kBreak;
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
+
+TEST_F(MainWindowTest, SaveWritesTheDataViewAsItStandsAndOpensThereNextTime) {
+  quillon::test::TempDir dir;
+  Form().Memo1->Lines->Add("0A0B0C0D   0E");
+  Form().Memo1->Lines->Add("caf\xC3\xA9");
+  script_.Choose(dir.File("view.txt"), 1);
+  script_.Cancel();
+  Form().Save1->Click();
+  EXPECT_EQ(quillon::test::ReadWholeFile(dir.File("view.txt")),
+            WithBreaks("\n0A0B0C0D   0E\ncaf\xC3\xA9\n"))
+      << "the first empty line, then the lines, each with its line break";
+  EXPECT_EQ(Form().Edit2->Text(), "3 lines saved to " + dir.File("view.txt"));
+  Form().Save1->Click();  // cancelled: nothing happens
+  EXPECT_EQ(Form().Edit2->Text(), "3 lines saved to " + dir.File("view.txt"));
+  ASSERT_EQ(script_.Requests().size(), 2u);
+  const vcl::ModalRequest& first = script_.Requests()[0];
+  EXPECT_EQ(first.kind, vcl::ModalKind::SaveDialog);
+  EXPECT_EQ(first.caption, "Save As");
+  ASSERT_EQ(first.filters.size(), 2u);
+  EXPECT_EQ(first.filters[0].description, "Text files (*.txt)");
+  EXPECT_EQ(first.filters[0].pattern, "*.txt");
+  EXPECT_EQ(first.filters[1].description, "All files (*.*)");
+  EXPECT_EQ(first.filters[1].pattern, "*.*");
+  EXPECT_EQ(first.defaultExt, "txt");
+  EXPECT_TRUE(first.overwritePrompt);
+  EXPECT_EQ(script_.Requests()[1].directory, dir.path().string()) << "the last folder";
+  EXPECT_EQ(script_.Requests()[1].fileName, dir.File("view.txt"));
+}
+
+// A saved dump is an asm file: Convert to bin of it gives back the bytes the lines show.
+TEST_F(MainWindowTest, ASavedDumpConvertsBackToTheBytesItShows) {
+  quillon::test::TempDir dir;
+  std::vector<BYTE> bytes(300);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<BYTE>(i * 7 + 3);
+  for (const std::string& line :
+       quillon::RenderHexDump(bytes.data(), static_cast<int>(bytes.size()))) {
+    Form().AppendDataLine(line);
+  }
+  script_.Choose(dir.File("dump.txt"), 1);
+  Form().Save1->Click();
+  Form().Edit1->SetText(dir.File("dump.txt"));
+  Form().Edit3->SetText(dir.File("dump.bin"));
+  Form().Button2->Click();
+  EXPECT_EQ(Form().Edit2->Text(), "300" + std::string(quillon::kConvertedSuffix));
+  EXPECT_EQ(quillon::test::ReadWholeFile(dir.File("dump.bin")),
+            std::string(bytes.begin(), bytes.end()));
+}
+
+// A save long enough to show its progress, cancelled there: the file saved before stays.
+TEST_F(MainWindowTest, ASaveCancelledInItsProgressWindowLeavesTheOldFile) {
+  quillon::test::TempDir dir;
+  const std::string old = dir.Write("view.txt", "the old file");
+  {
+    TStrings& lines = *Form().Memo1->Lines;
+    lines.BeginUpdate();
+    // Far more than one slice of the save writes (a slice is some milliseconds).
+    for (int i = 0; i < 1000000; ++i) lines.Add("00010203 04050607 08090A0B 0C0D0E0F");
+    lines.EndUpdate();
+  }
+  Form().SaveProgress1->SetShowDelay(0);
+  script_.Choose(old, 1);
+  if (kChooserAsksInABox) script_.Press(IDYES);
+  script_.Press(mrCancel);  // the progress window's Cancel
+  Form().Save1->Click();
+  EXPECT_EQ(quillon::test::ReadWholeFile(old), "the old file");
+  EXPECT_EQ(Form().Edit2->Text(), "Save cancelled");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"view.txt"});
+  ASSERT_EQ(script_.Requests().size(), kChooserAsksInABox ? 3u : 2u);
+  EXPECT_EQ(script_.Requests().back().kind, vcl::ModalKind::Progress);
+  EXPECT_EQ(script_.Requests().back().caption, "Save");
+  EXPECT_EQ(script_.Requests().back().text, "Saving the data view to " + old);
+}
+
+// A save that fails says why in the error box and leaves the old file as it was. The
+// system's chooser on Windows refuses a name in a folder that is not there itself (the save's
+// own suite, textsave_test, runs those names on Windows too); /dev/full is Linux's.
+struct SaveFailureCase {
+  const char* name;
+  bool chooserOfWindowsTakesIt;
+  std::string (*target)(const quillon::test::TempDir& dir);
+  DWORD reason;
+};
+
+class SaveFailureTest : public MainWindowTest,
+                        public ::testing::WithParamInterface<SaveFailureCase> {};
+
+TEST_P(SaveFailureTest, SaysWhyInTheErrorBoxAndLeavesTheOldFile) {
+  const SaveFailureCase& c = GetParam();
+  if (QUILLON_TEST_WINDOWS && !c.chooserOfWindowsTakesIt) GTEST_SKIP() << "refused by the chooser";
+  quillon::test::TempDir dir;
+  dir.Write("old.txt", "the old file");
+  const std::string target = c.target(dir);
+  Form().Edit2->SetText("before");
+  script_.Choose(target, 2);
+  if (kChooserAsksInABox && std::filesystem::exists(target)) script_.Press(IDYES);
+  script_.Press(IDOK);
+  Form().Save1->Click();
+  ASSERT_FALSE(script_.Requests().empty());
+  const vcl::ModalRequest& box = script_.Requests().back();
+  EXPECT_EQ(box.kind, vcl::ModalKind::MessageBox);
+  EXPECT_EQ(box.caption, "Error");
+  EXPECT_EQ(box.text, "FileSave error\n" + LastErrorText(c.reason));
+  EXPECT_EQ(Form().Edit2->Text(), "before") << "a failure is told in the box alone";
+  EXPECT_EQ(quillon::test::ReadWholeFile(dir.File("old.txt")), "the old file");
+}
+
+// A missing folder: the layer over POSIX says the file is not found (see textsave_test).
+INSTANTIATE_TEST_SUITE_P(
+    Names, SaveFailureTest,
+    ::testing::Values(
+        SaveFailureCase{"AReadOnlyFile", true,
+                        [](const quillon::test::TempDir& dir) {
+                          std::filesystem::permissions(dir.File("old.txt"),
+                                                       std::filesystem::perms::owner_read |
+                                                           std::filesystem::perms::group_read |
+                                                           std::filesystem::perms::others_read);
+                          return dir.File("old.txt");
+                        },
+                        ERROR_ACCESS_DENIED},
+        SaveFailureCase{"AFullDisk", false,
+                        [](const quillon::test::TempDir&) { return std::string("/dev/full"); },
+                        ERROR_DISK_FULL},
+        SaveFailureCase{
+            "ANameUnderAFile", false,
+            [](const quillon::test::TempDir& dir) { return dir.File("old.txt") + "/out.txt"; },
+            ERROR_PATH_NOT_FOUND},
+        SaveFailureCase{
+            "AFolderGone", false,
+            [](const quillon::test::TempDir& dir) { return dir.File("gone") + "/out.txt"; },
+            ERROR_FILE_NOT_FOUND}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(MainWindowTest, DisabledTransferButtonsDoNothingBeforeConnect) {
   const auto before = Snapshot();

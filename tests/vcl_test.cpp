@@ -22,6 +22,7 @@
 #include "support/CaseName.h"
 #include "support/ShownBox.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 #include "testing/Input.h"
 #include "testing/ModalScript.h"
 
@@ -811,5 +812,114 @@ TEST(OpenDialogTest, RemembersTheConfirmedPathAndFilterButNotACancel) {
   EXPECT_EQ(second.directory, dir.path().string()) << "opens where the last file was";
   EXPECT_EQ(script.Requests()[2].fileName, chosen);
 }
+
+// ---- TSaveDialog ----
+
+constexpr char kTextFilter[] = "Text files (*.txt)|*.txt|All files (*.*)|*.*";
+
+// On Qt the script answers the chooser's description; on Windows the system's chooser opens,
+// the name is typed into it and OK pressed, and the name comes back from the chooser.
+TEST(SaveDialogTest, AsksForANameToSaveToAndRemembersIt) {
+  quillon::test::TempDir dir;
+  const std::string chosen = dir.File("dump.txt");
+  ModalScript script;
+  script.Choose(chosen, 1);
+  script.Cancel();
+  TSaveDialog dialog(nullptr);
+  dialog.SetFilter(kTextFilter);
+  dialog.SetDefaultExt("txt");
+  EXPECT_EQ(dialog.Options(), TOpenOptions{ofHideReadOnly | ofEnableSizing | ofOverwritePrompt});
+  ASSERT_TRUE(dialog.Execute());
+  EXPECT_EQ(dialog.FileName(), chosen);
+  EXPECT_FALSE(dialog.Execute()) << "cancelled";
+  EXPECT_EQ(dialog.FileName(), chosen) << "a cancel keeps the name";
+  ASSERT_EQ(script.Requests().size(), 2u);
+  const vcl::ModalRequest& first = script.Requests()[0];
+  EXPECT_EQ(first.kind, vcl::ModalKind::SaveDialog);
+  EXPECT_EQ(first.caption, "Save As");
+  ASSERT_EQ(first.filters.size(), 2u);
+  EXPECT_EQ(first.filters[0].description, "Text files (*.txt)");
+  EXPECT_EQ(first.filters[1].pattern, "*.*");
+  EXPECT_TRUE(first.overwritePrompt);
+  EXPECT_EQ(first.defaultExt, "txt");
+  EXPECT_EQ(script.Requests()[1].fileName, chosen);
+  EXPECT_EQ(script.Requests()[1].directory, dir.path().string()) << "opens where it saved last";
+  EXPECT_EQ(script.Unexpected(), 0);
+}
+
+// ---- TProgressDialog ----
+
+// Work that ends on its own: step counts its calls and ends after `steps`, or at the hang
+// deadline so that a failure cannot wait for ever.
+struct Work {
+  int steps;
+  int calls = 0;
+  Clock::time_point deadline = Clock::now() + quillon::test::kHangDeadline;
+  bool Step() { return ++calls < steps && Clock::now() < deadline; }
+};
+
+TEST(ProgressDialogTest, WorkDoneBeforeTheDelayShowsNoWindow) {
+  ModalScript script;
+  TProgressDialog progress(nullptr);
+  progress.SetShowDelay(24 * 60 * 60 * 1000);
+  Work work{50};
+  EXPECT_TRUE(progress.Execute([&] { return work.Step(); }, [] { return 0.5; }));
+  EXPECT_EQ(work.calls, 50);
+  EXPECT_TRUE(script.Requests().empty());
+}
+
+TEST(ProgressDialogTest, TimersTickBetweenSlices) {
+  ModalScript script;
+  TTimer timer(nullptr);
+  int ticks = 0;
+  timer.SetInterval(10);
+  timer.SetOnTimer([&](TObject*) { ++ticks; });
+  timer.SetEnabled(true);
+  TProgressDialog progress(nullptr);
+  progress.SetShowDelay(24 * 60 * 60 * 1000);
+  const auto deadline = Clock::now() + quillon::test::kHangDeadline;
+  EXPECT_TRUE(
+      progress.Execute([&] { return ticks < 3 && Clock::now() < deadline; }, [] { return 0.0; }));
+  EXPECT_GE(ticks, 3) << "the timer ticked while the work ran";
+}
+
+struct ProgressCase {
+  const char* name;
+  int pressed;    // what the script answers once the window shows
+  bool finished;  // what Execute returns
+};
+
+class ProgressWindowTest : public ::testing::TestWithParam<ProgressCase> {};
+
+TEST_P(ProgressWindowTest, ShowsOnceTheDelayHasPassedAndCancelEndsTheWork) {
+  const ProgressCase& c = GetParam();
+  TForm owner(nullptr);
+  owner.SetCaption("Owner");
+  owner.Show();
+  ModalScript script;
+  script.Press(c.pressed);
+  TProgressDialog progress(nullptr);
+  progress.SetCaption("Save");
+  progress.SetText("Saving the data view");
+  progress.SetShowDelay(0);
+  Work work{c.finished ? 5 : 1000000};
+  EXPECT_EQ(progress.Execute([&] { return work.Step(); }, [&] { return work.calls / 5.0; }),
+            c.finished);
+  EXPECT_LT(work.calls, 1000000) << "a cancel stops the work";
+  ASSERT_EQ(script.Requests().size(), 1u);
+  const vcl::ModalRequest& shown = script.Requests()[0];
+  EXPECT_EQ(shown.kind, vcl::ModalKind::Progress);
+  EXPECT_EQ(shown.caption, "Save");
+  EXPECT_EQ(shown.text, "Saving the data view");
+  ASSERT_EQ(shown.buttons.size(), 1u);
+  EXPECT_EQ(shown.buttons[0].caption, "Cancel");
+  EXPECT_EQ(shown.escapeButton, mrCancel);
+  EXPECT_TRUE(owner.Enabled()) << "the owner takes input again once the window is gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ProgressWindowTest,
+                         ::testing::Values(ProgressCase{"Cancelled", mrCancel, false},
+                                           ProgressCase{"LeftToFinish", mrOk, true}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

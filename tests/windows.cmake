@@ -9,6 +9,8 @@ quillon_add_test(displaybinary_test SOURCES displaybinary_test.cpp support/win32
 target_link_options(displaybinary_test PRIVATE -Wl,--wrap=__imp_ReadFile)
 quillon_add_test(portline_test SOURCES portline_test.cpp support/win32/PortFacts.cpp
   LIBS quillon_serial)
+quillon_add_test(textsave_test SOURCES textsave_test.cpp LIBS quillon_link)
+target_compile_definitions(textsave_test PRIVATE QUILLON_TEST_WINDOWS=1)
 # The data view's editing core needs no window: it runs beside the other suites.
 quillon_add_test(memoeditor_test SOURCES memoeditor_test.cpp LIBS quillon_memo)
 quillon_add_test(memocommands_test SOURCES memocommands_test.cpp LIBS quillon_memo)
@@ -33,6 +35,7 @@ if(QUILLON_BUILD_UI)
   quillon_add_test(ui_test SOURCES ui_test.cpp
                    LIBS quillon_ui quillon_ui_icon quillon_line_38400 quillon_vcl_testing
                    PROPERTIES ${QUILLON_DESKTOP_LOCK})
+  target_compile_definitions(ui_test PRIVATE QUILLON_TEST_WINDOWS=1)
   # One table of texts in every script, as on Linux; Send binary needs the board's COM port
   # (QUILLON_TEST_PORT, scripts/wine-board.sh) and is skipped without it.
   quillon_add_test(unicode_test SOURCES unicode_test.cpp support/win32/TestLine.cpp

@@ -1,5 +1,7 @@
 #include "Unit1.h"
 
+#include <chrono>
+
 #include "DisplayBinary.h"
 #include "FormLayout.h"
 #include "HexConvert.h"
@@ -9,6 +11,7 @@
 #include "PortSettingsForm.h"
 #include "Serial.h"
 #include "SerialPorts.h"
+#include "TextSave.h"
 #include "Win32User.h"
 
 TForm1* Form1 = nullptr;
@@ -29,6 +32,13 @@ constexpr char kSourceFolder[] = "D:\\temp\\brenholt\\MIPS\\src";
 constexpr char kFileFilter[] = "asm files (*.asm)|*.asm|bin files (*.bin)|*.bin";
 constexpr char kOneEmptyLine[] = "\n";  // the data view starts with one empty line
 
+constexpr char kSaveFilter[] = "Text files (*.txt)|*.txt|All files (*.*)|*.*";
+constexpr char kSaveDefaultExt[] = "txt";
+constexpr char kSaveCaption[] = "Save";
+constexpr char kSavingText[] = "Saving the data view to ";
+// A save writes for this long between two servings of the message loop.
+constexpr auto kSaveSlice = std::chrono::milliseconds(20);
+
 constexpr char kErrorCaption[] = "Error";
 constexpr char kQuitQuestion[] = "Sure to quit?";
 
@@ -42,6 +52,21 @@ class DataViewBatch {
 
  private:
   TStrings& lines_;
+};
+
+// The data view's lines as a save reads them.
+class DataViewSource : public quillon::ISaveSource {
+ public:
+  explicit DataViewSource(const TStrings& lines) : lines_(lines) {}
+  int LineCount() const override { return lines_.Count(); }
+  bool LastLineEnded() const override { return lines_.LastLineEnded(); }
+  void AppendLines(int first, int count, std::string_view lineBreak,
+                   std::string& out) const override {
+    lines_.AppendUtf8(first, count, lineBreak, out);
+  }
+
+ private:
+  const TStrings& lines_;
 };
 
 }  // namespace
@@ -107,12 +132,22 @@ void TForm1::CreateComponents() {
   OpenDialog1->SetInitialDir(kSourceFolder);
   OpenDialog1->SetOptions(ofHideReadOnly | ofEnableSizing);
 
+  SaveDialog1 = new TSaveDialog(this);
+  SaveDialog1->SetName("SaveDialog1");
+  SaveDialog1->SetFilter(kSaveFilter);
+  SaveDialog1->SetDefaultExt(kSaveDefaultExt);
+  SaveDialog1->SetOptions(ofHideReadOnly | ofEnableSizing | ofOverwritePrompt);
+
+  SaveProgress1 = new TProgressDialog(this);
+  SaveProgress1->SetName("SaveProgress1");
+  SaveProgress1->SetCaption(kSaveCaption);
+
   Timer1 = new TTimer(this);
   Timer1->SetName("Timer1");
   Timer1->SetEnabled(false);  // Interval keeps its default, 1000 ms
 }
 
-// Every event of the window is wired here. Save1 has none.
+// Every event of the window is wired here.
 void TForm1::ConnectEvents() {
   Button1->OnClick = Handler(&TForm1::Button1Click);
   Button2->OnClick = Handler(&TForm1::Button2Click);
@@ -126,6 +161,7 @@ void TForm1::ConnectEvents() {
   Button10->OnClick = Handler(&TForm1::Button10Click);
   Timer1->SetOnTimer(Handler(&TForm1::Button5Click));
   Open1->OnClick = Handler(&TForm1::Open1Click);
+  Save1->OnClick = Handler(&TForm1::Save1Click);
   Exit1->OnClick = Handler(&TForm1::Exit1Click);
   Portsettings1->OnClick = Handler(&TForm1::Portsettings1Click);
   // The COM port field offers the ports present when the list opens; choosing one only fills it.
@@ -175,6 +211,22 @@ void TForm1::Button10Click(TObject* /*Sender*/) {
 }
 
 void TForm1::Open1Click(TObject* Sender) { Button1Click(Sender); }
+
+// The lines in the view when the name is confirmed are saved, in slices between which Timer1
+// keeps ticking, so that acquisition reads the port on time however large the view is.
+void TForm1::Save1Click(TObject* /*Sender*/) {
+  if (!SaveDialog1->Execute()) return;
+  const DataViewSource source(*Memo1->Lines);
+  quillon::TextFileSave save(source, SaveDialog1->FileName());
+  SaveProgress1->SetText(kSavingText + save.Path());
+  const bool ended = SaveProgress1->Execute(
+      [&save] { return save.Step(kSaveSlice) == quillon::SaveState::Writing; },
+      [&save] {
+        return save.Lines() == 0 ? 1.0 : static_cast<double>(save.LinesWritten()) / save.Lines();
+      });
+  if (!ended) save.Cancel();
+  quillon::ReportSave(save, *this);
+}
 
 void TForm1::Exit1Click(TObject* /*Sender*/) {
   if (MessageDlg(kQuitQuestion, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},

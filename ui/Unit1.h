@@ -44,6 +44,8 @@ class TForm1 : public TForm, public quillon::IReportChannels, public quillon::IL
   TMenuItem* Properties1 = nullptr;
   TMenuItem* Portsettings1 = nullptr;
   TOpenDialog* OpenDialog1 = nullptr;
+  TSaveDialog* SaveDialog1 = nullptr;
+  TProgressDialog* SaveProgress1 = nullptr;  // shown by a save that takes more than a moment
   TTimer* Timer1 = nullptr;
 
   void Button1Click(TObject* Sender);        // choose the source file into Edit1
@@ -55,6 +57,7 @@ class TForm1 : public TForm, public quillon::IReportChannels, public quillon::IL
   void Button7Click(TObject* Sender);        // Stop Acq
   void Button8Click(TObject* Sender);        // choose the bin file into Edit3
   void Button9Click(TObject* Sender);        // Send binary
+  void Save1Click(TObject* Sender);          // save the data view's text to a file
   void Exit1Click(TObject* Sender);          // confirm, then quit
   void Portsettings1Click(TObject* Sender);  // choose the line of the next Connect
 

@@ -2,11 +2,14 @@
 // here and shown by the backend's RunModal.
 #include "Dialogs.h"
 
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "Forms.h"
 #include "ModalHook.h"
+#include "internal/ProgressWindow.h"
 
 namespace vcl {
 
@@ -119,12 +122,20 @@ bool IsFolder(const std::string& path) {
 
 }  // namespace
 
-TOpenDialog::TOpenDialog(TComponent* AOwner) : TComponent(AOwner) {}
+TOpenDialog::TOpenDialog(TComponent* AOwner)
+    : TOpenDialog(AOwner, vcl::ModalKind::OpenDialog, kOpenDialogCaption,
+                  ofHideReadOnly | ofEnableSizing) {}
+
+TOpenDialog::TOpenDialog(TComponent* AOwner, vcl::ModalKind kind, const char* defaultTitle,
+                         TOpenOptions options)
+    : TComponent(AOwner), kind_(kind), defaultTitle_(defaultTitle), options_(options) {}
+
+void TOpenDialog::Describe(vcl::ModalRequest& /*request*/) const {}
 
 bool TOpenDialog::Execute() {
   vcl::ModalRequest request;
-  request.kind = vcl::ModalKind::OpenDialog;
-  request.caption = title_.empty() ? kOpenDialogCaption : title_;
+  request.kind = kind_;
+  request.caption = title_.empty() ? defaultTitle_ : title_;
   request.filters = vcl::ParseFilter(filter_);
   request.filterIndex = filterIndex_;
   const std::string lastFolder = std::filesystem::path(fileName_).parent_path().string();
@@ -136,9 +147,60 @@ bool TOpenDialog::Execute() {
   request.fileMustExist = (options_ & ofFileMustExist) != 0;
   request.sizable = (options_ & ofEnableSizing) != 0;
   request.hideReadOnly = (options_ & ofHideReadOnly) != 0;
+  Describe(request);
   const vcl::ModalAnswer answer = vcl::RunModal(request);
   if (!answer.accepted) return false;
   fileName_ = answer.fileName;
   filterIndex_ = answer.filterIndex;
+  return true;
+}
+
+// ---- TSaveDialog ----
+
+namespace {
+
+constexpr char kSaveDialogCaption[] = "Save As";
+
+}  // namespace
+
+TSaveDialog::TSaveDialog(TComponent* AOwner)
+    : TOpenDialog(AOwner, vcl::ModalKind::SaveDialog, kSaveDialogCaption,
+                  ofHideReadOnly | ofEnableSizing | ofOverwritePrompt) {}
+
+void TSaveDialog::Describe(vcl::ModalRequest& request) const {
+  request.overwritePrompt = (Options() & ofOverwritePrompt) != 0;
+  request.defaultExt = defaultExt_;
+}
+
+// ---- TProgressDialog ----
+
+TProgressDialog::TProgressDialog(TComponent* AOwner) : TComponent(AOwner) {}
+
+// Before the window shows, the loop serves everything but the user's input, which waits for the
+// work to end; once it shows, the window is modal and the loop serves all.
+bool TProgressDialog::Execute(const std::function<bool()>& step,
+                              const std::function<double()>& fraction) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto delay = std::chrono::milliseconds(showDelay_);
+  std::unique_ptr<vcl::internal::ProgressWindow> window;
+  while (step()) {
+    if (!window && std::chrono::steady_clock::now() - start >= delay) {
+      vcl::ModalRequest request;
+      request.kind = vcl::ModalKind::Progress;
+      request.caption = caption_;
+      request.text = text_;
+      request.buttons = {{mrCancel, "Cancel"}};
+      request.defaultButton = mrCancel;
+      request.escapeButton = mrCancel;
+      window = vcl::internal::ShowProgressWindow(request);
+    }
+    if (window) {
+      window->SetFraction(fraction());
+      vcl::internal::ServeEvents(true);
+      if (window->Cancelled()) return false;
+    } else {
+      vcl::internal::ServeEvents(false);
+    }
+  }
   return true;
 }

@@ -1,9 +1,12 @@
 // The one seam for modal boxes. Every modal box (MessageBoxA, the application's error box,
-// MessageDlg, TOpenDialog) is described as a ModalRequest and, with a hook set, answered by the
-// hook, so tests never block. On Qt the hook answers the description and no window opens; on
-// Win32 the real message box opens and is read and answered as it appears (the file chooser is
-// answered from its description there too). A form of the program shown with ShowModal is real
-// on both: with a hook set it is shown, and the answer's act works it as the user would.
+// MessageDlg, TOpenDialog, TSaveDialog, TProgressDialog's window) is described as a ModalRequest
+// and, with a hook set, answered by the hook, so tests never block. On Qt the hook answers the
+// description and no window opens; on Win32 the real message box opens and is read and answered as
+// it appears (the open chooser is answered from its description there too; the save chooser opens
+// and is filled in and confirmed or cancelled as the answer says). The progress window opens on
+// both: the hook is asked once it shows, and an answer of mrCancel presses its Cancel button. A
+// form of the program shown with ShowModal is real on both: with a hook set it is shown, and the
+// answer's act works it as the user would.
 #pragma once
 
 #include <functional>
@@ -24,6 +27,8 @@ enum class ModalKind {
   Confirmation,      // MessageDlg
   OpenDialog,        // TOpenDialog::Execute
   Form,              // TForm::ShowModal
+  SaveDialog,        // TSaveDialog::Execute
+  Progress,          // TProgressDialog's window, once shown: answered mrCancel, it is cancelled
 };
 
 enum class ModalIcon { None, Error, Warning, Question, Information };
@@ -56,6 +61,9 @@ struct ModalRequest {
   bool hideReadOnly = true;  // no read-only check box
   // A modal form only: the form, shown.
   TForm* form = nullptr;
+  // The save dialog only.
+  bool overwritePrompt = false;  // ask before an existing file is confirmed
+  std::string defaultExt;        // added to a name typed without an extension
 };
 
 struct ModalAnswer {

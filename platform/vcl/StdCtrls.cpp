@@ -66,6 +66,20 @@ std::string TStrings::Strings(int index) const {
   return EditorOf(memo_).Lines().Block(index);
 }
 
+void TStrings::AppendUtf8(int first, int count, std::string_view lineBreak,
+                          std::string& out) const {
+  if (count <= 0) return;
+  if (first < 0 || first + count > Count()) {
+    throw std::out_of_range("List index out of bounds (" + std::to_string(first + count - 1) + ")");
+  }
+  EditorOf(memo_).Lines().AppendUtf8(first, count, lineBreak, out);
+}
+
+bool TStrings::LastLineEnded() const {
+  const auto& lines = EditorOf(memo_).Lines();
+  return lines.StringCount() > 0 && lines.StringCount() < lines.BlockCount();
+}
+
 void TStrings::Add(const std::string& line) { EditorOf(memo_).AddLine(line); }
 
 void TStrings::Clear() { memo_.SetText(std::string()); }

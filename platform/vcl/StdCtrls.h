@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Controls.h"
@@ -114,6 +115,12 @@ class TStrings {
   // The line at index; std::out_of_range outside 0 .. Count() - 1.
   std::string Strings(int index) const;
   std::string operator[](int index) const { return Strings(index); }
+  // Appends count lines from first on to out, each followed by lineBreak, in UTF-8 as a reader
+  // of the memo gets their characters (a byte outside valid UTF-8 as U+FFFD). Reads the text
+  // only. std::out_of_range for lines outside 0 .. Count() - 1.
+  void AppendUtf8(int first, int count, std::string_view lineBreak, std::string& out) const;
+  // Whether a line break follows the last line (the memo's Text ends with one).
+  bool LastLineEnded() const;
   // Puts line on a new last line followed by a line break; an empty text adds an empty line.
   void Add(const std::string& line);
   // Removes every line.

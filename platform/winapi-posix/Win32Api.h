@@ -100,3 +100,25 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWri
 BOOL FlushFileBuffers(HANDLE file);
 
 BOOL CloseHandle(HANDLE object);
+
+// ---- Moving and removing files ----
+
+// MoveFileExA flags.
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x01;
+
+// Renames a file within its file system. Without MOVEFILE_REPLACE_EXISTING an existing new
+// name fails (ERROR_ALREADY_EXISTS); with it, a file of that name is replaced at once, as
+// rename(2) does, but a folder or a read-only file is not (ERROR_ACCESS_DENIED), as on Windows.
+BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags);
+
+// Removes a file; a folder is refused (ERROR_ACCESS_DENIED), as on Windows.
+BOOL DeleteFileA(LPCSTR fileName);
+
+// GetFileType results.
+constexpr DWORD FILE_TYPE_UNKNOWN = 0;
+constexpr DWORD FILE_TYPE_DISK = 1;  // a file on a disk
+constexpr DWORD FILE_TYPE_CHAR = 2;  // a character device: a terminal, /dev/null, /dev/full
+constexpr DWORD FILE_TYPE_PIPE = 3;
+
+// What an open handle stands for; FILE_TYPE_UNKNOWN with a last error for a bad handle.
+DWORD GetFileType(HANDLE file);

@@ -64,6 +64,10 @@ class MemoLines {
   int BlockAtCrLf(int64_t offset) const { return store_.LineAtCrLf(offset); }
 
   std::string Text() const;
+  // Appends count blocks from first on to out, each followed by lineBreak, in UTF-8 as a reader
+  // of the view gets their characters: a byte outside valid UTF-8 (a lone surrogate to a
+  // reader, see ByteText.h) becomes U+FFFD, which is what UTF-8 can hold of it.
+  void AppendUtf8(int first, int count, std::string_view lineBreak, std::string& out) const;
   void SetText(const std::string& text);
   // Puts line on a new last line followed by a line break. A last line without its line break
   // (typed so) is closed first.

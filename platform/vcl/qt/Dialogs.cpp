@@ -89,14 +89,25 @@ QString QtFilter(const FileFilter& filter) {
   return ToQ(filter.description) + QStringLiteral(" (") + patterns + QStringLiteral(")");
 }
 
+// The open and the save chooser.
 ModalAnswer RunOpenDialog(const ModalRequest& request, QWidget* owner) {
   QFileDialog dialog(owner, ToQ(request.caption));
+  // In the window's font, which a window does not pass on to the windows it owns.
+  if (owner != nullptr) dialog.setFont(owner->font());
   // Qt's own chooser honours every option below on every desktop.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   // Shows each filter's description as given, without the patterns Qt needs appended.
   dialog.setOption(QFileDialog::HideNameFilterDetails);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  if (request.kind == ModalKind::SaveDialog) {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // Qt's chooser asks before it confirms an existing file unless told not to.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
+    dialog.setDefaultSuffix(ToQ(request.defaultExt));
+  } else {
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  }
   QStringList filters;
   for (const FileFilter& filter : request.filters) filters << QtFilter(filter);
   dialog.setNameFilters(filters);
@@ -132,7 +143,11 @@ ModalAnswer RunModalOwned(const ModalRequest& request, QWidget* owner) {
   if (Hook()) return Hook()(request);
   EnsureQtApplication();
   if (owner == nullptr) owner = DefaultOwner();
-  if (request.kind == ModalKind::OpenDialog) return RunOpenDialog(request, owner);
+  if (request.kind == ModalKind::OpenDialog || request.kind == ModalKind::SaveDialog) {
+    return RunOpenDialog(request, owner);
+  }
+  // The progress window is shown by its own code; only a hook answers it.
+  if (request.kind == ModalKind::Progress) return {};
   return RunMessageBox(request, owner);
 }
 

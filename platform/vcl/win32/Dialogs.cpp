@@ -8,6 +8,7 @@
 // clang-format off
 #include <windows.h>
 #include <commdlg.h>
+#include <dlgs.h>
 // clang-format on
 
 #include <algorithm>
@@ -138,7 +139,50 @@ void AnswerBox(HWND box) {
   EndDialog(box, 0);
 }
 
+// The answer of the hook that the save chooser shown now is to be given, once its window is
+// found (SaveChooserFinder).
+struct ChooserAnswer {
+  bool pending = false;
+  ModalAnswer answer;
+};
+ChooserAnswer& PendingChooserAnswer() {
+  static ChooserAnswer pending;
+  return pending;
+}
+
+// Fills in the chooser as the user would: the name typed into its name box (cmb13 in the
+// Explorer chooser, edt1 in others), then OK; or Cancel.
+void AnswerChooser(HWND chooser, const ModalAnswer& answer) {
+  if (!answer.accepted) {
+    PostMessageW(chooser, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    return;
+  }
+  const std::wstring name = internal::WideOf(answer.fileName);
+  for (const int id : {cmb13, edt1}) {
+    if (HWND box = GetDlgItem(chooser, id)) SetWindowTextW(box, name.c_str());
+  }
+  PostMessageW(chooser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(chooser, IDOK)));
+}
+
+// Finds the save chooser as it first becomes active; the boxes it shows itself (the overwrite
+// question) come after and are answered by CbtProc as any message box.
+bool TakeChooser(HWND window) {
+  ChooserAnswer& pending = PendingChooserAnswer();
+  if (!pending.pending || ClassOf(window) != kDialogClass) return false;
+  pending.pending = false;
+  SetPropA(window, kAnsweredProperty, window);
+  const ModalAnswer answer = pending.answer;
+  internal::RunLater([window, answer] {
+    if (IsWindow(window)) AnswerChooser(window, answer);
+  });
+  return true;
+}
+
 LRESULT CALLBACK CbtProc(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE && Hook() && TakeChooser(reinterpret_cast<HWND>(wParam))) {
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
   if (code == HCBT_ACTIVATE && Hook()) {
     const auto box = reinterpret_cast<HWND>(wParam);
     // A box is answered once, however often it is activated.
@@ -235,7 +279,8 @@ std::string ChooserFilter(const std::vector<FileFilter>& filters) {
 }
 
 // The name picked comes back whole in UTF-8; in another code page a name it cannot hold is
-// refused (a reason on stderr) and the chooser counts as cancelled.
+// refused (a reason on stderr) and the chooser counts as cancelled. The save chooser adds the
+// default extension and asks before an existing file is confirmed.
 ModalAnswer RunOpenDialog(const ModalRequest& request) {
   const std::wstring filter = internal::WideOf(ChooserFilter(request.filters));
   const std::wstring directory = internal::WideOf(request.directory);
@@ -254,9 +299,15 @@ ModalAnswer RunOpenDialog(const ModalRequest& request) {
   dialog.Flags = OFN_EXPLORER | (request.hideReadOnly ? OFN_HIDEREADONLY : 0) |
                  (request.fileMustExist ? OFN_FILEMUSTEXIST : 0) |
                  (request.sizable ? OFN_ENABLESIZING : 0);
+  const bool save = request.kind == ModalKind::SaveDialog;
+  const std::wstring defaultExt = internal::WideOf(request.defaultExt);
+  if (save) {
+    dialog.Flags |= OFN_PATHMUSTEXIST | (request.overwritePrompt ? OFN_OVERWRITEPROMPT : 0);
+    dialog.lpstrDefExt = request.defaultExt.empty() ? nullptr : defaultExt.c_str();
+  }
   ModalAnswer answer;
   // FALSE for a cancel and for a failure alike (CommDlgExtendedError tells them apart).
-  if (!GetOpenFileNameW(&dialog)) return answer;
+  if (!(save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog))) return answer;
   std::optional<std::string> picked = internal::ProgramTextOf(file.data());
   if (!picked) {
     internal::ProgramTextOrRefused(file.data(), "Open");
@@ -282,11 +333,20 @@ ModalHook SetModalHook(ModalHook hook) {
   return previous;
 }
 
-// The chooser's window is not read back: with a hook set, the hook answers its description.
+// The open chooser's window is not read back: with a hook set, the hook answers its
+// description. The save chooser is shown with a hook too, and filled in with the hook's answer
+// once it shows. The progress window is shown by its own code; only a hook answers it.
 ModalAnswer RunModal(const ModalRequest& request) {
   if (request.kind == ModalKind::OpenDialog) {
     return Hook() ? Hook()(request) : RunOpenDialog(request);
   }
+  if (request.kind == ModalKind::SaveDialog) {
+    if (Hook()) PendingChooserAnswer() = {true, Hook()(request)};
+    ModalAnswer answer = RunOpenDialog(request);
+    PendingChooserAnswer().pending = false;
+    return answer;
+  }
+  if (request.kind == ModalKind::Progress) return Hook() ? Hook()(request) : ModalAnswer{};
   return RunMessageBox(request);
 }
 
