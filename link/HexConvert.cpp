@@ -75,15 +75,35 @@ class PairDecoder {
   State state_ = State::kDecoding;
 };
 
+// Some editors save text with a UTF-8 byte-order mark in front. The mark is not hex, so it
+// would stop decoding at once and a file of good digits would convert to 0 bytes. It is
+// skipped at the very start of the source only: anywhere else, or when only part of it is
+// there, its bytes are retained text like any other.
+constexpr std::array<BYTE, 3> kUtf8ByteOrderMark = {0xEF, 0xBB, 0xBF};
+
 // Reads the source one byte per call until the end of the file, a failed read (treated alike,
 // silently) or a point after which nothing more can change the outcome.
 void DecodeSource(HANDLE source, PairDecoder& decoder) {
+  size_t markMatched = 0;  // leading bytes held back because they begin the mark
+  bool atStart = true;     // still inside the first bytes that could be the mark
+  const auto releaseHeld = [&] {
+    for (size_t i = 0; i < markMatched; ++i) decoder.Feed(kUtf8ByteOrderMark[i]);
+    atStart = false;
+  };
   BYTE c = 0;
   DWORD got = 0;
   while (decoder.state() == PairDecoder::State::kDecoding &&
          ReadFile(source, &c, 1, &got, nullptr) && got == 1) {
+    if (atStart) {
+      if (c == kUtf8ByteOrderMark[markMatched]) {
+        if (++markMatched == kUtf8ByteOrderMark.size()) atStart = false;  // the whole mark
+        continue;
+      }
+      releaseHeld();
+    }
     if (!IsSkipped(c)) decoder.Feed(c);
   }
+  if (atStart) releaseHeld();  // the source ended inside a partial mark
 }
 
 }  // namespace

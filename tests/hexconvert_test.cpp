@@ -48,6 +48,8 @@ struct SourceCase {
   const char* name;
   std::string source;
   std::string bytes;  // decoded bytes: TxBuffer's start and the bin file
+  std::int32_t txLength;
+  const char* status;
 };
 
 class ConvertSourceTest : public ConvertTest, public ::testing::WithParamInterface<SourceCase> {};
@@ -60,8 +62,8 @@ TEST_P(ConvertSourceTest, DecodesIntoBufferBinFileAndStatus) {
   ConvertToBin(*link_, src, bin, report_);
 
   EXPECT_TRUE(report_.errors.empty()) << report_.errors.front();
-  EXPECT_EQ(report_.status, std::to_string(c.bytes.size()) + " bytes converted to binary");
-  EXPECT_EQ(link_->TxLength, static_cast<std::int32_t>(c.bytes.size()));
+  EXPECT_EQ(report_.status, c.status);
+  EXPECT_EQ(link_->TxLength, c.txLength);
   EXPECT_EQ(Tx(static_cast<int>(c.bytes.size())), c.bytes);
   // Bytes past the decoded ones keep what an earlier writer left.
   if (c.bytes.size() < kTxBufferSize) {
@@ -73,24 +75,55 @@ TEST_P(ConvertSourceTest, DecodesIntoBufferBinFileAndStatus) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, ConvertSourceTest,
-    ::testing::Values(SourceCase{"DigitsThenLineEnd", "0A1b\r\n", "\x0A\x1B"},
-                      SourceCase{"SpacesAndLineEndsSkipped", "12 34\r\n56", "\x12\x34\x56"},
-                      SourceCase{"OddCountDropsLast", "ABC", "\xAB"},
-                      SourceCase{"LowerAndUpperCase", "deADbeEF", "\xDE\xAD\xBE\xEF"},
-                      SourceCase{"OnlyBlanks", "  \r\n \n\r", ""}, SourceCase{"Empty", "", ""},
-                      SourceCase{"NonDigitFirstPair", "G0", ""},
-                      SourceCase{"TabIsRetainedAndStops", "AB\tCD", "\xAB"},
-                      SourceCase{"ZeroByteStops",
-                                 std::string("0D\0"
-                                             "0E",
-                                             5),
-                                 "\x0D"},
-                      SourceCase{"PairSplitByBlanks", "1\r\n2 3\n4", "\x12\x34"},
-                      SourceCase{"ExactlyFillsBuffer", std::string(2 * kTxBufferSize, '5'),
-                                 std::string(kTxBufferSize, '\x55')},
-                      SourceCase{"FullBufferThenJunk",
-                                 std::string(2 * kTxBufferSize, '0') + "XYZ0000",
-                                 std::string(kTxBufferSize, '\0')}),
+    ::testing::Values(
+        SourceCase{"DigitsThenLineEnd", "0A1b\r\n", "\x0A\x1B", 2, "2 bytes converted to binary"},
+        SourceCase{"SpacesAndLineEndsSkipped", "12 34\r\n56", "\x12\x34\x56", 3,
+                   "3 bytes converted to binary"},
+        SourceCase{"OddCountDropsLast", "ABC", "\xAB", 1, "1 bytes converted to binary"},
+        SourceCase{"LowerAndUpperCase", "deADbeEF", "\xDE\xAD\xBE\xEF", 4,
+                   "4 bytes converted to binary"},
+        SourceCase{"OnlyBlanks", "  \r\n \n\r", "", 0, "0 bytes converted to binary"},
+        SourceCase{"Empty", "", "", 0, "0 bytes converted to binary"},
+        SourceCase{"NonDigitFirstPair", "G0", "", 0, "0 bytes converted to binary"},
+        // Decoding ends for good at the first pair that is not hex: CD is never decoded.
+        SourceCase{"DigitsAfterNonHexPairNotDecoded", "AB XY CD", "\xAB", 1,
+                   "1 bytes converted to binary"},
+        SourceCase{"TabIsRetainedAndStops", "AB\tCD", "\xAB", 1, "1 bytes converted to binary"},
+        SourceCase{"ZeroByteStops",
+                   std::string("0D\0"
+                               "0E",
+                               5),
+                   "\x0D", 1, "1 bytes converted to binary"},
+        SourceCase{"PairSplitByBlanks", "1\r\n2 3\n4", "\x12\x34", 2,
+                   "2 bytes converted to binary"},
+        // A UTF-8 byte-order mark is skipped at the very start only.
+        SourceCase{"LeadingUtf8ByteOrderMarkSkipped",
+                   "\xEF\xBB\xBF"
+                   "0A1B",
+                   "\x0A\x1B", 2, "2 bytes converted to binary"},
+        SourceCase{"Utf8ByteOrderMarkLaterStops",
+                   "0A\xEF\xBB\xBF"
+                   "1B",
+                   "\x0A", 1, "1 bytes converted to binary"},
+        SourceCase{"PartialUtf8ByteOrderMarkStops",
+                   "\xEF\xBB"
+                   "0A1B",
+                   "", 0, "0 bytes converted to binary"},
+        SourceCase{"Utf8ByteOrderMarkAfterBlankStops",
+                   " \xEF\xBB\xBF"
+                   "0A1B",
+                   "", 0, "0 bytes converted to binary"},
+        // UTF-16 (little-endian, with its mark): the first byte is not a digit.
+        SourceCase{"Utf16SourceStopsAtFirstByte",
+                   std::string("\xFF\xFE"
+                               "0\0A\0"
+                               "1\0B\0",
+                               10),
+                   "", 0, "0 bytes converted to binary"},
+        SourceCase{"ExactlyFillsBuffer", std::string(2 * kTxBufferSize, '5'),
+                   std::string(kTxBufferSize, '\x55'), 8192, "8192 bytes converted to binary"},
+        SourceCase{"FullBufferThenJunk", std::string(2 * kTxBufferSize, '0') + "XYZ0000",
+                   std::string(kTxBufferSize, '\0'), 8192, "8192 bytes converted to binary"}),
     test::CaseName());
 
 struct FailureCase {

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <span>
 #include <string>
 #include <thread>
 #include <utility>
@@ -55,6 +56,17 @@ bool ThreadIsAsleep(pid_t tid) {
   std::getline(stat, line);
   const std::size_t end = line.rfind(')');  // the name in parentheses may hold anything
   return end != std::string::npos && line.compare(end + 1, 3, " S ") == 0;
+}
+
+// Bytes the thread has taken with read calls so far (its rchar count).
+std::uint64_t BytesReadByThread(pid_t tid) {
+  std::ifstream io("/proc/self/task/" + std::to_string(tid) + "/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
+  }
+  return 0;
 }
 
 // ERROR_SUCCESS if the port opens (it is closed again at once), or the last error.
@@ -563,4 +575,36 @@ TEST_F(PortTest, ReadWaitingWithoutTimeoutEndsWhenTheBoardGoes) {
   EXPECT_GE(ended, gone.load()) << "the read ended before the board went";
 }
 
+// A port pulled out mid-burst: the bytes already taken by a waiting read are its result, and
+// only the next read reports the hang-up.
+TEST_F(PortTest, ReadKeepsTheBytesThatCameBeforeTheBoardWent) {
+  Configure(quillon::test::kLine38400);
+  SetTimeouts({0, 0, kLongTimeoutMs, 0, kLongTimeoutMs});
+  const pid_t reader = gettid();
+  std::thread board([&] {
+    // The read waits; the board sends five bytes, and goes once the read has taken all five
+    // and waits for more.
+    EXPECT_TRUE(quillon::test::WaitUntil([&] { return ThreadIsAsleep(reader); }));
+    const std::uint64_t readBefore = BytesReadByThread(reader);
+    std::size_t written = 0;
+    EXPECT_TRUE(Pty().WriteAll(std::span(reinterpret_cast<const std::uint8_t*>("12345"), 5),
+                               kBoardTimeout, written));
+    EXPECT_TRUE(quillon::test::WaitUntil([&] {
+      return BytesReadByThread(reader) >= readBefore + 5 && ThreadIsAsleep(reader);
+    })) << "the read did not take the five bytes";
+    BoardDisappears();
+  });
+  char buffer[16] = {};
+  const TimedResult read = TimedRead(port_, buffer, sizeof buffer);
+  board.join();
+  ASSERT_TRUE(read.ok) << LastErrorText(read.error);
+  ASSERT_EQ(read.count, 5u);
+  EXPECT_EQ(std::string(buffer, 5), "12345");
+  EXPECT_LT(read.elapsed, kWellBeforeLongTimeout) << "a hang-up is not a quiet line";
+
+  const TimedResult next = TimedRead(port_, buffer, sizeof buffer);
+  EXPECT_FALSE(next.ok);
+  EXPECT_EQ(next.error, ERROR_IO_DEVICE) << LastErrorText(next.error);
+  EXPECT_EQ(next.count, 0u);
+}
 }  // namespace
