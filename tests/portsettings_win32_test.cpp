@@ -58,9 +58,8 @@ std::string ReadByUia(HWND window) {
 // What MSAA reads of a window's client object: "name|role|value".
 std::string ReadByMsaa(HWND window) {
   IAccessible* object = nullptr;
-  const HRESULT found = AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
-                                                   IID_IAccessible,
-                                                   reinterpret_cast<void**>(&object));
+  const HRESULT found = AccessibleObjectFromWindow(
+      window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible, reinterpret_cast<void**>(&object));
   if (FAILED(found)) return "no object " + std::to_string(found);
   VARIANT self{};
   self.vt = VT_I4;
