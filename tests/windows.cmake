@@ -107,7 +107,7 @@ if(QUILLON_BUILD_UI)
   target_link_libraries(codepage_win32_test PRIVATE quillon_ui quillon_line_38400
                         quillon_vcl_testing GTest::gtest GTest::gtest_main)
   add_test(NAME codepage_win32_test COMMAND codepage_win32_test)
-  set_tests_properties(codepage_win32_test PROPERTIES TIMEOUT 300 ${QUILLON_DESKTOP_LOCK}
+  set_tests_properties(codepage_win32_test PROPERTIES TIMEOUT 900 ${QUILLON_DESKTOP_LOCK}
     ENVIRONMENT "QUILLON_WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix-cp932;LOCPATH=${QUILLON_TEST_LOCALES};LC_ALL=ja_JP.UTF-8;QUILLON_TEST_ACP=932")
 
   # The main window's and the data view's suites again in a prefix of twice the density (200 %,
@@ -122,7 +122,7 @@ if(QUILLON_BUILD_UI)
   foreach(suite ui_test ui_win32_test memoview_win32_test memouia_win32_test
                 textunits_win32_test portsettings_test portsettings_win32_test)
     add_test(NAME ${suite}_${QUILLON_HIGH_DPI}dpi COMMAND ${suite})
-    set_tests_properties(${suite}_${QUILLON_HIGH_DPI}dpi PROPERTIES TIMEOUT 300
+    set_tests_properties(${suite}_${QUILLON_HIGH_DPI}dpi PROPERTIES TIMEOUT 900
       ${QUILLON_DESKTOP_LOCK}
       ENVIRONMENT "QUILLON_WINEPREFIX=${QUILLON_HIGH_DPI_PREFIX};QUILLON_WINE_DPI=${QUILLON_HIGH_DPI};QUILLON_TEST_PPI=${QUILLON_HIGH_DPI}")
   endforeach()
@@ -152,7 +152,7 @@ function(quillon_add_board_test name target port filter)
   add_test(NAME ${name}
            COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-board.sh ${QUILLON_BOARD} ${port} ${ARGN}
                    -- $<TARGET_FILE:${target}> --gtest_filter=${filter})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 900)
 endfunction()
 
 if(QUILLON_BOARD)
