@@ -11,13 +11,13 @@ namespace quillon::cli {
 namespace {
 
 // What a command accepts: its options (true: takes a value) and its argument counts.
-struct CommandSpec {
+struct CommandForm {
   CommandKind kind;
   std::map<std::string, bool> options;
 };
 
-const std::map<std::string, CommandSpec>& Commands() {
-  static const std::map<std::string, CommandSpec> commands = {
+const std::map<std::string, CommandForm>& Commands() {
+  static const std::map<std::string, CommandForm> commands = {
       {"ports", {CommandKind::kPorts, {}}},
       {"convert", {CommandKind::kConvert, {}}},
       {"send", {CommandKind::kSend, {{"--line", true}, {"--hex", true}}}},
@@ -159,11 +159,11 @@ Parsed ParseCommandLine(const std::vector<std::string>& arguments, const std::st
   const std::string& name = arguments[0];
   const auto found = Commands().find(name);
   if (found == Commands().end()) return Error("unknown command: " + name);
-  const CommandSpec& spec = found->second;
+  const CommandForm& form = found->second;
 
   Parsed parsed{true, {}, {}};
   Command& command = parsed.command;
-  command.kind = spec.kind;
+  command.kind = form.kind;
   command.lineMode = ownLine;
   std::vector<std::string> positional;
   bool optionsEnded = false;
@@ -179,8 +179,8 @@ Parsed ParseCommandLine(const std::vector<std::string>& arguments, const std::st
     }
     const std::size_t equals = argument.find('=');
     const std::string option = argument.substr(0, equals);
-    const auto known = spec.options.find(option);
-    if (known == spec.options.end()) return Error("unknown option for " + name + ": " + option);
+    const auto known = form.options.find(option);
+    if (known == form.options.end()) return Error("unknown option for " + name + ": " + option);
     std::string value;
     if (known->second) {
       if (equals != std::string::npos) {
