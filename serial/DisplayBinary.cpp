@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "BinFile.h"
 #include "Diagnostics.h"
 #include "HexConvert.h"
 #include "HexDump.h"
@@ -75,14 +76,8 @@ std::string DisplayTooLargeText(std::uint64_t mostBytes) {
 
 void DisplayBinary(const std::string& binPath, IReportChannels& report, ILinkWindow& window,
                    std::uint64_t mostBytes) {
-  HANDLE file = CreateFileA(binPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    ReportFailureReason(kDisplayBinaryOperation, kFileOpenErrorText, binPath,
-                        LastErrorReason(GetLastError()));
-    report.ShowErrorBox(kFileOpenErrorText);
-    return;
-  }
+  HANDLE file = OpenBinFileToRead(kDisplayBinaryOperation, binPath, report);
+  if (file == INVALID_HANDLE_VALUE) return;
   const std::optional<FileBytes> read = ReadWholeFile(file, mostBytes);
   const DWORD readError = GetLastError();
   CloseHandle(file);  // opened for reading: nothing of it can be lost

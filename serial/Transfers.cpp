@@ -1,6 +1,7 @@
 #include <array>
 #include <cstring>
 
+#include "BinFile.h"
 #include "Diagnostics.h"
 #include "HexConvert.h"
 #include "HexDump.h"
@@ -37,14 +38,8 @@ bool Send(TLinkState& link, IReportChannels& report) {
 }
 
 bool SendBinary(TLinkState& link, const std::string& binPath, IReportChannels& report) {
-  HANDLE file = CreateFileA(binPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    ReportFailureReason(kSendBinaryOperation, kFileOpenErrorText, binPath,
-                        LastErrorReason(GetLastError()));
-    report.ShowErrorBox(kFileOpenErrorText);
-    return false;
-  }
+  HANDLE file = OpenBinFileToRead(kSendBinaryOperation, binPath, report);
+  if (file == INVALID_HANDLE_VALUE) return false;
 
   // Read into scratch one byte past the buffer's size, so a file that does not fit is known
   // before anything of it reaches TxBuffer. End of file and a failed read end it alike.
